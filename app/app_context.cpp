@@ -1,0 +1,59 @@
+#include "app/app_context.h"
+
+#include "files/form5.h"
+#include "find/form6.h"
+#include "ui/form3_help.h"
+#include "viewer/form4.h"
+
+namespace vextil {
+
+namespace {
+
+template <typename W> W* track(QPointer<W>& slot, W* w) {
+    // The close box destroys the window; the next reference makes a new one.
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    slot = w;
+    return w;
+}
+
+} // namespace
+
+AppContext::AppContext(QString path) : settingsPath(std::move(path)) {}
+
+AppContext::~AppContext() {
+    delete help_.data();
+    delete viewer_.data();
+    delete settingsDialog_.data();
+    delete findReplace_.data();
+}
+
+Form3* AppContext::help() { return help_ ? help_.data() : track(help_, new Form3()); }
+
+Form4* AppContext::viewer() { return viewer_ ? viewer_.data() : track(viewer_, new Form4(*this)); }
+
+Form6* AppContext::findReplace() {
+    return findReplace_ ? findReplace_.data() : track(findReplace_, new Form6(*this));
+}
+
+Form5* AppContext::newSettingsDialog() {
+    if (settingsDialog_)
+        settingsDialog_->close();
+    return track(settingsDialog_, new Form5(*this));
+}
+
+Form3* AppContext::existingHelp() const { return help_; }
+Form4* AppContext::existingViewer() const { return viewer_; }
+Form5* AppContext::existingSettingsDialog() const { return settingsDialog_; }
+Form6* AppContext::existingFindReplace() const { return findReplace_; }
+
+void AppContext::closeOtherWindows() {
+    for (QWidget* w : std::initializer_list<QWidget*>{help_, viewer_, settingsDialog_,
+                                                     findReplace_}) {
+        if (w) {
+            w->close();
+            delete w;
+        }
+    }
+}
+
+} // namespace vextil

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "files/settings_record.h"
+
+#include <QPointer>
+#include <QString>
+
+namespace vextil {
+
+class Form1;
+class Form3;
+class Form4;
+class Form5;
+class Form6;
+
+// What the windows share: the settings record, the path of the settings file, the editor, and
+// the other windows, each created hidden when first referred to and gone once its close box
+// destroyed it (the next reference creates it afresh).
+class AppContext {
+public:
+    explicit AppContext(QString settingsPath);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    SettingsRecord settings;
+    const QString settingsPath;
+
+    Form1* editor = nullptr;
+
+    Form3* help();
+    Form4* viewer();
+    Form6* findReplace();
+    // A new settings dialog each time; the previous one, if still open, is closed first.
+    Form5* newSettingsDialog();
+
+    // Without creating them.
+    Form3* existingHelp() const;
+    Form4* existingViewer() const;
+    Form5* existingSettingsDialog() const;
+    Form6* existingFindReplace() const;
+
+    // Closes and releases every window but the editor.
+    void closeOtherWindows();
+
+private:
+    QPointer<Form3> help_;
+    QPointer<Form4> viewer_;
+    QPointer<Form5> settingsDialog_;
+    QPointer<Form6> findReplace_;
+};
+
+} // namespace vextil

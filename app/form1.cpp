@@ -1,0 +1,331 @@
+#include "app/form1.h"
+
+#include "app/app_context.h"
+#include "editor/byte_text_edit.h"
+#include "files/settings_io.h"
+#include "find/form6.h"
+#include "files/form5.h"
+#include "ui/app_icon.h"
+#include "ui/colours.h"
+#include "ui/form2_splash.h"
+#include "ui/form3_help.h"
+#include "ui/stacked_button.h"
+#include "ui/twips.h"
+#include "viewer/form4.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cmath>
+
+namespace vextil {
+
+using ui::FontKind;
+using ui::twipRect;
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry, const QString& tip) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption,
+                     const QRect& geometry, const QColor& back, const QFont& font) {
+    auto* f = new QGroupBox(caption, parent);
+    f->setObjectName(QLatin1String(name));
+    f->setGeometry(geometry);
+    f->setFont(font);
+    ui::setBackColor(*f, back);
+    return f;
+}
+
+} // namespace
+
+Form1::Form1(AppContext& ctx) : ctx_(ctx) {
+    ctx_.editor = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vextil-Edit"));
+    setWindowIcon(ui::appIcon());
+    setFont(ui::designFont(FontKind::SansSerif, 8.25));
+
+    buildLayout();
+    buildColourBoxes();
+    buildMenus();
+    buildInsertMenus();
+
+    setBackColor(QColor(255, 0, 0));
+
+    // Outer size 9990 x 6510 twips, centred on the screen.
+    ui::setOuterSize(*this, 9990, 6510);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildLayout() {
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client_);
+
+    const QFont sansBold = ui::designFont(FontKind::SansSerif, 8.25, true);
+    const QFont fixed = ui::designFont(FontKind::Fixed, 9);
+
+    makeFrame(client_, "Frame1", QStringLiteral("Text Color"), twipRect(240, 120, 6015, 615),
+              Qt::white, sansBold);
+    frame2_ = makeFrame(client_, "Frame2", QStringLiteral("Background Color"),
+                        twipRect(240, 720, 6015, 615), Qt::white, sansBold);
+    makeFrame(client_, "Frame3", QStringLiteral("Format"), twipRect(6720, 120, 975, 1215),
+              QColor(255, 255, 0), fixed);
+    QGroupBox* frame4 = makeFrame(client_, "Frame4", QStringLiteral("File"),
+                                  twipRect(8040, 120, 1695, 1095), QColor(56, 245, 75), fixed);
+    {
+        QPalette pal = frame4->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        frame4->setPalette(pal);
+    }
+
+    auto* reset = new ui::StackedButton(QStringLiteral("RESET"), client_);
+    reset->setObjectName(QStringLiteral("Command2"));
+    reset->setGeometry(twipRect(120, 120, 135, 1215));
+    reset->setFont(ui::designFont(FontKind::Modern, 8.25));
+    reset->setToolTip(QStringLiteral("Reset Colors"));
+    connect(reset, &QPushButton::clicked, this, &Form1::Command2_Click);
+
+    text2_ = new QLineEdit(client_);
+    text2_->setObjectName(QStringLiteral("Text2"));
+    text2_->setGeometry(twipRect(6360, 960, 255, 375));
+    text2_->hide();
+
+    connect(makeButton(client_, "Command3", QStringLiteral("NEW"), twipRect(8160, 360, 735, 255),
+                       QStringLiteral("Create an ASCII file")),
+            &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(makeButton(client_, "Cmd2", QStringLiteral("OPEN"), twipRect(8880, 360, 735, 255),
+                       QStringLiteral("Open an ASCII file")),
+            &QPushButton::clicked, this, &Form1::Cmd2_Click);
+    connect(makeButton(client_, "Cmd3", QStringLiteral("SAVE"), twipRect(8160, 600, 735, 255),
+                       QStringLiteral("Save current ASCII file")),
+            &QPushButton::clicked, this, &Form1::Cmd3_Click);
+    connect(makeButton(client_, "Command1", QStringLiteral("HELP?"),
+                       twipRect(8880, 600, 735, 255),
+                       QStringLiteral("Info. on the program and IRC txt files")),
+            &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(makeButton(frame4, "Command4", QStringLiteral("Pelura"), twipRect(120, 720, 1455, 255),
+                       QStringLiteral("Vextil Viewer")),
+            &QPushButton::clicked, this, &Form1::Command4_Click);
+
+    check1_ = new QCheckBox(QStringLiteral(" Top Most Window"), client_);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    check1_->setGeometry(twipRect(8040, 1200, 1695, 165));
+    check1_->setFont(ui::designFont(FontKind::Serif, 6.75, true));
+    check1_->setToolTip(QStringLiteral("Don't Hide When Inactive"));
+    {
+        ui::setBackColor(*check1_, QColor(0, 0, 192));
+        QPalette pal = check1_->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        check1_->setPalette(pal);
+    }
+    // The box's click runs also when code changes its state, as the settings load does.
+    connect(check1_, &QCheckBox::toggled, this, &Form1::Check1_Click);
+
+    command5_ = makeButton(client_, "Command5", QStringLiteral(":-o)"),
+                           twipRect(11400, 0, 615, 360), QString());
+    command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
+    connect(command5_, &QPushButton::clicked, this, &Form1::Command5_Click);
+
+    rtb1_ = new ByteTextEdit(client_);
+    rtb1_->setObjectName(QStringLiteral("rtb1"));
+    rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
+    buffer_ = std::make_unique<EditorBuffer>(*rtb1_);
+
+    auto* line1 = new QFrame(client_);
+    line1->setObjectName(QStringLiteral("Line1"));
+    line1->setFrameShape(QFrame::HLine);
+    line1->setFrameShadow(QFrame::Plain);
+    line1->setGeometry(0, 0, ui::twips(12000), 1);
+
+    // The buttons and boxes that the design puts in front of the frames.
+    for (const char* name : {"Command3", "Cmd2", "Cmd3", "Command1"})
+        client_->findChild<QWidget*>(QLatin1String(name))->raise();
+    rtb1_->setFocus();
+}
+
+void Form1::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("file"));
+    addItem(file, "new", QStringLiteral("New"), &Form1::new_Click);
+    addItem(file, "open", QStringLiteral("Open"), &Form1::open_Click);
+    addItem(file, "Save", QStringLiteral("Save"), &Form1::Save_Click);
+    addItem(file, "Exit", QStringLiteral("Exit"), &Form1::Exit_Click);
+
+    chars_ = bar->addMenu(QStringLiteral("Characters"));
+    chars_->setObjectName(QStringLiteral("chars"));
+    vars_ = bar->addMenu(QStringLiteral("Variables"));
+    vars_->setObjectName(QStringLiteral("vars"));
+    cmds_ = bar->addMenu(QStringLiteral("Commands"));
+    cmds_->setObjectName(QStringLiteral("cmds"));
+
+    QMenu* options = bar->addMenu(QStringLiteral("Options"));
+    options->setObjectName(QStringLiteral("mnuops"));
+    QMenu* display = options->addMenu(QStringLiteral("Display"));
+    display->setObjectName(QStringLiteral("sets"));
+    addItem(display, "blu", QStringLiteral("Blue"), &Form1::blu_Click);
+    addItem(display, "green", QStringLiteral("Green"), &Form1::green_Click);
+    addItem(display, "gray", QStringLiteral("Gray"), &Form1::gray_Click);
+    addItem(display, "norm", QStringLiteral("Normal"), &Form1::norm_Click);
+    addItem(options, "inis", QStringLiteral("Settings"), &Form1::inis_Click);
+
+    QAction* fr = bar->addAction(QStringLiteral("Find/Replace"));
+    fr->setObjectName(QStringLiteral("f_r"));
+    connect(fr, &QAction::triggered, this, &Form1::f_r_Click);
+}
+
+QColor Form1::backColor() const { return ui::backColor(*client_); }
+
+void Form1::setBackColor(const QColor& c) { ui::setBackColor(*client_, c); }
+
+void Form1::Form_Load(int eventPasses) {
+    auto splash = std::make_unique<Form2>();
+    splash->show();
+    ui::setOuterSize(*splash, 5455, 2820);
+    // No timer: the splash stays up as long as these passes take.
+    for (int i = 0; i < eventPasses; ++i)
+        QCoreApplication::processEvents();
+    LoadSettings(ctx_);
+    splash->close();
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Minimising sends no resize: the client area is then empty.
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void Form1::Form_Resize() {
+    const double clientW = isMinimized() ? 0 : client_->width();
+    const double clientH = isMinimized() ? 0 : client_->height();
+    const double w = clientW - 2.0 * rtb1_->x();
+    const double h = clientH - 1.2 * rtb1_->y();
+    rtb1_->resize(w < 0 ? 0 : static_cast<int>(w), h < 0 ? 0 : static_cast<int>(h));
+    applyTopMost();
+}
+
+void Form1::applyTopMost() {
+    const bool want = check1_->isChecked();
+    const bool have = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (want == have)
+        return;
+    // Changing the flag hides a shown window: put it back where it was, as it was.
+    const bool wasVisible = isVisible();
+    const QRect geometryBefore = geometry();
+    const Qt::WindowStates stateBefore = windowState();
+    setWindowFlag(Qt::WindowStaysOnTopHint, want);
+    if (!wasVisible)
+        return;
+    if (stateBefore & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        setWindowState(stateBefore);
+    } else {
+        setGeometry(geometryBefore);
+    }
+    show();
+}
+
+void Form1::Check1_Click() {
+    applyTopMost();
+    ctx_.settings.topMost = check1_->isChecked() ? 1.0f : 0.0f;
+}
+
+void Form1::Command1_Click() {
+    Form3* help = ctx_.help();
+    help->setBackColor(backColor());
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void Form1::Command4_Click() {
+    Form4* viewer = ctx_.viewer();
+    viewer->setBackColor(backColor());
+    viewer->text1().setText(buffer_->text());
+    viewer->show();
+    viewer->raise();
+    viewer->clearGrid();
+}
+
+void Form1::Command5_Click() {
+    command5_->setText(command5_->text() == QLatin1String(":-o)") ? QStringLiteral(";-D")
+                                                                   : QStringLiteral(":-o)"));
+}
+
+void Form1::Exit_Click() {
+    // At once: no question, no settings store, no close events.
+    QCoreApplication::exit(0);
+}
+
+void Form1::f_r_Click() {
+    Form6* f = ctx_.findReplace();
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
+void Form1::inis_Click() {
+    Form5* dialog = ctx_.newSettingsDialog();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void Form1::applyTheme(const QColor& c) {
+    setBackColor(c);
+    ctx_.help()->setBackColor(c);
+    ctx_.viewer()->setBackColor(c);
+    ctx_.findReplace()->setBackColor(c);
+}
+
+void Form1::blu_Click() { applyTheme(QColor(0, 0, 192)); }
+void Form1::green_Click() { applyTheme(QColor(40, 183, 51)); }
+void Form1::gray_Click() { applyTheme(QColor(192, 192, 192)); }
+void Form1::norm_Click() { applyTheme(QColor(255, 0, 0)); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!closePrompt()) {
+        event->ignore();
+        return;
+    }
+    StoreSettings(ctx_);
+    ctx_.closeOtherWindows();
+    event->accept();
+}
+
+} // namespace vextil

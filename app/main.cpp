@@ -1,0 +1,18 @@
+#include "app/app_context.h"
+#include "app/form1.h"
+#include "files/settings_file.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vextil32"));
+    QApplication::setDesktopFileName(QStringLiteral("vextil32"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    vextil::AppContext context(vextil::settingsFilePath());
+    vextil::Form1 editor(context);
+    editor.Form_Load();
+    editor.show();
+    return QApplication::exec();
+}

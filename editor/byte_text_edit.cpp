@@ -1,0 +1,97 @@
+#include "editor/byte_text_edit.h"
+
+#include "editor/cp1252.h"
+#include "editor/display_glyphs.h"
+
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+namespace vextil {
+
+QString glyphsFromOutside(const QString& text) {
+    return glyphs::fromBytes(cp1252::encode(text));
+}
+
+ByteTextEdit::ByteTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFont(artFont());
+    setUndoRedoEnabled(true);
+
+    // White, and the selection stays highlighted while a colour box has the focus.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+    }
+    setPalette(pal);
+}
+
+QFont ByteTextEdit::artFont(qreal pointSize) {
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPointSizeF(pointSize);
+    // No ligatures or other shaping: one byte, one cell.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    f.setKerning(false);
+    return f;
+}
+
+QMimeData* ByteTextEdit::createMimeDataFromSelection() const {
+    const QString shown = textCursor().selection().toRawText();
+    auto* data = new QMimeData;
+    data->setText(cp1252::decode(glyphs::toBytes(shown)));
+    return data;
+}
+
+bool ByteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
+
+void ByteTextEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source->hasText())
+        return;
+    textCursor().insertText(glyphsFromOutside(source->text()));
+    ensureCursorVisible();
+}
+
+void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    const bool plainText = !typed.isEmpty() && typed.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plainText) {
+        // Typed characters go through the code page like pasted ones.
+        textCursor().insertText(glyphsFromOutside(typed));
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
+        textCursor().insertText(QString(QChar(glyphs::forByte('\t'))));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ByteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent converted(event->preeditString(), event->attributes());
+    converted.setCommitString(glyphsFromOutside(event->commitString()),
+                              event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&converted);
+}
+
+} // namespace vextil

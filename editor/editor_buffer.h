@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vextil {
+
+class ByteTextEdit;
+
+// The document as bytes over the text box that holds it. Positions count bytes, so a CR LF
+// pair counts two although the box keeps it as one paragraph break. Reading and writing the
+// selection and inserting at it take time in the logarithm of the document, not its length.
+class EditorBuffer {
+public:
+    explicit EditorBuffer(ByteTextEdit& box) : box_(box) {}
+
+    std::string text() const;
+    // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh.
+    void setText(std::string_view bytes);
+    // Replaces the document as one step that Undo can take back.
+    void replaceText(std::string_view bytes);
+
+    std::int64_t size() const;
+    std::int64_t selStart() const;
+    // Removes any selection and puts the caret at the byte position (clamped to the document).
+    void setSelStart(std::int64_t pos);
+    std::int64_t selLength() const;
+    // Selects that many bytes from selStart.
+    void setSelLength(std::int64_t length);
+
+    std::string selectedText() const;
+    // Replaces the selection; the caret ends behind the new text, nothing selected.
+    void setSelectedText(std::string_view bytes);
+
+    // The one insertion primitive: the snippet goes in front of the selected text, nothing
+    // stays selected and the caret ends behind the former selection. One undo step.
+    void insertAtSelection(std::string_view snippet);
+
+    void focus();
+
+    ByteTextEdit& box() { return box_; }
+
+private:
+    // Conversions between the box's positions (a paragraph break counts one) and bytes.
+    std::int64_t bytePos(int boxPos) const;
+    int boxPos(std::int64_t bytePos) const;
+
+    ByteTextEdit& box_;
+};
+
+} // namespace vextil

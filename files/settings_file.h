@@ -1,0 +1,29 @@
+#pragma once
+
+#include "files/settings_record.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vextil {
+
+// Where the settings live: $XDG_CONFIG_HOME/vextil.ini, or ~/.config/vextil.ini when
+// XDG_CONFIG_HOME is unset or empty.
+QString settingsFilePath();
+
+// The one line of the file, CR LF included.
+std::string formatSettings(const SettingsRecord& record);
+// The record a file's bytes hold, or nothing when they do not hold six fields with a usable
+// colour (the load then writes the defaults).
+std::optional<SettingsRecord> parseSettings(std::string_view bytes);
+
+// Reads the file; nothing when it is missing, unreadable, not a file, or damaged.
+std::optional<SettingsRecord> readSettingsFile(const QString& path);
+// Writes the record atomically, creating the folder when it is missing. False on failure, and
+// then the earlier file, if any, is left as it was.
+bool writeSettingsFile(const QString& path, const SettingsRecord& record);
+
+} // namespace vextil

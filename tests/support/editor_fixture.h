@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "app/form1.h"
+#include "editor/byte_text_edit.h"
+#include "support/scripted_dialogs.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace vextil::testing {
+
+// A fresh editor window over a temporary settings folder, with scripted dialogs. The start-up
+// is run with few event passes; pass `load = false` to skip it.
+struct EditorFixture {
+    QTemporaryDir configDir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<AppContext> ctx;
+    std::unique_ptr<Form1> form;
+
+    explicit EditorFixture(bool load = true, bool show = true) {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+        ctx = std::make_unique<AppContext>(configDir.filePath(QStringLiteral("vextil.ini")));
+        form = std::make_unique<Form1>(*ctx);
+        if (load)
+            form->Form_Load(10);
+        if (show) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        }
+    }
+
+    EditorBuffer& buffer() { return form->buffer(); }
+    template <typename W = QWidget> W* child(const char* name) {
+        return form->findChild<W*>(QLatin1String(name));
+    }
+};
+
+} // namespace vextil::testing

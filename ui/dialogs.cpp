@@ -1,0 +1,96 @@
+#include "ui/dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vextil::ui {
+
+namespace {
+
+QMessageBox::StandardButton toQt(Button b) {
+    switch (b) {
+    case Button::Ok:
+        return QMessageBox::Ok;
+    case Button::Yes:
+        return QMessageBox::Yes;
+    case Button::No:
+        return QMessageBox::No;
+    case Button::Cancel:
+        return QMessageBox::Cancel;
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::Icon toQt(Icon i) {
+    switch (i) {
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class QtDialogs final : public Dialogs {
+public:
+    Button message(QWidget* parent, const Message& m) override {
+        QMessageBox box(toQt(m.icon), m.title, m.text, QMessageBox::NoButton, parent);
+        for (Button b : m.buttons)
+            box.addButton(toQt(b));
+        box.setDefaultButton(toQt(m.defaultButton));
+        box.exec();
+        const auto pressed = box.standardButton(box.clickedButton());
+        for (Button b : m.buttons) {
+            if (toQt(b) == pressed)
+                return b;
+        }
+        return m.buttons.size() == 1 ? m.buttons.front() : Button::Cancel;
+    }
+
+    std::optional<QString> fileName(QWidget* parent, const FileRequest& r) override {
+        // Qt's own dialog, so that it looks and behaves the same on every desktop.
+        QFileDialog dialog(parent);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(r.mode == FileMode::Open ? QFileDialog::AcceptOpen
+                                                      : QFileDialog::AcceptSave);
+        dialog.setFileMode(r.mode == FileMode::Open ? QFileDialog::ExistingFile
+                                                    : QFileDialog::AnyFile);
+        // The document commands ask about overwriting themselves.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        dialog.setNameFilters(r.filters);
+        if (!r.selectedFilter.isEmpty())
+            dialog.selectNameFilter(r.selectedFilter);
+        if (!r.initialPath.isEmpty())
+            dialog.selectFile(r.initialPath);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+QtDialogs& qtDialogs() {
+    static QtDialogs d;
+    return d;
+}
+
+Dialogs* current = nullptr;
+
+} // namespace
+
+Dialogs& dialogs() { return current ? *current : qtDialogs(); }
+
+void setDialogs(Dialogs* replacement) { current = replacement; }
+
+void inform(QWidget* parent, const QString& text, Icon icon, const QString& title) {
+    Message m;
+    m.text = text;
+    m.icon = icon;
+    m.title = title;
+    dialogs().message(parent, m);
+}
+
+} // namespace vextil::ui

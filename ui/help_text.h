@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+
+namespace vextil {
+
+// The text of the help window, lines ending CR LF.
+std::string_view helpText();
+
+} // namespace vextil
