@@ -260,6 +260,8 @@ void Form1::applyTopMost() {
     show();
 }
 
+void Form1::setTopMostChecked(bool checked) { check1_->setChecked(checked); }
+
 void Form1::Check1_Click() {
     applyTopMost();
     ctx_.settings.topMost = check1_->isChecked() ? 1.0f : 0.0f;

@@ -79,6 +79,8 @@ public:
     // The same state check as the resize rule: put the window into or out of the stay-on-top
     // band; nothing happens when it is already there.
     void applyTopMost();
+    // Sets the Top Most box, which runs its click as the user's would.
+    void setTopMostChecked(bool checked);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -107,6 +109,8 @@ private:
     QMenu* chars_ = nullptr;
     QMenu* vars_ = nullptr;
     QMenu* cmds_ = nullptr;
+    // The file dialog offers the name chosen last in it, in either mode.
+    QString dialogFileName_;
 };
 
 } // namespace vextil
