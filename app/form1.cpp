@@ -44,7 +44,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption,
                      const QRect& geometry, const QColor& back, const QFont& font) {
-    auto* f = new QGroupBox(caption, parent);
+    auto* f = new ui::ColourFrame(caption, parent);
     f->setObjectName(QLatin1String(name));
     f->setGeometry(geometry);
     f->setFont(font);
@@ -136,10 +136,11 @@ void Form1::buildLayout() {
     check1_->setFont(ui::designFont(FontKind::Serif, 6.75, true));
     check1_->setToolTip(QStringLiteral("Don't Hide When Inactive"));
     {
-        ui::setBackColor(*check1_, QColor(0, 0, 192));
         QPalette pal = check1_->palette();
+        pal.setColor(QPalette::Window, QColor(0, 0, 192));
         pal.setColor(QPalette::WindowText, Qt::white);
         check1_->setPalette(pal);
+        check1_->setAutoFillBackground(true);
     }
     // The box's click runs also when code changes its state, as the settings load does.
     connect(check1_, &QCheckBox::toggled, this, &Form1::Check1_Click);

@@ -75,6 +75,10 @@ public:
     void new_Click();
     void open_Click();
     void Save_Click();
+    // The file routines behind them: they show no file dialog. True when the file was read
+    // (and shown) or written; a failure has been reported to the user.
+    bool LoadDocument(const QString& path);
+    bool SaveDocument(const QString& path);
 
     // The same state check as the resize rule: put the window into or out of the stay-on-top
     // band; nothing happens when it is already there.
@@ -91,6 +95,8 @@ private:
     void Form_Resize();
     // Returns false when the user cancelled the close.
     bool closePrompt();
+    // The file dialog of the document commands; empty when it was cancelled.
+    QString askDocumentPath(bool forSaving);
     void applyTheme(const QColor& c);
 
     void buildLayout();

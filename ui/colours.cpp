@@ -1,17 +1,77 @@
 #include "ui/colours.h"
 
-#include <QPalette>
+#include <QEvent>
+#include <QGroupBox>
+#include <QPainter>
 #include <QWidget>
 
 namespace vextil::ui {
 
-void setBackColor(QWidget& w, const QColor& c) {
-    QPalette pal = w.palette();
-    pal.setColor(QPalette::Window, c);
-    w.setPalette(pal);
-    w.setAutoFillBackground(true);
+namespace {
+
+// A window's background colour is painted by a child below all others that follows the window's
+// size. Setting the window's palette instead would hand the colour down to every control in it
+// (scroll bars and button outlines would turn red with the window).
+class Backdrop final : public QWidget {
+public:
+    Backdrop(QWidget& owner, const QColor& c) : QWidget(&owner), colour(c) {
+        setObjectName(QStringLiteral("backdrop"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(owner.rect());
+        lower();
+        show();
+        owner.installEventFilter(this);
+    }
+    QColor colour;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
+
+Backdrop* backdropOf(const QWidget& w) {
+    return w.findChild<Backdrop*>(QStringLiteral("backdrop"), Qt::FindDirectChildrenOnly);
 }
 
-QColor backColor(const QWidget& w) { return w.palette().color(QPalette::Window); }
+} // namespace
+
+void ColourFrame::setBackColor(const QColor& c) {
+    colour_ = c;
+    update();
+}
+
+void ColourFrame::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(this);
+        p.fillRect(rect(), colour_);
+    }
+    QGroupBox::paintEvent(event);
+}
+
+void setBackColor(QWidget& w, const QColor& c) {
+    if (auto* frame = qobject_cast<ColourFrame*>(&w)) {
+        frame->setBackColor(c);
+        return;
+    }
+    if (Backdrop* b = backdropOf(w)) {
+        b->colour = c;
+        b->update();
+        return;
+    }
+    new Backdrop(w, c);
+}
+
+QColor backColor(const QWidget& w) {
+    if (const auto* frame = qobject_cast<const ColourFrame*>(&w))
+        return frame->backColor();
+    if (const Backdrop* b = backdropOf(w))
+        return b->colour;
+    return w.palette().color(QPalette::Window);
+}
 
 } // namespace vextil::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QGroupBox>
 
 #include <cstdint>
 
@@ -17,7 +18,23 @@ inline std::int32_t toColorValue(const QColor& c) {
     return c.red() + 256 * c.green() + 65536 * c.blue();
 }
 
-// The background a window or frame paints behind its controls.
+// A frame with a caption and a background colour of its own, which its controls do not inherit.
+class ColourFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+    void setBackColor(const QColor& c);
+    QColor backColor() const { return colour_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor colour_ = Qt::white;
+};
+
+// The background a window or frame paints behind its controls; the controls keep their own
+// colours. Works on any widget: a ColourFrame paints it itself, others get a backdrop.
 void setBackColor(QWidget& w, const QColor& c);
 QColor backColor(const QWidget& w);
 
