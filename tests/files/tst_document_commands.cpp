@@ -1,0 +1,411 @@
+#include "app/app_context.h"
+#include "app/form1.h"
+#include "editor/byte_text_edit.h"
+#include "support/editor_fixture.h"
+#include "viewer/form4.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QWindow>
+#include <QtTest>
+
+using namespace vextil;
+using vextil::testing::EditorFixture;
+
+namespace {
+
+const QString kOpenFailed = QStringLiteral("Vextil-Edit has about a 32KB file size limit!");
+const QString kSaveFailed =
+    QStringLiteral("Error occurred while trying to close file, please retry.");
+const QStringList kFilters = {QStringLiteral("All Files (*.*)"),
+                              QStringLiteral("Text Files (*.txt)"),
+                              QStringLiteral("Batch Files (*.bat)")};
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray text(EditorFixture& f) {
+    return QByteArray::fromStdString(f.buffer().text());
+}
+
+// The window active and the focus on the given control, so that a command moving the focus
+// shows.
+void focusOn(EditorFixture& f, const char* name) {
+    f.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+    QWidget* w = f.child(name);
+    QVERIFY(w);
+    w->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), w);
+}
+
+bool editorHasFocus(EditorFixture& f) {
+    return QApplication::focusWidget() == f.child("rtb1");
+}
+
+void clickButton(EditorFixture& f, const char* name) {
+    auto* b = f.child<QPushButton>(name);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void triggerMenu(EditorFixture& f, const char* name) {
+    auto* a = f.form->findChild<QAction*>(QLatin1String(name));
+    QVERIFY(a);
+    a->trigger();
+}
+
+// Runs the SAVE button or the File menu's Save.
+void runSave(EditorFixture& f, bool menu) {
+    if (menu)
+        triggerMenu(f, "Save");
+    else
+        clickButton(f, "Cmd3");
+}
+
+void checkRequest(const ui::FileRequest& r, ui::FileMode mode, const QString& initialPath) {
+    QCOMPARE(r.mode, mode);
+    QCOMPARE(r.filters, kFilters);
+    QCOMPARE(r.selectedFilter, QStringLiteral("Text Files (*.txt)"));
+    QCOMPARE(r.initialPath, initialPath);
+}
+
+void checkMessage(const ui::Message& m, const QString& text, std::vector<ui::Button> buttons,
+                  ui::Icon icon, ui::Button defaultButton) {
+    QCOMPARE(m.text, text);
+    QCOMPARE(m.title, QStringLiteral("Vextil32"));
+    QCOMPARE(m.buttons, buttons);
+    QCOMPARE(m.icon, icon);
+    QCOMPARE(m.defaultButton, defaultButton);
+}
+
+} // namespace
+
+class TestDocumentCommands : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString at(const QString& name) const { return dir.filePath(name); }
+
+private Q_SLOTS:
+    void newButton() {
+        EditorFixture f;
+        f.buffer().setText("some art");
+        f.buffer().setSelStart(4);
+        focusOn(f, "Cmd3");
+        QVERIFY(!f.ctx->existingViewer());
+        clickButton(f, "Command3");
+        QCOMPARE(text(f), QByteArray());
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: \\Untitled"));
+        QVERIFY(editorHasFocus(f));
+        // The grid is cleared on a viewer made for it, which stays hidden.
+        QVERIFY(f.ctx->existingViewer());
+        QVERIFY(!f.ctx->existingViewer()->isVisible());
+        QVERIFY(f.dialogs.messages.empty());
+    }
+
+    void newMenu() {
+        EditorFixture f;
+        f.buffer().setText("some art");
+        focusOn(f, "Cmd3");
+        triggerMenu(f, "new");
+        QCOMPARE(text(f), QByteArray());
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("VEXTIL EDITOR: Untitled"));
+        // Neither the grid nor the focus.
+        QVERIFY(!f.ctx->existingViewer());
+        QCOMPARE(QApplication::focusWidget(), f.child("Cmd3"));
+    }
+
+    void open_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("OPEN button") << false;
+        QTest::newRow("File menu Open") << true;
+    }
+    void open() {
+        QFETCH(bool, menu);
+        const QString path = at(QStringLiteral("art.txt"));
+        writeBytes(path, QByteArray("\x03"
+                                    "4,1hi\r\nthere\r\n"));
+        EditorFixture f;
+        f.buffer().setText("before");
+        f.buffer().setSelStart(3);
+        focusOn(f, "Cmd3");
+        f.dialogs.fileAnswers.push_back(path);
+        if (menu)
+            triggerMenu(f, "open");
+        else
+            clickButton(f, "Cmd2");
+        QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+        checkRequest(f.dialogs.fileRequests[0], ui::FileMode::Open, QString());
+        QCOMPARE(text(f), QByteArray("\x03"
+                                     "4,1hi\r\nthere\r\n"));
+        QCOMPARE(f.buffer().selStart(), std::int64_t(0));
+        QCOMPARE(f.buffer().selLength(), std::int64_t(0));
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: ") + path);
+        QVERIFY(f.dialogs.messages.empty());
+        // Only the menu gives the focus back to the editor, only the button clears the grid.
+        QCOMPARE(editorHasFocus(f), menu);
+        QCOMPARE(f.ctx->existingViewer() != nullptr, !menu);
+    }
+
+    void cancelledDialogReadsAndWritesNothing_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("OPEN button") << QStringLiteral("Cmd2");
+        QTest::newRow("SAVE button") << QStringLiteral("Cmd3");
+        QTest::newRow("File menu Open") << QStringLiteral("open");
+        QTest::newRow("File menu Save") << QStringLiteral("Save");
+    }
+    void cancelledDialogReadsAndWritesNothing() {
+        QFETCH(QString, command);
+        EditorFixture f;
+        f.buffer().setText("kept");
+        focusOn(f, "Command3");
+        f.dialogs.fileAnswers.push_back(std::nullopt);
+        const QByteArray name = command.toLatin1();
+        if (command.startsWith(QLatin1String("Cmd")))
+            clickButton(f, name.constData());
+        else
+            triggerMenu(f, name.constData());
+        QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+        QCOMPARE(text(f), QByteArray("kept"));
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit"));
+        QVERIFY(f.dialogs.messages.empty());
+        // The focus stays where the click left it: the menu's focus step does not run either.
+        QCOMPARE(QApplication::focusWidget(),
+                 f.child(command.startsWith(QLatin1String("Cmd")) ? name.constData() : "Command3"));
+        // The OPEN button empties the grid before the dialog, whatever it brings.
+        QCOMPARE(f.ctx->existingViewer() != nullptr, command == QLatin1String("Cmd2"));
+        // The next dialog still offers nothing.
+        f.form->Cmd3_Click();
+        QCOMPARE(f.dialogs.fileRequests.back().initialPath, QString());
+    }
+
+    void dialogOffersTheLastChosenPath() {
+        const QString opened = at(QStringLiteral("opened.txt"));
+        const QString saved = at(QStringLiteral("saved.bat"));
+        writeBytes(opened, "x");
+        EditorFixture f;
+        f.dialogs.fileAnswers = {opened, saved, std::nullopt, std::nullopt};
+        clickButton(f, "Cmd2");
+        clickButton(f, "Cmd3");
+        triggerMenu(f, "open");
+        triggerMenu(f, "Save");
+        const auto& r = f.dialogs.fileRequests;
+        QCOMPARE(r.size(), std::size_t(4));
+        checkRequest(r[0], ui::FileMode::Open, QString());
+        checkRequest(r[1], ui::FileMode::Save, opened);
+        checkRequest(r[2], ui::FileMode::Open, saved);
+        // A cancel keeps the name it was offered.
+        checkRequest(r[3], ui::FileMode::Save, saved);
+        QCOMPARE(fileBytes(saved), QByteArray("x\r\n"));
+    }
+
+    void saveNewFile_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("SAVE button") << false;
+        QTest::newRow("File menu Save") << true;
+    }
+    void saveNewFile() {
+        QFETCH(bool, menu);
+        const QString path = at(QStringLiteral("new-%1.txt").arg(menu));
+        QFile::remove(path);
+        EditorFixture f;
+        f.buffer().setText("ab");
+        f.dialogs.fileAnswers.push_back(path);
+        runSave(f, menu);
+        QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+        checkRequest(f.dialogs.fileRequests[0], ui::FileMode::Save, QString());
+        QCOMPARE(fileBytes(path), QByteArray("ab\r\n"));
+        // No question for a new file, and the caption stays.
+        QVERIFY(f.dialogs.messages.empty());
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit"));
+        QCOMPARE(text(f), QByteArray("ab"));
+    }
+
+    void overwriteQuestion_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<ui::Button>("answer");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("button, Yes") << false << ui::Button::Yes << QByteArray("new\r\n");
+        QTest::newRow("button, No") << false << ui::Button::No << QByteArray("old\r\n");
+        QTest::newRow("menu, Yes") << true << ui::Button::Yes << QByteArray("new\r\n");
+        QTest::newRow("menu, No") << true << ui::Button::No << QByteArray("old\r\n");
+    }
+    void overwriteQuestion() {
+        QFETCH(bool, menu);
+        QFETCH(ui::Button, answer);
+        QFETCH(QByteArray, file);
+        const QString path = at(QStringLiteral("existing.txt"));
+        writeBytes(path, "old\r\n");
+        EditorFixture f;
+        f.buffer().setText("new");
+        f.dialogs.fileAnswers.push_back(path);
+        f.dialogs.answers.push_back(answer);
+        runSave(f, menu);
+        QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+        checkMessage(f.dialogs.messages[0], QStringLiteral("Overwrite existing file?"),
+                     {ui::Button::Yes, ui::Button::No}, ui::Icon::Question, ui::Button::No);
+        QCOMPARE(fileBytes(path), file);
+        QCOMPARE(text(f), QByteArray("new"));
+    }
+
+    void openThenSaveAsksAndAddsALineBreak() {
+        const QString path = at(QStringLiteral("cycle.txt"));
+        writeBytes(path, "ab\r\n");
+        EditorFixture f;
+        f.dialogs.fileAnswers = {path, path};
+        f.dialogs.answers.push_back(ui::Button::Yes);
+        clickButton(f, "Cmd2");
+        clickButton(f, "Cmd3");
+        // The dialog proposed the opened file, and it was taken.
+        QCOMPARE(f.dialogs.fileRequests.back().initialPath, path);
+        QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Overwrite existing file?"));
+        QCOMPARE(fileBytes(path), QByteArray("ab\r\n\r\n"));
+    }
+
+    void failedOpenKeepsTextAndCaption() {
+        EditorFixture f;
+        f.buffer().setText("kept");
+        f.buffer().setSelStart(2);
+        f.form->setWindowTitle(QStringLiteral("Vextil-Edit: before"));
+        focusOn(f, "Command3");
+        f.dialogs.fileAnswers.push_back(at(QStringLiteral("does-not-exist.txt")));
+        triggerMenu(f, "open");
+        QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+        checkMessage(f.dialogs.messages[0], kOpenFailed, {ui::Button::Ok}, ui::Icon::Exclamation,
+                     ui::Button::Ok);
+        QCOMPARE(text(f), QByteArray("kept"));
+        QCOMPARE(f.buffer().selStart(), std::int64_t(2));
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: before"));
+        // The menu's focus step ends with the failure.
+        QCOMPARE(QApplication::focusWidget(), f.child("Command3"));
+    }
+
+    void failedSaveReportsAndFocusesTheEditor_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("missing folder") << QStringLiteral("no/such/folder/x.txt");
+        QTest::newRow("a folder") << QStringLiteral(".");
+    }
+    void failedSaveReportsAndFocusesTheEditor() {
+        QFETCH(QString, target);
+        EditorFixture f;
+        f.buffer().setText("kept");
+        focusOn(f, "Command3");
+        f.dialogs.fileAnswers.push_back(at(target));
+        clickButton(f, "Cmd3");
+        // A folder is no file to overwrite: no question, only the failure.
+        QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+        checkMessage(f.dialogs.messages[0], kSaveFailed, {ui::Button::Ok}, ui::Icon::Exclamation,
+                     ui::Button::Ok);
+        QVERIFY(editorHasFocus(f));
+        QCOMPARE(text(f), QByteArray("kept"));
+    }
+
+    void captionShowsAnyPath() {
+        // Qt reads "[*]" in a title as the place of the modified mark.
+        const QString path = at(QStringLiteral("odd [*] name.txt"));
+        writeBytes(path, "x");
+        EditorFixture f;
+        QVERIFY(f.form->LoadDocument(path));
+        QCOMPARE(f.form->windowHandle()->title(), QStringLiteral("Vextil-Edit: ") + path);
+    }
+
+    void closeQuestion_data() {
+        QTest::addColumn<ui::Button>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Yes") << ui::Button::Yes << true;
+        QTest::newRow("No") << ui::Button::No << true;
+        QTest::newRow("Cancel") << ui::Button::Cancel << false;
+    }
+    void closeQuestion() {
+        QFETCH(ui::Button, answer);
+        QFETCH(bool, closes);
+        const QString path = at(QStringLiteral("on-close.txt"));
+        QFile::remove(path);
+        EditorFixture f;
+        QFile::remove(f.ctx->settingsPath);
+        f.buffer().setText("art");
+        f.dialogs.answers.push_back(answer);
+        f.dialogs.fileAnswers.push_back(path);
+        QCOMPARE(f.form->close(), closes);
+        QVERIFY(!f.dialogs.messages.empty());
+        checkMessage(f.dialogs.messages[0], QStringLiteral("Do you want to save the current file?"),
+                     {ui::Button::Yes, ui::Button::No, ui::Button::Cancel}, ui::Icon::None,
+                     ui::Button::Yes);
+        QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(f.form->isVisible(), !closes);
+        // Yes runs the SAVE command with its dialog.
+        const bool saved = answer == ui::Button::Yes;
+        QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(saved ? 1 : 0));
+        QCOMPARE(QFile::exists(path), saved);
+        if (saved)
+            QCOMPARE(fileBytes(path), QByteArray("art\r\n"));
+        // The settings are stored when the window closes, and only then.
+        QCOMPARE(QFile::exists(f.ctx->settingsPath), closes);
+    }
+
+    void closeGoesOnWhateverTheSaveBrings_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("failed save") << QStringLiteral("fail");
+        QTest::newRow("No to overwriting") << QStringLiteral("no");
+        QTest::newRow("dialog cancelled") << QStringLiteral("cancel");
+    }
+    void closeGoesOnWhateverTheSaveBrings() {
+        QFETCH(QString, how);
+        const QString existing = at(QStringLiteral("keep.txt"));
+        writeBytes(existing, "old\r\n");
+        EditorFixture f;
+        QFile::remove(f.ctx->settingsPath);
+        f.buffer().setText("art");
+        // The viewer is one of the windows closed with the editor.
+        f.form->findChild<QPushButton*>("Command4")->click();
+        QPointer<Form4> viewer = f.ctx->existingViewer();
+        QVERIFY(viewer && viewer->isVisible());
+        f.dialogs.answers = {ui::Button::Yes, ui::Button::No};
+        if (how == QLatin1String("fail"))
+            f.dialogs.fileAnswers.push_back(at(QStringLiteral("no/such/folder/x.txt")));
+        else if (how == QLatin1String("no"))
+            f.dialogs.fileAnswers.push_back(existing);
+        else
+            f.dialogs.fileAnswers.push_back(std::nullopt);
+        QVERIFY(f.form->close());
+        QVERIFY(!f.form->isVisible());
+        QCOMPARE(fileBytes(existing), QByteArray("old\r\n"));
+        QStringList texts;
+        for (const auto& m : f.dialogs.messages)
+            texts << m.text;
+        QStringList expected{QStringLiteral("Do you want to save the current file?")};
+        if (how == QLatin1String("fail"))
+            expected << kSaveFailed;
+        else if (how == QLatin1String("no"))
+            expected << QStringLiteral("Overwrite existing file?");
+        QCOMPARE(texts, expected);
+        QVERIFY(QFile::exists(f.ctx->settingsPath));
+        QVERIFY(viewer.isNull() || !viewer->isVisible());
+    }
+
+    void exitSkipsTheCloseQuestion() {
+        EditorFixture f;
+        QFile::remove(f.ctx->settingsPath);
+        triggerMenu(f, "Exit");
+        QVERIFY(f.dialogs.messages.empty());
+        QVERIFY(f.form->isVisible());
+        QVERIFY(!QFile::exists(f.ctx->settingsPath));
+    }
+};
+
+QTEST_MAIN(TestDocumentCommands)
+#include "tst_document_commands.moc"

@@ -1,0 +1,146 @@
+#include "files/document_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace vextil;
+
+namespace {
+
+std::string allBytes() {
+    std::string s;
+    for (int b = 0; b < 256; ++b)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A file of that size without writing its bytes: the reader must refuse it from its size.
+void makeSparse(const QString& path, qint64 size) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(size));
+}
+
+} // namespace
+
+class TestDocumentFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString at(const QString& name) const { return dir.filePath(name); }
+
+private Q_SLOTS:
+    void savedBytes_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("two letters") << QByteArray("ab") << QByteArray("ab\r\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
+        QTest::newRow("colour code") << QByteArray("\x03"
+                                                   "4,1")
+                                     << QByteArray("\x03\x34\x2c\x31\r\n");
+        QTest::newRow("line breaks kept")
+            << QByteArray("a\r\nb\nc\r") << QByteArray("a\r\nb\nc\r\r\n");
+        const std::string all = allBytes();
+        QTest::newRow("every byte")
+            << QByteArray::fromStdString(all) << QByteArray::fromStdString(all + "\r\n");
+    }
+    void savedBytes() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, file);
+        const QString path = at(QStringLiteral("doc.txt"));
+        QVERIFY(saveDocumentBytes(path, text.toStdString()));
+        QCOMPARE(fileBytes(path), file);
+        // Reading gives every byte back, the final CR LF included.
+        const auto read = readDocument(path);
+        QVERIFY(read.has_value());
+        QCOMPARE(QByteArray::fromStdString(*read), file);
+    }
+
+    void everyCycleAddsOneLineBreak() {
+        const QString path = at(QStringLiteral("cycle.txt"));
+        QVERIFY(saveDocumentBytes(path, "ab"));
+        const auto once = readDocument(path);
+        QVERIFY(once.has_value());
+        QVERIFY(saveDocumentBytes(path, *once));
+        QCOMPARE(fileBytes(path), QByteArray("ab\r\n\r\n"));
+    }
+
+    void saveReplacesAnExistingFileWhole() {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("alone")));
+        const QString path = at(QStringLiteral("alone/longer.txt"));
+        writeBytes(path, QByteArray(5000, 'x'));
+        QVERIFY(saveDocumentBytes(path, "short"));
+        QCOMPARE(fileBytes(path), QByteArray("short\r\n"));
+        // Nothing is left beside it.
+        QCOMPARE(QDir(at(QStringLiteral("alone"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("longer.txt")});
+    }
+
+    void saveIntoAMissingFolderFails() {
+        QString why;
+        QVERIFY(!saveDocumentBytes(at(QStringLiteral("no/such/folder/x.txt")), "ab", &why));
+        QVERIFY(!why.isEmpty());
+    }
+
+    void capacityIsTheLimit() {
+        const QString path = at(QStringLiteral("full.txt"));
+        makeSparse(path, kEditorCapacity);
+        const auto read = readDocument(path);
+        QVERIFY(read.has_value());
+        QCOMPARE(static_cast<std::int64_t>(read->size()), kEditorCapacity);
+
+        makeSparse(path, kEditorCapacity + 1);
+        QVERIFY(!readDocument(path).has_value());
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("missing") << QStringLiteral("missing");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("one byte too many") << QStringLiteral("over");
+        QTest::newRow("huge") << QStringLiteral("huge");
+        QTest::newRow("device") << QStringLiteral("device");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("empty path") << QStringLiteral("empty");
+    }
+    void refusals() {
+        QFETCH(QString, what);
+        QString path = at(what);
+        if (what == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkpath(what));
+        } else if (what == QLatin1String("over")) {
+            makeSparse(path, kEditorCapacity + 1);
+        } else if (what == QLatin1String("huge")) {
+            // Refused from its size; reading it whole would need 4 GiB.
+            makeSparse(path, qint64{4} << 30);
+        } else if (what == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else if (what == QLatin1String("pipe")) {
+            // Opening a pipe without a writer would block for ever.
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (what == QLatin1String("empty")) {
+            path.clear();
+        }
+        QVERIFY(!readDocument(path).has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocumentFile)
+#include "tst_document_file.moc"
