@@ -1,14 +1,203 @@
 #include "find/form6.h"
 
+#include "app/app_context.h"
+#include "app/form1.h"
+#include "editor/cp1252.h"
+#include "editor/display_glyphs.h"
+#include "find/search.h"
+#include "ui/app_icon.h"
 #include "ui/colours.h"
+#include "ui/dialogs.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 
 namespace vextil {
 
-Form6::Form6(AppContext& ctx) : ctx_(ctx) {
-    setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(QStringLiteral("Trawlen"));
+using ui::FontKind;
+using ui::twipRect;
+
+namespace {
+
+// A fixed single border with a close box only.
+constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
+                                   Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+ui::ColourFrame* makeFrame(QWidget* parent, const char* name, const QString& caption,
+                           const QRect& geometry, const QColor& back) {
+    auto* f = new ui::ColourFrame(caption, parent);
+    f->setObjectName(QLatin1String(name));
+    f->setGeometry(geometry);
+    f->setFont(ui::designFont(FontKind::Fixed, 9));
+    f->setBackColor(back);
+    return f;
 }
 
-void Form6::setBackColor(const QColor& c) { ui::setBackColor(*this, c); }
+QLineEdit* makeBox(QWidget* frame, const char* name) {
+    auto* box = new QLineEdit(frame);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(twipRect(240, 240, 2655, 285));
+    box->setFont(ui::designFont(FontKind::Fixed, 9));
+    return box;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, double top,
+                        const QString& tip) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(twipRect(3600, top, 975, 255));
+    b->setToolTip(tip);
+    return b;
+}
+
+// The bytes a box's text stands for. Text copied from the editor arrives either as the glyphs
+// the editor shows (a heart for the colour code) or as the real control characters, so both
+// count; anything else goes through the code page.
+std::string boxBytes(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text) {
+        const int glyph = glyphs::byteOf(c.unicode());
+        if (glyph >= 0) {
+            out.push_back(static_cast<char>(glyph));
+        } else if (auto b = cp1252::fromUnicode(c.unicode())) {
+            out.push_back(static_cast<char>(*b));
+        } else {
+            out.push_back('?');
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Form6::Form6(AppContext& ctx)
+    : QWidget(nullptr, kFlags)
+    , ctx_(ctx)
+    , beep_(&QApplication::beep) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Trawlen"));
+    setWindowIcon(ui::appIcon());
+
+    QWidget* frame1 = makeFrame(this, "Frame1", QStringLiteral("Find What?"),
+                                twipRect(120, 120, 3135, 615), QColor(128, 255, 128));
+    text1_ = makeBox(frame1, "Text1");
+    QWidget* frame2 = makeFrame(this, "Frame2", QStringLiteral("Replace With?"),
+                                twipRect(120, 840, 3135, 615), QColor(0, 192, 0));
+    text2_ = makeBox(frame2, "Text2");
+
+    connect(makeButton(this, "Command1", QStringLiteral("Find"), 120,
+                       QStringLiteral("Search Vextil-Edit window for text in \"Find What?\" box.")),
+            &QPushButton::clicked, this, &Form6::Command1_Click);
+    connect(makeButton(this, "Command2", QStringLiteral("Find Next"), 480,
+                       QStringLiteral("Search Vextil-Edit window for next occurance of text in "
+                                      "\"Find What?\" box.")),
+            &QPushButton::clicked, this, &Form6::Command2_Click);
+    connect(makeButton(this, "Command3", QStringLiteral("Replace"), 840,
+                       QStringLiteral("Replace hilighted text in Vextil-Edit window with text in "
+                                      "\"Replace With?\" box.")),
+            &QPushButton::clicked, this, &Form6::Command3_Click);
+    connect(makeButton(this, "Command4", QStringLiteral("Replace All"), 1200,
+                       QStringLiteral("Within Vextil-Edit text, replaces ALL occurances of \"Find "
+                                      "What?\" text with \"Replace With?\" text.")),
+            &QPushButton::clicked, this, &Form6::Command4_Click);
+
+    // Outer size 4710 x 1650 twips, not sizable, centred on the screen.
+    ui::setOuterSize(*this, 4710, 1650);
+    setFixedSize(size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+
+    Form_Load();
+}
+
+void Form6::setBackColor(const QColor& c) {
+    ui::setBackColor(*this, c);
+}
+
+void Form6::setBeep(std::function<void()> beep) {
+    beep_ = std::move(beep);
+}
+
+void Form6::Form_Load() {
+    if (ctx_.editor)
+        setBackColor(ctx_.editor->backColor());
+}
+
+std::string Form6::findWhat() const {
+    return boxBytes(text1_->text());
+}
+
+std::string Form6::replaceWith() const {
+    return boxBytes(text2_->text());
+}
+
+void Form6::selectInEditor(std::int64_t position, std::size_t length) {
+    EditorBuffer& doc = ctx_.editor->buffer();
+    doc.setSelStart(position - 1);
+    doc.setSelLength(static_cast<std::int64_t>(length));
+}
+
+void Form6::Command1_Click() {
+    const std::string f = findWhat();
+    const std::int64_t p = search::findFirst(ctx_.editor->buffer().text(), f);
+    if (p == 0) {
+        ui::inform(this, QStringLiteral("Specified text was not found."));
+        return;
+    }
+    selectInEditor(p, f.size());
+}
+
+void Form6::Command2_Click() {
+    EditorBuffer& doc = ctx_.editor->buffer();
+    const std::string f = findWhat();
+    const std::int64_t p = search::findNext(doc.text(), f, doc.selStart());
+    if (p == 0) {
+        ui::inform(this, QStringLiteral("All text has been searched."));
+        return;
+    }
+    selectInEditor(p, f.size());
+}
+
+void Form6::Command3_Click() {
+    EditorBuffer& doc = ctx_.editor->buffer();
+    const std::string f = findWhat();
+    const std::string r = replaceWith();
+    const std::string t = doc.text();
+    const std::int64_t p = search::findForReplace(t, f, doc.selStart());
+    if (p == 0)
+        return;
+    // Only the occurrence is rewritten, which keeps the editor's scroll position; where that
+    // would split or join a CR LF pair the editor holds as one line break, the whole text is
+    // set anew. Either way the document ends as the same bytes, in one undo step.
+    const auto lf = static_cast<std::int64_t>(f.size());
+    if (search::editKeepsLineBreaks(t, p - 1, lf, r)) {
+        selectInEditor(p, f.size());
+        doc.setSelectedText(r);
+    } else {
+        doc.replaceText(search::replaceAt(t, p, lf, r));
+    }
+    doc.focus();
+    selectInEditor(p, f.size());
+}
+
+void Form6::Command4_Click() {
+    EditorBuffer& doc = ctx_.editor->buffer();
+    const std::optional<std::string> result =
+        search::replaceAll(doc.text(), findWhat(), replaceWith());
+    if (!result)
+        return;
+    doc.replaceText(*result);
+    beep_();
+    ui::inform(this, QStringLiteral("Vextil has finished replacing text."));
+}
 
 } // namespace vextil

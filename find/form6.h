@@ -2,19 +2,41 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
+class QLineEdit;
+
 namespace vextil {
 
 class AppContext;
 
-// The find/replace window, "Trawlen".
+// The find/replace window, "Trawlen". It keeps no search state: each click reads the search
+// text, the replacement and the editor's text and selection afresh.
 class Form6 : public QWidget {
     Q_OBJECT
 public:
     explicit Form6(AppContext& ctx);
     void setBackColor(const QColor& c);
 
+    void Form_Load();
+    void Command1_Click(); // Find
+    void Command2_Click(); // Find Next
+    void Command3_Click(); // Replace
+    void Command4_Click(); // Replace All
+
+    // The sound made when Replace All has finished; QApplication::beep unless replaced.
+    void setBeep(std::function<void()> beep);
+
 private:
+    std::string findWhat() const;
+    std::string replaceWith() const;
+    void selectInEditor(std::int64_t position, std::size_t length);
+
     AppContext& ctx_;
+    QLineEdit* text1_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    std::function<void()> beep_;
 };
 
 } // namespace vextil

@@ -1,0 +1,132 @@
+#include "find/search.h"
+
+#include <string.h> // memmem
+
+#include <algorithm>
+
+namespace vextil::search {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Offset (from 0) of the first f in t at or after `from`; f is never empty here.
+std::size_t scan(std::string_view t, std::string_view f, std::size_t from) {
+    if (from >= t.size())
+        return npos;
+    const void* hit = memmem(t.data() + from, t.size() - from, f.data(), f.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - t.data()) : npos;
+}
+
+} // namespace
+
+std::int64_t findFrom(std::string_view t, std::string_view f, std::int64_t from) {
+    if (f.empty() || from > static_cast<std::int64_t>(t.size()))
+        return 0;
+    const std::size_t hit =
+        scan(t, f, static_cast<std::size_t>(std::max<std::int64_t>(from, 1) - 1));
+    return hit == npos ? 0 : static_cast<std::int64_t>(hit) + 1;
+}
+
+std::int64_t findFirst(std::string_view t, std::string_view f) {
+    return findFrom(t, f, 1);
+}
+
+std::int64_t findNext(std::string_view t, std::string_view f, std::int64_t selStart) {
+    return findFrom(t, f, selStart + 2);
+}
+
+std::int64_t findForReplace(std::string_view t, std::string_view f, std::int64_t selStart) {
+    return findFrom(t, f, selStart > 1 ? selStart : selStart + 1);
+}
+
+std::string replaceAt(std::string_view t, std::int64_t p, std::int64_t lf, std::string_view r) {
+    const auto at = static_cast<std::size_t>(p - 1);
+    const std::size_t end = std::min(t.size(), at + static_cast<std::size_t>(lf));
+    std::string out;
+    out.reserve(t.size() - (end - at) + r.size());
+    out.append(t.substr(0, at)).append(r).append(t.substr(end));
+    return out;
+}
+
+bool editKeepsLineBreaks(std::string_view t, std::int64_t offset, std::int64_t length,
+                         std::string_view r) {
+    const auto at = static_cast<std::size_t>(offset);
+    const auto end = static_cast<std::size_t>(offset + length);
+    // -1 stands for "no byte": the edge of the text.
+    auto byteAt = [&](std::size_t i) { return i < t.size() ? static_cast<int>(t[i]) : -1; };
+    const int before = at > 0 ? byteAt(at - 1) : -1;
+    const int after = byteAt(end);
+    const int firstOld = length > 0 ? byteAt(at) : after;
+    const int lastOld = length > 0 ? byteAt(end - 1) : before;
+    const int firstNew = r.empty() ? after : static_cast<int>(r.front());
+    const int lastNew = r.empty() ? before : static_cast<int>(r.back());
+    auto pair = [](int a, int b) { return a == '\r' && b == '\n'; };
+    return !pair(before, firstOld) && !pair(lastOld, after) && !pair(before, firstNew) &&
+           !pair(lastNew, after);
+}
+
+std::optional<std::string> replaceAll(std::string_view t, std::string_view f, std::string_view r) {
+    if (f.empty() || r == f)
+        return std::nullopt;
+    std::size_t m = scan(t, f, 0);
+    if (m == npos)
+        return std::nullopt;
+
+    const std::size_t lf = f.size();
+    const std::size_t lr = r.size();
+    const bool rHoldsF = r.find(f) != npos;
+
+    std::string out;
+    out.reserve(lr <= lf ? t.size() : t.size() + (t.size() / lf) * (lr - lf) / 4);
+    out.append(t.substr(0, m));
+    // The scan stands behind a replacement, with q the first byte of t not yet consumed; r
+    // itself is pending, not yet written, while its tail may still be cut by a new occurrence.
+    std::size_t q = m + lf;
+
+    if (rHoldsF) {
+        // Each replacement is passed over: the scan goes on in the original text.
+        for (;;) {
+            out.append(r);
+            m = scan(t, f, q);
+            if (m == npos)
+                break;
+            out.append(t.substr(q, m - q));
+            q = m + lf;
+        }
+        out.append(t.substr(q));
+        return out;
+    }
+
+    // The scan goes on one byte into the replacement. r holds no f, so an occurrence that
+    // starts inside r must run past its end into t: it starts within the last lf - 1 bytes of r
+    // and ends within the next lf - 1 bytes of t. That window is searched first; it is at most
+    // 2 (lf - 1) bytes, so the whole takes time linear in t and the result.
+    const std::size_t tailFrom = lr > lf ? lr - lf + 1 : 1;
+    std::string window;
+    window.reserve(2 * lf);
+    for (;;) {
+        if (tailFrom < lr && q < t.size()) {
+            window.assign(r.substr(tailFrom));
+            window.append(t.substr(q, lf - 1));
+            const std::size_t w = scan(window, f, 0);
+            if (w != npos) {
+                const std::size_t k = tailFrom + w; // where in r the new occurrence starts
+                out.append(r.substr(0, k));
+                q += lf - (lr - k);
+                continue;
+            }
+        }
+        out.append(r);
+        // With an empty r "one byte into the replacement" is one byte into the text behind it.
+        m = scan(t, f, lr == 0 ? q + 1 : q);
+        if (m == npos)
+            break;
+        out.append(t.substr(q, m - q));
+        q = m + lf;
+    }
+    out.append(t.substr(q));
+    return out;
+}
+
+} // namespace vextil::search
