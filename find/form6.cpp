@@ -107,16 +107,26 @@ Form6::Form6(AppContext& ctx)
                                       "What?\" text with \"Replace With?\" text.")),
             &QPushButton::clicked, this, &Form6::Command4_Click);
 
-    // Outer size 4710 x 1650 twips, not sizable, centred on the screen.
-    ui::setOuterSize(*this, 4710, 1650);
-    setFixedSize(size());
+    place();
+    Form_Load();
+}
+
+void Form6::place() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setFixedSize(ui::twipSize(4710, 1650) - frame);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r = frameGeometry();
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());
     }
+}
 
-    Form_Load();
+void Form6::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        place();
+    }
 }
 
 void Form6::setBackColor(const QColor& c) {

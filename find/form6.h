@@ -28,7 +28,14 @@ public:
     // The sound made when Replace All has finished; QApplication::beep unless replaced.
     void setBeep(std::function<void()> beep);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Fixed outer size 4710 x 1650 twips, centred on the screen; the frame is known only once
+    // the window is shown, so the first show does it again.
+    void place();
+
     std::string findWhat() const;
     std::string replaceWith() const;
     void selectInEditor(std::int64_t position, std::size_t length);
@@ -37,6 +44,7 @@ private:
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     std::function<void()> beep_;
+    bool shown_ = false;
 };
 
 } // namespace vextil
