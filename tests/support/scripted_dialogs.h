@@ -32,9 +32,12 @@ public:
         fileRequests.push_back(r);
         if (fileAnswers.empty())
             return std::nullopt;
-        auto a = fileAnswers.front();
+        const bool chosen = fileAnswers.front().has_value();
+        const QString path = fileAnswers.front().value_or(QString());
         fileAnswers.pop_front();
-        return a;
+        if (!chosen)
+            return std::nullopt;
+        return path;
     }
 
     std::vector<ui::Message> messages;

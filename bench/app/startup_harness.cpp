@@ -1,0 +1,66 @@
+// Times the start-up until the editor window is shown, in one of three ways:
+//   startup_harness editor          the real start-up with its 50,000 event passes
+//   startup_harness editor-nopasses the same without the passes
+//   startup_harness bare            a bare QWidget shown the same way
+// It prints the milliseconds from entering main() to the first expose, and the peak memory, and
+// exits. Run it under a whole-process timer for the process figures (see bench/README.md).
+#include "app/app_context.h"
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+bool waitForExposed(QWidget& w) {
+    w.show();
+    QWindow* window = w.windowHandle();
+    for (int i = 0; i < 100000 && !(window && window->isExposed()); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        window = w.windowHandle();
+    }
+    QCoreApplication::processEvents();
+    return window && window->isExposed();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto start = std::chrono::steady_clock::now();
+    const char* mode = argc > 1 ? argv[1] : "editor";
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+
+    bool exposed = false;
+    std::unique_ptr<vextil::AppContext> ctx;
+    std::unique_ptr<QWidget> window;
+    if (std::strcmp(mode, "bare") == 0) {
+        window = std::make_unique<QWidget>();
+        window->resize(666, 434);
+        exposed = waitForExposed(*window);
+    } else {
+        ctx = std::make_unique<vextil::AppContext>(config.filePath(QStringLiteral("vextil.ini")));
+        auto editor = std::make_unique<vextil::Form1>(*ctx);
+        editor->Form_Load(std::strcmp(mode, "editor-nopasses") == 0 ? 0 : 50000);
+        exposed = waitForExposed(*editor);
+        window = std::move(editor);
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%s: shown=%d %.1f ms, peak RSS %ld KiB\n", mode, exposed ? 1 : 0, ms,
+                usage.ru_maxrss);
+    return exposed ? 0 : 1;
+}

@@ -1,0 +1,122 @@
+// Opening and first showing of a document as large as the editor takes, through the OPEN
+// routine into the real editor window, against a bare QPlainTextEdit given the same text. Both
+// include the layout and the first paint of the text box.
+#include "app/app_context.h"
+#include "app/form1.h"
+#include "editor/byte_text_edit.h"
+#include "editor/display_glyphs.h"
+#include "files/document_file.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace vextil;
+
+namespace {
+
+// Lines of 80 coloured block characters, as text art has, filling the capacity exactly.
+std::string artDocument(std::size_t bytes) {
+    std::string line;
+    for (int i = 0; line.size() < 78; ++i) {
+        line += '\x03';
+        line += std::to_string(i % 16);
+        line += ',';
+        line += std::to_string((i + 3) % 16);
+        line += "\xDB\xB2";
+    }
+    line.resize(78);
+    line += "\r\n";
+    std::string doc;
+    doc.reserve(bytes + line.size());
+    while (doc.size() < bytes)
+        doc += line;
+    doc.resize(bytes - 2);
+    doc += "\r\n";
+    return doc;
+}
+
+struct Shared {
+    QTemporaryDir dir;
+    QString path;
+    std::string bytes;
+    Shared() {
+        path = dir.filePath(QStringLiteral("large.txt"));
+        bytes = artDocument(static_cast<std::size_t>(kEditorCapacity));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                static_cast<qint64>(bytes.size()))
+            qFatal("cannot write the document");
+    }
+};
+
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
+void showAndPaint(QWidget& w) {
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(w.grab());
+}
+
+void BM_OpenIntoEditor(benchmark::State& state) {
+    Shared& s = shared();
+    AppContext ctx(s.dir.filePath(QStringLiteral("vextil.ini")));
+    Form1 form(ctx);
+    form.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (!form.LoadDocument(s.path))
+            state.SkipWithError("the document did not open");
+        showAndPaint(form.rtb1());
+        state.PauseTiming();
+        form.buffer().setText({});
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+}
+
+void BM_BareSetPlainText(benchmark::State& state) {
+    Shared& s = shared();
+    // The same characters the editor shows, made before timing: the bare box gets them ready.
+    const QString text = glyphs::fromBytes(s.bytes);
+    QPlainTextEdit box;
+    box.resize(ByteTextEdit().sizeHint().expandedTo(QSize(633, 300)));
+    box.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        box.setPlainText(text);
+        showAndPaint(box);
+        state.PauseTiming();
+        box.setPlainText({});
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareSetPlainText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenIntoEditor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
