@@ -1,25 +1,195 @@
 #include "viewer/form4.h"
 
 #include "app/app_context.h"
+#include "app/form1.h"
 #include "editor/byte_text_edit.h"
+#include "files/settings_record.h"
+#include "ui/app_icon.h"
 #include "ui/colours.h"
+#include "ui/dialogs.h"
+#include "ui/twips.h"
+#include "viewer/cell_grid_widget.h"
+#include "viewer/line_view.h"
+#include "viewer/painter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QPushButton>
+
+#include <cmath>
 
 namespace vextil {
 
-Form4::Form4(AppContext& ctx) : ctx_(ctx) {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Vextil-Pelura"));
-    text1_ = new ByteTextEdit(this);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1Buffer_ = std::make_unique<EditorBuffer>(*text1_);
+using ui::FontKind;
+using ui::twipRect;
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, double left,
+                        const QString& tip) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(twipRect(left, 0, 975, 255));
+    b->setFont(ui::designFont(FontKind::SansSerif, 8.25));
+    b->setToolTip(tip);
+    return b;
 }
 
-Form4::~Form4() = default;
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, double left,
+                        const QString& tip) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(twipRect(left, 0, 855, 225));
+    c->setToolTip(tip);
+    return c;
+}
 
-void Form4::setBackColor(const QColor& c) { ui::setBackColor(*this, c); }
+// Controls with a surface of their own keep the system's colours when the window is recoloured.
+void keepOwnWindowColour(QWidget& w) {
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    w.setPalette(pal);
+}
 
-void Form4::clearGrid() {}
+} // namespace
 
-void Form4::setGridChecked(bool checked) { ctx_.settings.showGrid = checked ? 1.0f : 0.0f; }
+Form4::Form4(AppContext& ctx)
+    : ctx_(ctx) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Vextil-Pelura"));
+    setWindowIcon(ui::appIcon());
+    setFont(ui::designFont(FontKind::Fixed, 9));
+
+    connect(makeButton(this, "Command1", QStringLiteral("IRC View"), 600,
+                       QStringLiteral("Show appearance as if through color capable IRC client")),
+            &QPushButton::clicked, this, &Form4::Command1_Click);
+    connect(makeButton(this, "Command4", QStringLiteral("Revert"), 2160,
+                       QStringLiteral("Revert to lines in Vextil-Edit window")),
+            &QPushButton::clicked, this, &Form4::Command4_Click);
+    connect(makeButton(this, "Command3", QStringLiteral("Refresh"), 3720,
+                       QStringLiteral("Redraws Pelura with modified lines")),
+            &QPushButton::clicked, this, &Form4::Command3_Click);
+    connect(makeButton(this, "Command2", QStringLiteral("Modify File"), 5280,
+                       QStringLiteral("Appends current text to Vextil-Edit text")),
+            &QPushButton::clicked, this, &Form4::Command2_Click);
+
+    check2_ = makeCheckBox(this, "Check2", QStringLiteral("Drag"), 7080,
+                           QStringLiteral("When checked, the \"Refresh\" method simulates IRC "
+                                          "\"drag\""));
+    check1_ = makeCheckBox(this, "Check1", QStringLiteral("Grid"), 8520,
+                           QStringLiteral("Show grid mask for each character"));
+    // toggled, not clicked: setting the box from code runs the Grid command too.
+    connect(check1_, &QCheckBox::toggled, this, &Form4::Check1_Click);
+
+    text1_ = new ByteTextEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setGeometry(twipRect(120, 360, 9735, 660));
+    text1_->setFont(font());
+    text1_->setToolTip(QStringLiteral("Allows advanced editing of Pelura window"));
+    keepOwnWindowColour(*text1_);
+    text1Buffer_ = std::make_unique<EditorBuffer>(*text1_);
+
+    fg_ = new CellGridWidget(state_.FG, this);
+    fg_->setObjectName(QStringLiteral("FG"));
+    fg_->setGeometry(twipRect(120, 1080, 7095, 3975));
+    fg_->setFont(ui::designFont(FontKind::Fixed, 9));
+    keepOwnWindowColour(*fg_);
+
+    setBackColor(QColor(255, 0, 0));
+    move(ui::twips(60), ui::twips(345));
+    ui::setOuterSize(*this, 9975, 5040);
+
+    Form_Load();
+}
+
+Form4::~Form4() {
+    // The grid widget goes before the cells it shows.
+    delete fg_;
+}
+
+void Form4::setBackColor(const QColor& c) {
+    ui::setBackColor(*this, c);
+}
+
+void Form4::clearGrid() {
+    state_.FG.clear();
+}
+
+void Form4::setGridChecked(bool checked) {
+    check1_->setChecked(checked);
+}
+
+void Form4::PaintShapes(std::string_view afterCode, int codePos, int nextCodePos, int lineNo) {
+    vextil::PaintShapes(state_, *this, afterCode, codePos, nextCodePos, lineNo);
+}
+
+void Form4::Form_Load() {
+    fg_->setColumnWidth(ui::twips(176));
+    fg_->setRowHeight(ui::twips(290));
+    check1_->setChecked(ctx_.settings.showGrid == 1.0f);
+}
+
+void Form4::Form_Resize() {
+    // A minimised window has no client area.
+    const QSize client = isMinimized() ? QSize(0, 0) : size();
+    const QPoint offset = fg_->pos();
+    const double w = client.width() - 2.0 * offset.x();
+    const double h = client.height() - 1.2 * offset.y();
+    fg_->resize(w < 0 ? 0 : static_cast<int>(std::lround(w)),
+                h < 0 ? 0 : static_cast<int>(std::lround(h)));
+}
+
+void Form4::Check1_Click() {
+    const bool on = check1_->isChecked();
+    fg_->setGridLines(on ? 1 : 0);
+    ctx_.settings.showGrid = on ? 1.0f : 0.0f;
+}
+
+void Form4::Command1_Click() {
+    IrcView(state_, *this, text1Buffer_->text());
+}
+
+void Form4::Command2_Click() {
+    if (ctx_.editor)
+        ctx_.editor->buffer().setText(text1Buffer_->text());
+    clearGrid();
+}
+
+void Form4::Command3_Click() {
+    RefreshView(state_, *this, text1Buffer_->text());
+}
+
+void Form4::Command4_Click() {
+    if (ctx_.editor)
+        text1Buffer_->setText(ctx_.editor->buffer().text());
+}
+
+void Form4::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form4::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void Form4::message(const std::string& text) {
+    ui::inform(this, QString::fromLatin1(text));
+}
+
+bool Form4::dragChecked() const {
+    return check2_->isChecked();
+}
+
+void Form4::setGridVisible(bool visible) {
+    fg_->setVisible(visible);
+}
+
+const SettingsRecord& Form4::settings() const {
+    return ctx_.settings;
+}
 
 } // namespace vextil
