@@ -1,0 +1,64 @@
+#pragma once
+
+#include "editor/irc_codes.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What the colour and format boxes of the editor show and insert, as data. The window draws
+// the boxes from these tables and its click handlers build their snippets here.
+namespace vextil::colours {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// One colour number: the colour of its text-colour and background boxes, the colour the
+// "Background Color" frame takes when its background box is clicked, the suffix that click
+// makes pending and the digits a text-colour click writes.
+struct ColourRow {
+    IrcColorIndex number;
+    Rgb box;
+    Rgb frame;
+    std::string_view suffix;
+    std::string_view digits;
+};
+
+const std::array<ColourRow, kIrcColourCount>& colourRows();
+
+// The row of a colour number; numbers outside 0..15 have none.
+const ColourRow* colourRow(IrcColorIndex n);
+
+// The frame colour and suffix when no background is pending.
+inline constexpr Rgb kNoBackgroundFrame{255, 255, 255};
+
+// The colour code a text-colour box inserts: 0x03, the digits of n, then the pending
+// background suffix as it is held (empty, or ",0" ... ",15"). Empty for a number without a box.
+std::string colourCodeSnippet(IrcColorIndex n, std::string_view pendingSuffix);
+
+// The four format boxes, in the order they are laid out.
+enum class FormatBox { Bold, Underline, Reverse, Plain };
+
+struct FormatRow {
+    FormatBox box;
+    std::string_view name;  // the control's name
+    std::string_view shows; // its one letter
+    std::string_view tooltip;
+    IrcControlCode code;
+};
+
+const std::array<FormatRow, 4>& formatRows();
+const FormatRow& formatRow(FormatBox box);
+
+// The single control character a format box inserts.
+std::string formatSnippet(FormatBox box);
+
+// The background of the format boxes.
+inline constexpr Rgb kFormatBoxColour{192, 192, 192};
+
+} // namespace vextil::colours

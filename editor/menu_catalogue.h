@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vextil {
+
+// One entry of the insertion menus: a submenu (with entries, in order) or an item that puts
+// its snippet in at the selection. Captions and snippets are Windows-1252 bytes; a caption is
+// the text to show, not yet escaped for any toolkit's access-key markers.
+struct MenuItem {
+    std::string name;
+    std::string caption;
+    std::string snippet;
+    std::vector<MenuItem> children;
+
+    bool isSubmenu() const { return !children.empty(); }
+};
+
+// The Characters, Variables and Commands menus, in menu-bar order. Built once; the entries stay
+// where they are for the life of the program, so the menus may keep pointers to them.
+const std::vector<MenuItem>& menuCatalogue();
+
+// The number of items (not submenus) under an entry; an item counts itself.
+std::size_t countItems(const MenuItem& entry);
+
+} // namespace vextil

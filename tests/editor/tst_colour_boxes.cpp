@@ -1,0 +1,364 @@
+#include "editor/byte_text_edit.h"
+#include "editor/colour_boxes.h"
+#include "support/editor_fixture.h"
+#include "ui/colours.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace vextil;
+using vextil::testing::EditorFixture;
+
+namespace {
+
+QByteArray hex(const std::string& s) {
+    return QByteArray::fromStdString(s).toHex(' ');
+}
+
+// The colours of the sixteen colour numbers as the boxes show them, and what the background
+// frame shows after each background box.
+struct Expected {
+    QColor box;
+    QColor frame;
+};
+const Expected kColours[16] = {
+    {QColor(255, 255, 255), QColor(255, 255, 255)}, {QColor(0, 0, 0), QColor(0, 0, 0)},
+    {QColor(0, 0, 192), QColor(0, 0, 192)},         {QColor(0, 192, 0), QColor(0, 192, 0)},
+    {QColor(255, 0, 0), QColor(255, 0, 0)},         {QColor(128, 64, 0), QColor(128, 64, 0)},
+    {QColor(128, 0, 128), QColor(128, 0, 128)},     {QColor(255, 128, 0), QColor(255, 128, 0)},
+    {QColor(255, 255, 0), QColor(255, 255, 0)},     {QColor(128, 255, 128), QColor(128, 255, 128)},
+    {QColor(0, 192, 192), QColor(0, 192, 192)},     {QColor(128, 255, 255), QColor(128, 255, 255)},
+    {QColor(0, 0, 255), QColor(0, 0, 255)},         {QColor(255, 128, 255), QColor(250, 165, 184)},
+    {QColor(128, 128, 128), QColor(128, 128, 128)}, {QColor(192, 192, 192), QColor(192, 192, 192)},
+};
+
+// The colour a widget actually paints at a point of its own.
+QColor paintedAt(QWidget* w, QPoint p) {
+    return w->grab().toImage().pixelColor(p);
+}
+
+} // namespace
+
+class TestColourBoxes : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorFixture> f;
+
+    QWidget* box(const QString& name) { return f->form->findChild<QWidget*>(name); }
+    QGroupBox* frame2() { return f->child<QGroupBox>("Frame2"); }
+    QLineEdit* text2() { return f->child<QLineEdit>("Text2"); }
+
+    void click(const QString& name) {
+        QWidget* w = box(name);
+        QVERIFY2(w, qPrintable(name));
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    void activate() {
+        f->form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<EditorFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void boxesLookAsDesigned_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place"); // in twips, relative to the parent
+        QTest::addColumn<QColor>("back");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("underline");
+
+        for (int n = 0; n < 16; ++n) {
+            const QString t = QStringLiteral("T%1").arg(n);
+            QTest::newRow(qPrintable(t))
+                << t << "client" << QRect(480 + 360 * n, 360, 255, 285) << kColours[n].box
+                << QString() << QString() << true << false << false;
+            const QString b = QStringLiteral("B%1").arg(n);
+            QTest::newRow(qPrintable(b))
+                << b << "Frame2" << QRect(240 + 360 * n, 240, 255, 285) << kColours[n].box
+                << (n == 1 ? QStringLiteral("B1") : QString()) << QString() << true << false
+                << false;
+        }
+        const QColor grey(192, 192, 192);
+        QTest::newRow("B") << "B"
+                           << "client" << QRect(6960, 480, 255, 315) << grey << "B"
+                           << "Bold Text" << false << true << false;
+        QTest::newRow("U") << "U"
+                           << "client" << QRect(6960, 840, 255, 315) << grey << "U"
+                           << "Underline Text" << false << false << true;
+        QTest::newRow("S") << "S"
+                           << "Frame3" << QRect(480, 720, 255, 315) << grey << "R"
+                           << "Reverse W/B" << true << false << false;
+        QTest::newRow("P") << "P"
+                           << "Frame3" << QRect(480, 360, 255, 315) << grey << "P"
+                           << "Plain B/W" << true << false << false;
+    }
+    void boxesLookAsDesigned() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        QFETCH(QColor, back);
+        QFETCH(QString, text);
+        QFETCH(QString, tip);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, bold);
+        QFETCH(bool, underline);
+
+        auto* w = f->form->findChild<QLineEdit*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QCOMPARE(w->geometry(), ui::twipRect(place.x(), place.y(), place.width(), place.height()));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->text(), text);
+        QCOMPARE(w->toolTip(), tip);
+        QCOMPARE(w->isReadOnly(), readOnly);
+        QCOMPARE(w->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(w->font().bold(), bold);
+        QCOMPARE(w->font().underline(), underline);
+        if (text == QLatin1String("B1"))
+            QCOMPARE(w->palette().color(QPalette::Text), QColor(Qt::black));
+
+        // Painted in its colour (inside the border, above the centred letter) and in front of
+        // any frame it lies over: a click at its centre reaches the box.
+        QCOMPARE(paintedAt(w, QPoint(2, 3)), back);
+        QWidget* over = w->parentWidget();
+        QCOMPARE(over->childAt(w->geometry().center()), w);
+    }
+
+    void startsWithNoBackgroundPending() {
+        QVERIFY(text2());
+        QVERIFY(!text2()->isVisible());
+        QCOMPARE(text2()->text(), QString());
+        QCOMPARE(ui::backColor(*frame2()), QColor(255, 255, 255));
+        auto* reset = f->child<QPushButton>("Command2");
+        QCOMPARE(reset->toolTip(), QStringLiteral("Reset Colors"));
+    }
+
+    // Each row: a document with a selection, the boxes clicked in order, and what the document,
+    // the caret, the pending background and the frame show afterwards.
+    void clickSequences_data() {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<int>("selStart");
+        QTest::addColumn<int>("selLength");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QColor>("frame");
+
+        const QColor white(255, 255, 255);
+        QTest::newRow("T5 without background") << QByteArray() << 0 << 0 << QStringList{"T5"}
+                                               << QByteArray("\x03"
+                                                             "5")
+                                               << 2 << "" << white;
+        QTest::newRow("T12 two digits") << QByteArray() << 0 << 0 << QStringList{"T12"}
+                                        << QByteArray("\x03"
+                                                      "12")
+                                        << 3 << "" << white;
+        QTest::newRow("T0") << QByteArray() << 0 << 0 << QStringList{"T0"}
+                            << QByteArray("\x03"
+                                          "0")
+                            << 2 << "" << white;
+        QTest::newRow("background kept across clicks")
+            << QByteArray() << 0 << 0 << QStringList{"B2", "T4", "T4"}
+            << QByteArray("\x03"
+                          "4,2\x03"
+                          "4,2")
+            << 8 << ",2" << QColor(0, 0, 192);
+        QTest::newRow("RESET ends it")
+            << QByteArray() << 0 << 0 << QStringList{"B2", "T4", "Command2", "T4"}
+            << QByteArray("\x03"
+                          "4,2\x03"
+                          "4")
+            << 6 << "" << white;
+        QTest::newRow("B0 looks like RESET but is pending")
+            << QByteArray() << 0 << 0 << QStringList{"B0", "T1"}
+            << QByteArray("\x03"
+                          "1,0")
+            << 4 << ",0" << white;
+        QTest::newRow("B13 paler frame") << QByteArray() << 0 << 0 << QStringList{"B13", "T15"}
+                                         << QByteArray("\x03"
+                                                       "15,13")
+                                         << 6 << ",13" << QColor(250, 165, 184);
+        QTest::newRow("later background wins")
+            << QByteArray() << 0 << 0 << QStringList{"B2", "B15", "T4"}
+            << QByteArray("\x03"
+                          "4,15")
+            << 5 << ",15" << QColor(192, 192, 192);
+        QTest::newRow("background alone inserts nothing")
+            << QByteArray("abc") << 1 << 1 << QStringList{"B9"} << QByteArray("abc") << 1 << ",9"
+            << QColor(128, 255, 128);
+        QTest::newRow("in front of the selection, caret behind it")
+            << QByteArray("abcdef") << 2 << 2 << QStringList{"B2", "T4"}
+            << QByteArray("ab\x03"
+                          "4,2cdef")
+            << 8 << ",2" << QColor(0, 0, 192);
+        QTest::newRow("no leading zero before a digit")
+            << QByteArray("5abc") << 0 << 0 << QStringList{"T1"}
+            << QByteArray("\x03"
+                          "15abc")
+            << 2 << "" << white;
+        QTest::newRow("selection over a line break")
+            << QByteArray("ab\r\ncd") << 0 << 6 << QStringList{"T3"}
+            << QByteArray("\x03"
+                          "3ab\r\ncd")
+            << 8 << "" << white;
+        QTest::newRow("format boxes in front of the selection")
+            << QByteArray("abcdef") << 2 << 2 << QStringList{"B"}
+            << QByteArray("ab\x02"
+                          "cdef")
+            << 5 << "" << white;
+        QTest::newRow("the four format codes")
+            << QByteArray("x") << 1 << 0 << QStringList{"B", "U", "S", "P"}
+            << QByteArray("x\x02\x1f\x16\x0f") << 5 << "" << white;
+        QTest::newRow("format boxes keep the background")
+            << QByteArray() << 0 << 0 << QStringList{"B4", "U", "T1"}
+            << QByteArray("\x1f\x03"
+                          "1,4")
+            << 5 << ",4" << QColor(255, 0, 0);
+    }
+    void clickSequences() {
+        QFETCH(QByteArray, doc);
+        QFETCH(int, selStart);
+        QFETCH(int, selLength);
+        QFETCH(QStringList, clicks);
+        QFETCH(QByteArray, expected);
+        QFETCH(int, caret);
+        QFETCH(QString, pending);
+        QFETCH(QColor, frame);
+
+        EditorBuffer& buf = f->buffer();
+        buf.setText(doc.toStdString());
+        buf.setSelStart(selStart);
+        buf.setSelLength(selLength);
+        for (const QString& name : clicks)
+            click(name);
+
+        QCOMPARE(hex(buf.text()), hex(expected.toStdString()));
+        QCOMPARE(buf.selStart(), caret);
+        // Only a sequence of background clicks leaves the selection standing.
+        const bool inserted = std::any_of(clicks.begin(), clicks.end(), [](const QString& c) {
+            return !(c.startsWith(QLatin1Char('B')) && c.size() > 1);
+        });
+        QCOMPARE(buf.selLength(), inserted ? 0 : selLength);
+        QCOMPARE(text2()->text(), pending);
+        QCOMPARE(ui::backColor(*frame2()), frame);
+    }
+
+    void frameIsPaintedInThePendingColour() {
+        click(QStringLiteral("B13"));
+        QGroupBox* fr = frame2();
+        // The caption's row, right of the caption: the frame's own background.
+        const QPoint captionRow(fr->width() - 10, 2);
+        QCOMPARE(paintedAt(fr, captionRow), QColor(250, 165, 184));
+        click(QStringLiteral("Command2"));
+        QCOMPARE(paintedAt(fr, captionRow), QColor(255, 255, 255));
+    }
+
+    void focusAfterClick_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("backToText");
+        QTest::newRow("T7") << "T7" << true;
+        QTest::newRow("T0") << "T0" << true;
+        QTest::newRow("B5") << "B5" << false;
+        QTest::newRow("B0") << "B0" << false;
+        QTest::newRow("B") << "B" << true;
+        QTest::newRow("U") << "U" << true;
+        QTest::newRow("S") << "S" << true;
+        QTest::newRow("P") << "P" << true;
+        QTest::newRow("RESET") << "Command2" << true;
+    }
+    void focusAfterClick() {
+        QFETCH(QString, name);
+        QFETCH(bool, backToText);
+        activate();
+        ByteTextEdit& rtb1 = f->form->rtb1();
+        rtb1.setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), &rtb1);
+
+        click(name);
+        QWidget* expected = backToText ? static_cast<QWidget*>(&rtb1) : box(name);
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
+
+    // The user selects text, picks a background (the focus goes to the box), then a text colour:
+    // the selection must still show and the code goes in front of it.
+    void selectionStaysHighlightedOnBackgroundClick() {
+        activate();
+        ByteTextEdit& rtb1 = f->form->rtb1();
+        EditorBuffer& buf = f->buffer();
+        buf.setText("aaaaaaaa");
+        buf.setSelStart(2);
+        buf.setSelLength(3);
+        rtb1.setFocus();
+        click(QStringLiteral("B6"));
+        QCOMPARE(QApplication::focusWidget(), box(QStringLiteral("B6")));
+        QCOMPARE(buf.selStart(), 2);
+        QCOMPARE(buf.selLength(), 3);
+
+        // The top row of a lower-case letter's cell is background: highlight inside the
+        // selection, the white of the box outside it.
+        auto cellTop = [&](int pos) {
+            QTextCursor c = rtb1.textCursor();
+            c.setPosition(pos);
+            const QRect r = rtb1.cursorRect(c);
+            return QPoint(r.left() + 3, r.top() + 1);
+        };
+        const QImage shot = rtb1.viewport()->grab().toImage();
+        const QColor highlight = rtb1.palette().color(QPalette::Inactive, QPalette::Highlight);
+        QVERIFY(highlight != QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(cellTop(3)), highlight);
+        QCOMPARE(shot.pixelColor(cellTop(6)), QColor(Qt::white));
+
+        click(QStringLiteral("T1"));
+        QCOMPARE(hex(buf.text()), hex(std::string("aa\x03"
+                                                  "1,6aaaaaa")));
+        QCOMPARE(buf.selStart(), 2 + 4 + 3);
+        QCOMPARE(QApplication::focusWidget(), &rtb1);
+    }
+
+    void eachInsertionIsOneUndoStep_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("colour with background") << QStringList{"B2", "T14"};
+        QTest::newRow("bold") << QStringList{"B"};
+        QTest::newRow("plain") << QStringList{"P"};
+    }
+    void eachInsertionIsOneUndoStep() {
+        QFETCH(QStringList, clicks);
+        EditorBuffer& buf = f->buffer();
+        buf.setText("abc");
+        buf.setSelStart(1);
+        buf.setSelLength(1);
+        for (const QString& name : clicks)
+            click(name);
+        QVERIFY(buf.text() != "abc");
+        f->form->rtb1().undo();
+        QCOMPARE(hex(buf.text()), hex("abc"));
+    }
+
+    // The format boxes B and U can be typed into; what they show then is all that changes.
+    void editedFormatLetterStillInsertsItsCode() {
+        auto* b = f->child<QLineEdit>("B");
+        b->setText(QStringLiteral("x"));
+        click(QStringLiteral("B"));
+        QCOMPARE(hex(f->buffer().text()), hex("\x02"));
+    }
+};
+
+QTEST_MAIN(TestColourBoxes)
+#include "tst_colour_boxes.moc"
