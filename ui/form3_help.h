@@ -2,14 +2,21 @@
 
 #include <QWidget>
 
+class QPlainTextEdit;
+
 namespace vextil {
 
-// The help window, "Vextil-Help".
+// The help window, "Vextil-Help": one read-only box holding the help text.
 class Form3 : public QWidget {
     Q_OBJECT
 public:
     Form3();
     void setBackColor(const QColor& c);
+
+    QPlainTextEdit& text1() { return *text1_; }
+
+private:
+    QPlainTextEdit* text1_;
 };
 
 } // namespace vextil
