@@ -4,10 +4,13 @@
 #include "ui/colours.h"
 #include "ui/twips.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QtTest>
 
@@ -349,6 +352,39 @@ private Q_SLOTS:
         QVERIFY(buf.text() != "abc");
         f->form->rtb1().undo();
         QCOMPARE(hex(buf.text()), hex("abc"));
+    }
+
+    // What the boxes and menus put in reaches the file as single bytes, and neither a new nor an
+    // opened document ends the pending background.
+    void savedFileAndDocumentsKeepTheBackground() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("art.txt"));
+        f->form->findChild<QAction*>(QStringLiteral("a1"))->trigger();
+        click(QStringLiteral("B2"));
+        click(QStringLiteral("T4"));
+        f->dialogs.fileAnswers.push_back(path);
+        click(QStringLiteral("Cmd3"));
+        QVERIFY(f->dialogs.messages.empty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toHex(' '), QByteArray("\xC0\x03"
+                                                       "4,2\r\n")
+                                                .toHex(' '));
+        file.close();
+
+        click(QStringLiteral("Command3"));
+        QCOMPARE(text2()->text(), QStringLiteral(",2"));
+        QCOMPARE(ui::backColor(*frame2()), QColor(0, 0, 192));
+        f->dialogs.fileAnswers.push_back(path);
+        click(QStringLiteral("Cmd2"));
+        QCOMPARE(hex(f->buffer().text()), hex("\xC0\x03"
+                                              "4,2\r\n"));
+        QCOMPARE(text2()->text(), QStringLiteral(",2"));
+        QCOMPARE(ui::backColor(*frame2()), QColor(0, 0, 192));
+        click(QStringLiteral("T4"));
+        QCOMPARE(hex(f->buffer().text()), hex("\x03"
+                                              "4,2\xC0\x03"
+                                              "4,2\r\n"));
     }
 
     // The format boxes B and U can be typed into; what they show then is all that changes.
