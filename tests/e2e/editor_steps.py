@@ -1,0 +1,292 @@
+"""What a user does with the editor and the viewer, as screen positions and keys.
+
+Controls are found where the windows' layout puts them: positions in twips relative to the
+client area (15 twips to a pixel at 96 dpi). Before a box is clicked its colour on screen is
+checked, so a layout that moved shows up as a clear failure instead of a click into nothing."""
+
+import os
+import shutil
+import time
+
+from xsession import Failure, near, px, wait_for
+
+RED = (255, 0, 0)
+NAVY = (0, 0, 192)
+WHITE = (255, 255, 255)
+
+# Editor colour boxes (the colour of box N, as the editor draws it).
+BOX_COLOURS = {0: WHITE, 1: (0, 0, 0), 2: NAVY, 3: (0, 192, 0), 4: RED, 8: (255, 255, 0),
+               12: (0, 0, 255)}
+BOX_W, BOX_H = 255, 285
+
+
+def text_box_centre(n):
+    return 480 + 360 * n + BOX_W // 2, 360 + BOX_H // 2
+
+
+def background_box_centre(n):
+    return 480 + 360 * n + BOX_W // 2, 960 + BOX_H // 2
+
+
+def centre(left, top, width, height):
+    return left + width // 2, top + height // 2
+
+
+SAVE_BUTTON = centre(8160, 600, 735, 255)
+OPEN_BUTTON = centre(8880, 360, 735, 255)
+PELURA_BUTTON = centre(8160, 840, 1455, 255)
+TOP_MOST_BOX = (8040 + 240, 1200 + 82)  # on the check box's own label
+# A spot of the "Background Color" frame that no box covers: it shows the pending colour.
+FRAME2_SPOT = (240 + 6015 - 150, 720 + 615 - 75)
+
+IRC_VIEW_BUTTON = centre(600, 0, 975, 255)
+GRID_LEFT, GRID_TOP = 120, 1080
+CELL_W, CELL_H = 176, 290
+
+
+def wait_file(path, size, timeout=15.0):
+    def ready():
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except OSError:
+            return None
+        return data if len(data) >= size else None
+
+    return wait_for("%s to be written" % path, ready, timeout=timeout)
+
+
+def check_splash_came_first(x, spy, editor_wid):
+    """The first window the program showed was an untitled splash, gone before the editor."""
+    wait_for("the window manager to list the editor",
+             lambda: any(editor_wid in ids for ids in spy.snapshot()[0]), timeout=10)
+    history, info = spy.snapshot()
+    first_with_editor = next(i for i, ids in enumerate(history) if editor_wid in ids)
+    before = [w for ids in history[:first_with_editor] for w in ids]
+    if not before:
+        raise Failure("no window was shown before the editor: the splash is missing")
+    splash = before[0]
+    details = info.get(splash, "")
+    if not details:
+        raise Failure("the first window (0x%x) closed before it could be inspected" % splash)
+    if "Splash" not in details:
+        raise Failure("the first window is not a splash window:\n" + details)
+    # No title bar: the window manager puts no frame around it.
+    if "Frame extents: 0, 0, 0, 0" not in details:
+        raise Failure("the splash window has a window frame:\n" + details)
+    if any(splash in ids for ids in history[first_with_editor:]):
+        raise Failure("the splash was still shown when the editor appeared")
+
+
+def _pixels_like(pic, x0, y0, x1, y1, colour, tol):
+    return sum(1 for y in range(y0, y1) for xx in range(x0, x1)
+               if near(pic.rgb(xx, y), colour, tol))
+
+
+def keep_artifacts(x, folder, log):
+    if not folder:
+        return
+    os.makedirs(folder, exist_ok=True)
+    try:
+        x.run("import", "-window", "root", "-depth", "8", os.path.join(folder, "failure.png"))
+    except Exception as e:  # the picture is a help, not the verdict
+        log("no failure screenshot: %s" % e)
+    with open(os.path.join(folder, "program.log"), "w") as f:
+        f.write(x.program_log())
+    log("screenshot and program output kept in %s" % folder)
+
+
+class Editor:
+    def __init__(self, x, pid):
+        self.x = x
+        self.pid = pid
+        self.wid = None
+        self.client = None  # screen position of the client area below the menu bar
+        self.menu_bar_y = None
+
+    def wait_shown(self):
+        self.wid = self.x.wait_window(self.pid, "Vextil-Edit", timeout=30)
+
+    def refresh_wid(self):
+        self.wid = self.x.wait_window(self.pid, "Vextil-Edit")
+
+    def screen(self, twips_xy):
+        cx, cy = self.client
+        return cx + px(twips_xy[0]), cy + px(twips_xy[1])
+
+    def locate_client_area(self):
+        """Finds the top of the client area: the window background starts right under the
+        menu bar, behind a one-pixel line along the top."""
+        g = self.x.geometry(self.wid)
+
+        def find():
+            pic = self.x.screenshot()
+            for dy in range(1, min(80, g.height)):
+                if near(pic.rgb(g.x + 2, g.y + dy), RED, 2) and not near(
+                        pic.rgb(g.x + 2, g.y + dy - 1), RED, 40):
+                    return dy
+            return None
+
+        dy = wait_for("the editor's red background under its menu bar", find)
+        self.client = (g.x, g.y + dy - 1)
+        self.menu_bar_y = g.y + (dy - 1) // 2
+
+    def _wait_colour(self, what, twips_xy, colour, tol=12):
+        sx, sy = self.screen(twips_xy)
+        wait_for("%s to show %s at %d,%d" % (what, colour, sx, sy),
+                 lambda: near(self.x.screenshot().rgb(sx, sy), colour, tol))
+
+    def click_background_box(self, n, expect_frame):
+        self._wait_colour("background box B%d" % n, background_box_centre(n), BOX_COLOURS[n])
+        self.x.click(*self.screen(background_box_centre(n)))
+        self._wait_colour("the Background Color frame", FRAME2_SPOT, expect_frame)
+
+    def click_text_box(self, n):
+        self._wait_colour("text box T%d" % n, text_box_centre(n), BOX_COLOURS[n])
+        self.x.click(*self.screen(text_box_centre(n)))
+
+    def popups(self, known):
+        return [w for w in self.x.windows(self.pid) if w not in known]
+
+    def choose_menu_item(self, menu, path, menu_index, submenu_downs):
+        """Opens the first menu of the bar with a click, moves right to the wanted menu, down
+        to the submenu, opens it, and takes its first item, waiting for each popup."""
+        known = set(self.x.windows(self.pid))
+        cx, _ = self.client
+        self.x.click(cx + 14, self.menu_bar_y)
+        first = wait_for("the File menu to open", lambda: self.popups(known))
+        for _ in range(menu_index):
+            shown = set(self.popups(known))
+            self.x.key("Right")
+            wait_for("the %s menu to open" % menu,
+                     lambda: (lambda p: len(p) == 1 and set(p) != shown)(self.popups(known)))
+        if submenu_downs:
+            self.x.key(*["Down"] * submenu_downs, "Right")
+            wait_for("the %s submenu to open" % path[0],
+                     lambda: len(self.popups(known)) == 2)
+        self.x.key("Return")
+        wait_for("the menus to close", lambda: not self.popups(known))
+        del first
+
+    def _file_dialog(self, button, title, path):
+        known = set(self.x.windows(self.pid))
+        self.x.click(*self.screen(button))
+        dialog = self.x.wait_window(self.pid, title)
+        self.x.activate(dialog)
+        # The file name box has the focus. Select what it may hold, then type the full path.
+        self.x.key("ctrl+a")
+        self.x.type(path)
+        for attempt in range(4):
+            if not self.x.is_viewable(dialog):
+                raise Failure("the %s dialog closed before its name was confirmed" % title)
+            # The name completer pops up a little after typing and would take the Enter:
+            # wait until no popup has been shown for a while. One that stays is closed by a
+            # click on the dialog's title bar, which nothing else reacts to (an Escape that
+            # came just after the popup left would cancel the dialog instead).
+            quiet_since = time.monotonic()
+            deadline = time.monotonic() + 8
+            while time.monotonic() - quiet_since < 0.6 and time.monotonic() < deadline:
+                if [w for w in self.popups(known) if w != dialog]:
+                    quiet_since = time.monotonic()
+                time.sleep(0.05)
+            if [w for w in self.popups(known) if w != dialog]:
+                g = self.x.geometry(dialog)
+                top = self.x.frame_extents(dialog)[2]
+                self.x.click(g.x + g.width // 2, g.y - max(top // 2, 1))
+                continue
+            self.x.key("Return")
+            try:
+                wait_for("the %s dialog to close" % title,
+                         lambda: not self.x.is_viewable(dialog), timeout=3)
+                return
+            except Failure:
+                if attempt == 3:
+                    raise
+
+    def save_as(self, path):
+        self._file_dialog(SAVE_BUTTON, "Save As", path)
+
+    def open_file(self, path):
+        self._file_dialog(OPEN_BUTTON, "Open", path)
+
+    def check_top_most(self):
+        self.x.click(*self.screen(TOP_MOST_BOX))
+        # Changing the band may give the window a new native window: look it up again.
+        wait_for("the editor to be kept above other windows", lambda: (
+            self.refresh_wid() or "_NET_WM_STATE_ABOVE" in self.x.wm_state(self.wid)))
+
+    def open_viewer(self):
+        self.x.click(*self.screen(PELURA_BUTTON))
+        viewer = Viewer(self.x, self.pid)
+        viewer.wait_shown()
+        return viewer
+
+    def close_and_answer(self, answer):
+        """Closes the editor with the window manager's Alt+F4 and answers the save question."""
+        self.refresh_wid()
+        self.x.activate(self.wid)
+        self.x.key("alt+F4")
+        box = self.x.wait_window(self.pid, "Vextil32")
+        self.x.activate(box)
+        # The question box's buttons take their underlined letter; Escape is Cancel.
+        self.x.key({"Yes": "y", "No": "n", "Cancel": "Escape"}[answer])
+        wait_for("the question to close", lambda: not self.x.is_viewable(box))
+
+
+class Viewer:
+    def __init__(self, x, pid):
+        self.x = x
+        self.pid = pid
+        self.wid = None
+        self.client = None
+
+    def wait_shown(self):
+        self.wid = self.x.wait_window(self.pid, "Vextil-Pelura")
+        g = self.x.geometry(self.wid)
+        self.client = (g.x, g.y)
+
+    def screen(self, twips_xy):
+        return self.client[0] + px(twips_xy[0]), self.client[1] + px(twips_xy[1])
+
+    def click_irc_view(self):
+        self.x.activate(self.wid)
+        self.x.click(*self.screen(IRC_VIEW_BUTTON))
+
+    def cell_rect(self, row, col):
+        """The inside of a grid cell on screen, kept clear of grid lines and the grid frame."""
+        gx, gy = self.screen((GRID_LEFT, GRID_TOP))
+        w, h = px(CELL_W), px(CELL_H)
+        x0, y0 = gx + 1 + col * w, gy + 1 + row * h
+        return x0 + 3, y0 + 3, x0 + w - 3, y0 + h - 3
+
+    def cell_painted(self, pic, row, col, fore, back):
+        x0, y0, x1, y1 = self.cell_rect(row, col)
+        area = (x1 - x0) * (y1 - y0)
+        background = _pixels_like(pic, x0, y0, x1, y1, back, 40)
+        # Anti-aliased glyph edges blend the two colours; the strokes come close to the text colour.
+        ink = _pixels_like(pic, x0, y0, x1, y1, fore, 90)
+        return background >= area // 3 and ink >= 2, (background, ink, area)
+
+    def check_cells(self, row, text, first_char_cells, fore, back):
+        count = first_char_cells + len(text)
+
+        def painted():
+            pic = self.x.screenshot()
+            return pic if all(self.cell_painted(pic, row, c, fore, back)[0]
+                              for c in range(count)) else None
+
+        try:
+            pic = wait_for("row %d of the viewer's grid to be painted" % row, painted)
+        except Failure:
+            pic = self.x.screenshot()
+            found = [self.cell_painted(pic, row, c, fore, back)[1] for c in range(count)]
+            raise Failure("row %d, cells 0..%d (back, ink, area): %s" % (row, count - 1, found))
+        x0, y0, x1, y1 = self.cell_rect(row, count)
+        untouched = _pixels_like(pic, x0, y0, x1, y1, WHITE, 8)
+        if untouched < (x1 - x0) * (y1 - y0) * 9 // 10:
+            raise Failure("cell %d of row %d should be unpainted white" % (count, row))
+
+
+def copy_file(src, dst):
+    os.makedirs(os.path.dirname(dst), exist_ok=True)
+    shutil.copyfile(src, dst)
