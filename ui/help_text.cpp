@@ -168,7 +168,7 @@ I.3  Operation
 	the settings file.
 
 	Widen the editor window and a little face button appears at
-	the top right. Click it. It does nothing else.
+	the top right. Click it and it winks; that is all it does.
 
 
 II. SETTINGS
