@@ -3,6 +3,7 @@
 #include <string.h> // memmem
 
 #include <algorithm>
+#include <vector>
 
 namespace vextil::search {
 
@@ -99,24 +100,29 @@ std::optional<std::string> replaceAll(std::string_view t, std::string_view f, st
     }
 
     // The scan goes on one byte into the replacement. r holds no f, so an occurrence that
-    // starts inside r must run past its end into t: it starts within the last lf - 1 bytes of r
-    // and ends within the next lf - 1 bytes of t. That window is searched first; it is at most
-    // 2 (lf - 1) bytes, so the whole takes time linear in t and the result.
-    const std::size_t tailFrom = lr > lf ? lr - lf + 1 : 1;
-    std::string window;
-    window.reserve(2 * lf);
+    // starts inside r must run past its end into t: it starts at an offset k of r whose tail
+    // r[k..] is a proper start of f, within the last lf - 1 bytes of r. Those offsets are found
+    // once; behind each replacement only they are tried against the next bytes of t, so the
+    // whole stays linear in t and the result.
+    std::vector<std::size_t> joins;
+    for (std::size_t k = lr > lf ? lr - lf + 1 : 1; k < lr; ++k) {
+        if (f.substr(0, lr - k) == r.substr(k))
+            joins.push_back(k);
+    }
     for (;;) {
-        if (tailFrom < lr && q < t.size()) {
-            window.assign(r.substr(tailFrom));
-            window.append(t.substr(q, lf - 1));
-            const std::size_t w = scan(window, f, 0);
-            if (w != npos) {
-                const std::size_t k = tailFrom + w; // where in r the new occurrence starts
+        bool joined = false;
+        for (const std::size_t k : joins) {
+            const std::size_t inR = lr - k;
+            const std::size_t inT = lf - inR;
+            if (t.substr(q, inT) == f.substr(inR)) {
                 out.append(r.substr(0, k));
-                q += lf - (lr - k);
-                continue;
+                q += inT;
+                joined = true;
+                break;
             }
         }
+        if (joined)
+            continue;
         out.append(r);
         // With an empty r "one byte into the replacement" is one byte into the text behind it.
         m = scan(t, f, lr == 0 ? q + 1 : q);
