@@ -86,11 +86,14 @@ void BM_OpenIntoEditor(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kEditorCapacity);
 }
 
+// range(0) = 1: without line wrapping, as the editor has it; 0: the box's defaults.
 void BM_BareSetPlainText(benchmark::State& state) {
     Shared& s = shared();
     // The same characters the editor shows, made before timing: the bare box gets them ready.
     const QString text = glyphs::fromBytes(s.bytes);
     QPlainTextEdit box;
+    if (state.range(0) == 1)
+        box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.resize(ByteTextEdit().sizeHint().expandedTo(QSize(633, 300)));
     box.show();
     QCoreApplication::processEvents();
@@ -107,7 +110,12 @@ void BM_BareSetPlainText(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BareSetPlainText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareSetPlainText)
+    ->ArgName("nowrap")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 BENCHMARK(BM_OpenIntoEditor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv) {
