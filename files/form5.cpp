@@ -1,10 +1,184 @@
 #include "files/form5.h"
 
+#include "app/app_context.h"
+#include "app/form1.h"
+#include "editor/cp1252.h"
+#include "files/settings_names.h"
+#include "ui/colours.h"
+#include "ui/dialogs.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <array>
+#include <optional>
+
 namespace vextil {
 
-Form5::Form5(AppContext& ctx) : ctx_(ctx) {
+using ui::FontKind;
+using ui::twipRect;
+
+namespace {
+
+QLineEdit* makeNameBox(const char* frameName, const QString& caption, double top,
+                       const QColor& back, const char* boxName, const QString& tip,
+                       QWidget* window) {
+    auto* frame = new ui::ColourFrame(caption, window);
+    frame->setObjectName(QLatin1String(frameName));
+    frame->setGeometry(twipRect(120, top, 2055, 615));
+    frame->setFont(ui::designFont(FontKind::SansSerif, 8.25, true));
+    frame->setBackColor(back);
+
+    auto* box = new QLineEdit(frame);
+    box->setObjectName(QLatin1String(boxName));
+    box->setGeometry(twipRect(240, 240, 1575, 285));
+    box->setFont(ui::designFont(FontKind::Fixed, 9));
+    box->setToolTip(tip);
+    // No limit of its own: OK checks the length.
+    box->setMaxLength(32767);
+    return box;
+}
+
+QPushButton* makeButton(const char* name, const QString& caption, double top, const QString& tip,
+                        QWidget* window) {
+    auto* b = new QPushButton(caption, window);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(twipRect(2520, top, 615, 255));
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+Form5::Form5(AppContext& ctx)
+    : ctx_(ctx) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Vextil-Settings"));
+    // A fixed single border with a close box only; it stays above every other window.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
+    setFont(ui::designFont(FontKind::SansSerif, 8.25));
+
+    text1_ = makeNameBox("Frame1", QStringLiteral("Your Nick"), 0, QColor(255, 0, 0), "Text1",
+                         QStringLiteral("Enter and new nick for you"), this);
+    text2_ = makeNameBox("Frame2", QStringLiteral("%AZ Nick"), 600, QColor(0, 0, 255), "Text2",
+                         QStringLiteral("Enter and new nick for %az"), this);
+    text3_ = makeNameBox("Frame3", QStringLiteral("Channel Name"), 1200, QColor(0, 255, 0), "Text3",
+                         QStringLiteral("Enter a new sample channel name"), this);
+
+    connect(makeButton("Command1", QStringLiteral("OK"), 120,
+                       QStringLiteral("Save settings and return to Vextil-Edit"), this),
+            &QPushButton::clicked, this, &Form5::Command1_Click);
+    connect(makeButton("Command2", QStringLiteral("Cancel"), 600,
+                       QStringLiteral("Close without changing settings"), this),
+            &QPushButton::clicked, this, &Form5::Command2_Click);
+    connect(makeButton("Command3", QStringLiteral("Reset"), 1080,
+                       QStringLiteral("Revert to previously saved settings"), this),
+            &QPushButton::clicked, this, &Form5::Command3_Click);
+    connect(makeButton("Command4", QStringLiteral("Clr All"), 1560,
+                       QStringLiteral("Clear all fields"), this),
+            &QPushButton::clicked, this, &Form5::Command4_Click);
+
+    // The window system's frame is known once the native window exists; the design size is the
+    // outer one, frame included.
+    create();
+    ui::setOuterSize(*this, 3315, 1920);
+    setFixedSize(size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form5::focusWindowChanged);
+    Form_Load();
+}
+
+void Form5::Form_Load() {
+    if (ctx_.editor)
+        ui::setBackColor(*this, ctx_.editor->backColor());
+    showRecord();
+}
+
+void Form5::showRecord() {
+    text1_->setText(cp1252::decode(ctx_.settings.myNick));
+    text2_->setText(cp1252::decode(ctx_.settings.azNick));
+    text3_->setText(cp1252::decode(ctx_.settings.channel));
+}
+
+void Form5::Command1_Click() {
+    const std::array<QLineEdit*, 3> boxes = {text1_, text2_, text3_};
+    std::array<std::optional<std::string>, 3> centred;
+    bool allFit = true;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        // Taken as they stand: nothing is trimmed, spaces count.
+        centred[i] = centredName(cp1252::encode(boxes[i]->text()));
+        allFit = allFit && centred[i].has_value();
+    }
+    if (!allFit) {
+        ui::inform(this, QStringLiteral("Nick and channel names must be 1 to 12 characters."));
+        text1_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(cp1252::decode(*centred[i]));
+    ctx_.settings.myNick = *centred[0];
+    ctx_.settings.azNick = *centred[1];
+    ctx_.settings.channel = *centred[2];
+    close();
+}
+
+void Form5::Command2_Click() {
+    showRecord();
+    close();
+}
+
+void Form5::Command3_Click() {
+    showRecord();
+}
+
+void Form5::Command4_Click() {
+    text1_->clear();
+    text2_->clear();
+    text3_->clear();
+    text1_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Form5::owns(QWindow* window) const {
+    for (QWindow* w = window; w; w = w->transientParent()) {
+        if (w == windowHandle())
+            return true;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != window)
+            continue;
+        for (const QWidget* p = top; p; p = p->parentWidget()) {
+            if (p == this)
+                return true;
+        }
+    }
+    return false;
+}
+
+void Form5::focusWindowChanged(QWindow* now) {
+    if (!now || !isVisible())
+        return; // another program took the focus, or the dialog is already going
+    if (owns(now)) {
+        wasActive_ = true;
+        return;
+    }
+    if (!wasActive_)
+        return;
+    wasActive_ = false;
+    // Not from inside the activation change itself: closing destroys the window.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 } // namespace vextil
