@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "editor/colour_boxes.h"
+#include "editor/cp1252.h"
 #include "ui/click_box.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
@@ -38,6 +39,10 @@ ui::ClickBox* makeBox(QWidget* parent, const QString& name, const QRect& geometr
 void Form1::buildColourBoxes() {
     auto* frame3 = client_->findChild<QGroupBox*>(QStringLiteral("Frame3"));
 
+    // The window's font in full: a font set only in part would take the rest from the frame.
+    QFont windowFont = font();
+    windowFont.setResolveMask(QFont::AllPropertiesResolved);
+
     for (const colours::ColourRow& row : colours::colourRows()) {
         const int n = row.number;
         // The text-colour boxes belong to the window and lie over the "Text Color" frame at the
@@ -49,8 +54,8 @@ void Form1::buildColourBoxes() {
 
         ui::ClickBox* b = makeBox(frame2_, QStringLiteral("B%1").arg(n),
                                   twipRect(240 + 360 * n, 240, 255, 285), row.box, true);
-        // Inside the frame they would take its bold caption font; they have the window's.
-        b->setFont(font());
+        // Inside the frame they would take its bold caption font.
+        b->setFont(windowFont);
         connect(b, &ui::ClickBox::clicked, this, [this, n] { Bn_Click(n); });
     }
     // Only B1 carries a text, black on its black background.
@@ -69,8 +74,9 @@ void Form1::buildColourBoxes() {
          ui::designFont(FontKind::SansSerif, 8.25, true), false, &Form1::B_Click},
         {FormatBox::Underline, client_, twipRect(6960, 840, 255, 315),
          ui::designFont(FontKind::SansSerif, 8.25, false, true), false, &Form1::U_Click},
-        {FormatBox::Reverse, frame3, twipRect(480, 720, 255, 315), font(), true, &Form1::S_Click},
-        {FormatBox::Plain, frame3, twipRect(480, 360, 255, 315), font(), true, &Form1::P_Click},
+        {FormatBox::Reverse, frame3, twipRect(480, 720, 255, 315), windowFont, true,
+         &Form1::S_Click},
+        {FormatBox::Plain, frame3, twipRect(480, 360, 255, 315), windowFont, true, &Form1::P_Click},
     };
     for (const Place& p : places) {
         const colours::FormatRow& row = colours::formatRow(p.box);
@@ -87,7 +93,7 @@ void Form1::buildColourBoxes() {
 
 void Form1::Tn_Click(int n) {
     // The pending background goes with every text colour until it is changed or reset.
-    buffer().insertAtSelection(colours::colourCodeSnippet(n, text2_->text().toStdString()));
+    buffer().insertAtSelection(colours::colourCodeSnippet(n, cp1252::encode(text2_->text())));
     buffer().focus();
 }
 

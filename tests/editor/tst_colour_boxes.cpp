@@ -133,6 +133,9 @@ private Q_SLOTS:
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(w->font().bold(), bold);
         QCOMPARE(w->font().underline(), underline);
+        // The boxes without a font of their own have the window's, not their frame's.
+        if (!bold && !underline)
+            QCOMPARE(w->font(), f->form->font());
         if (text == QLatin1String("B1"))
             QCOMPARE(w->palette().color(QPalette::Text), QColor(Qt::black));
 
