@@ -3,6 +3,7 @@
 // the same output (sed never looks back into what it inserted; with these texts the look-back
 // finds nothing either), and that is checked once before timing.
 
+#include "bench_document.h"
 #include "find/search.h"
 
 #include <benchmark/benchmark.h>
@@ -22,13 +23,16 @@ using namespace vextil;
 
 namespace {
 
-constexpr std::size_t kSize = 8u << 20;
-
 struct Case {
     const char* name;
     std::string find;
     std::string replace;
 };
+
+const std::string& document() {
+    static const std::string text = bench::makeDocument();
+    return text;
+}
 
 const Case kCases[] = {
     // r holds no f: after each occurrence the tail of r is searched with the text behind it.
@@ -36,32 +40,6 @@ const Case kCases[] = {
     // r holds f: the scan passes over each replacement.
     {"cats", "cat", "cats"},
 };
-
-// Lines of filler words, each word followed by "cat", CR LF every 60 bytes or so.
-const std::string& document() {
-    static const std::string text = [] {
-        std::mt19937 rng(42);
-        const std::string letters = "bdeghklmnoprsuw";
-        std::uniform_int_distribution<std::size_t> len(3, 7);
-        std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
-        std::string t;
-        t.reserve(kSize + 64);
-        std::size_t line = 0;
-        while (t.size() < kSize) {
-            const std::size_t n = len(rng);
-            for (std::size_t i = 0; i < n; ++i)
-                t.push_back(letters[pick(rng)]);
-            t += "cat";
-            if (t.size() - line > 60) {
-                t += "\r\n";
-                line = t.size();
-            }
-        }
-        t.resize(kSize);
-        return t;
-    }();
-    return text;
-}
 
 std::size_t occurrences(const std::string& t, const std::string& f) {
     std::size_t n = 0;
@@ -119,12 +97,12 @@ void BM_ReplaceAll(benchmark::State& state, const Case& c) {
 // The path sed has no counterpart for: every replacement forms the next occurrence with the
 // byte behind it, so "abbb...b" becomes "xxx...xa", one replacement per byte.
 void BM_ReplaceAllChain(benchmark::State& state) {
-    const std::string t = "a" + std::string(kSize - 1, 'b');
+    const std::string t = "a" + std::string(bench::kSize - 1, 'b');
     for (auto _ : state) {
         auto result = search::replaceAll(t, "ab", "xa");
         benchmark::DoNotOptimize(result);
     }
-    state.counters["occurrences"] = static_cast<double>(kSize - 1);
+    state.counters["occurrences"] = static_cast<double>(bench::kSize - 1);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(t.size()));
 }
 
