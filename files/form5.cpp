@@ -39,8 +39,7 @@ QLineEdit* makeNameBox(const char* frameName, const QString& caption, double top
     box->setGeometry(twipRect(240, 240, 1575, 285));
     box->setFont(ui::designFont(FontKind::Fixed, 9));
     box->setToolTip(tip);
-    // No limit of its own: OK checks the length.
-    box->setMaxLength(32767);
+    // No length limit of its own (Qt's is far beyond any name): OK checks the length.
     return box;
 }
 
