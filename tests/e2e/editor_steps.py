@@ -68,7 +68,7 @@ def check_splash_came_first(x, spy, editor_wid):
     splash = before[0]
     details = info.get(splash, "")
     if not details:
-        raise Failure("the first window (0x%x) closed before it could be inspected" % splash)
+        raise Failure("the first window (0x%x) closed before it could be examined" % splash)
     if "Splash" not in details:
         raise Failure("the first window is not a splash window:\n" + details)
     # No title bar: the window manager puts no frame around it.
