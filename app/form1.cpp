@@ -2,9 +2,9 @@
 
 #include "app/app_context.h"
 #include "editor/byte_text_edit.h"
+#include "files/form5.h"
 #include "files/settings_io.h"
 #include "find/form6.h"
-#include "files/form5.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/form2_splash.h"
@@ -54,7 +54,8 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption,
 
 } // namespace
 
-Form1::Form1(AppContext& ctx) : ctx_(ctx) {
+Form1::Form1(AppContext& ctx)
+    : ctx_(ctx) {
     ctx_.editor = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vextil-Edit"));
@@ -122,8 +123,7 @@ void Form1::buildLayout() {
     connect(makeButton(client_, "Cmd3", QStringLiteral("SAVE"), twipRect(8160, 600, 735, 255),
                        QStringLiteral("Save current ASCII file")),
             &QPushButton::clicked, this, &Form1::Cmd3_Click);
-    connect(makeButton(client_, "Command1", QStringLiteral("HELP?"),
-                       twipRect(8880, 600, 735, 255),
+    connect(makeButton(client_, "Command1", QStringLiteral("HELP?"), twipRect(8880, 600, 735, 255),
                        QStringLiteral("Info. on the program and IRC txt files")),
             &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(makeButton(frame4, "Command4", QStringLiteral("Pelura"), twipRect(120, 720, 1455, 255),
@@ -137,8 +137,11 @@ void Form1::buildLayout() {
     check1_->setToolTip(QStringLiteral("Don't Hide When Inactive"));
     {
         QPalette pal = check1_->palette();
+        // A check box fills its background with the button colour.
         pal.setColor(QPalette::Window, QColor(0, 0, 192));
+        pal.setColor(QPalette::Button, QColor(0, 0, 192));
         pal.setColor(QPalette::WindowText, Qt::white);
+        pal.setColor(QPalette::ButtonText, Qt::white);
         check1_->setPalette(pal);
         check1_->setAutoFillBackground(true);
     }
@@ -205,9 +208,13 @@ void Form1::buildMenus() {
     connect(fr, &QAction::triggered, this, &Form1::f_r_Click);
 }
 
-QColor Form1::backColor() const { return ui::backColor(*client_); }
+QColor Form1::backColor() const {
+    return ui::backColor(*client_);
+}
 
-void Form1::setBackColor(const QColor& c) { ui::setBackColor(*client_, c); }
+void Form1::setBackColor(const QColor& c) {
+    ui::setBackColor(*client_, c);
+}
 
 void Form1::Form_Load(int eventPasses) {
     auto splash = std::make_unique<Form2>();
@@ -261,7 +268,9 @@ void Form1::applyTopMost() {
     show();
 }
 
-void Form1::setTopMostChecked(bool checked) { check1_->setChecked(checked); }
+void Form1::setTopMostChecked(bool checked) {
+    check1_->setChecked(checked);
+}
 
 void Form1::Check1_Click() {
     applyTopMost();
@@ -287,7 +296,7 @@ void Form1::Command4_Click() {
 
 void Form1::Command5_Click() {
     command5_->setText(command5_->text() == QLatin1String(":-o)") ? QStringLiteral(";-D")
-                                                                   : QStringLiteral(":-o)"));
+                                                                  : QStringLiteral(":-o)"));
 }
 
 void Form1::Exit_Click() {
@@ -316,10 +325,18 @@ void Form1::applyTheme(const QColor& c) {
     ctx_.findReplace()->setBackColor(c);
 }
 
-void Form1::blu_Click() { applyTheme(QColor(0, 0, 192)); }
-void Form1::green_Click() { applyTheme(QColor(40, 183, 51)); }
-void Form1::gray_Click() { applyTheme(QColor(192, 192, 192)); }
-void Form1::norm_Click() { applyTheme(QColor(255, 0, 0)); }
+void Form1::blu_Click() {
+    applyTheme(QColor(0, 0, 192));
+}
+void Form1::green_Click() {
+    applyTheme(QColor(40, 183, 51));
+}
+void Form1::gray_Click() {
+    applyTheme(QColor(192, 192, 192));
+}
+void Form1::norm_Click() {
+    applyTheme(QColor(255, 0, 0));
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     if (!closePrompt()) {

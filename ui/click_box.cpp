@@ -4,7 +4,8 @@
 
 namespace vextil::ui {
 
-ClickBox::ClickBox(QWidget* parent) : QLineEdit(parent) {
+ClickBox::ClickBox(QWidget* parent)
+    : QLineEdit(parent) {
     setCursor(Qt::ArrowCursor);
     setAlignment(Qt::AlignCenter);
     setFrame(true);
@@ -13,8 +14,20 @@ ClickBox::ClickBox(QWidget* parent) : QLineEdit(parent) {
 
 void ClickBox::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (swallowRelease_) {
+        swallowRelease_ = false;
+        return;
+    }
+    if (rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
+}
+
+void ClickBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        swallowRelease_ = true;
 }
 
 } // namespace vextil::ui

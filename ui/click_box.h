@@ -16,6 +16,11 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // The second press of a double click is not another click.
+    bool swallowRelease_ = false;
 };
 
 } // namespace vextil::ui

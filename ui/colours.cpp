@@ -1,6 +1,7 @@
 #include "ui/colours.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPainter>
 #include <QWidget>
@@ -14,7 +15,9 @@ namespace {
 // (scroll bars and button outlines would turn red with the window).
 class Backdrop final : public QWidget {
 public:
-    Backdrop(QWidget& owner, const QColor& c) : QWidget(&owner), colour(c) {
+    Backdrop(QWidget& owner, const QColor& c)
+        : QWidget(&owner)
+        , colour(c) {
         setObjectName(QStringLiteral("backdrop"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -45,12 +48,25 @@ void ColourFrame::setBackColor(const QColor& c) {
     update();
 }
 
-void ColourFrame::paintEvent(QPaintEvent* event) {
-    {
-        QPainter p(this);
-        p.fillRect(rect(), colour_);
-    }
-    QGroupBox::paintEvent(event);
+void ColourFrame::paintEvent(QPaintEvent*) {
+    // Drawn here rather than by the style, which shades the inside of a group box and so would
+    // not show the frame's exact colour.
+    QPainter p(this);
+    p.fillRect(rect(), colour_);
+    const QFontMetrics fm(font());
+    const int top = fm.height() / 2;
+    const QRect border = rect().adjusted(0, top, -1, -1);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(border);
+    p.setPen(Qt::white);
+    p.drawRect(border.adjusted(1, 1, 1, 1));
+    const QString caption = title();
+    if (caption.isEmpty())
+        return;
+    const QRect text(6, 0, fm.horizontalAdvance(caption) + 4, fm.height());
+    p.fillRect(text, colour_);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(text, Qt::AlignCenter, caption);
 }
 
 void setBackColor(QWidget& w, const QColor& c) {

@@ -2,6 +2,7 @@
 
 #include "editor/byte_text_edit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -19,21 +20,62 @@ double dpi() {
 
 } // namespace
 
-int twips(double t) { return static_cast<int>(std::lround(t * dpi() / 1440.0)); }
+int twips(double t) {
+    return static_cast<int>(std::lround(t * dpi() / 1440.0));
+}
 
-int toTwips(int pixels) { return static_cast<int>(std::lround(pixels * 1440.0 / dpi())); }
+int toTwips(int pixels) {
+    return static_cast<int>(std::lround(pixels * 1440.0 / dpi()));
+}
 
 QRect twipRect(double left, double top, double width, double height) {
     return {twips(left), twips(top), twips(width), twips(height)};
 }
 
-QSize twipSize(double width, double height) { return {twips(width), twips(height)}; }
+QSize twipSize(double width, double height) {
+    return {twips(width), twips(height)};
+}
+
+namespace {
+
+// The window manager adds its frame only once the window is mapped: then the client area is
+// made smaller by the frame, once, so that the outer size is the one asked for.
+class OuterSizer final : public QObject {
+public:
+    OuterSizer(QWidget& w, QSize outer)
+        : QObject(&w)
+        , outer_(outer) {
+        w.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto t = event->type();
+        if (t != QEvent::Move && t != QEvent::Resize && t != QEvent::Show)
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const QSize frame = w->frameGeometry().size() - w->geometry().size();
+        if (frame.width() > 0 || frame.height() > 0) {
+            w->removeEventFilter(this);
+            if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                w->resize(outer_ - frame);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QSize outer_;
+};
+
+} // namespace
 
 void setOuterSize(QWidget& window, double width, double height) {
-    // Until the window manager has framed the window, assume no frame: the client area then
-    // takes the whole outer size, which errs towards a slightly larger client.
+    const QSize outer = twipSize(width, height);
     const QSize frame = window.frameGeometry().size() - window.geometry().size();
-    window.resize(twipSize(width, height) - frame);
+    window.resize(outer - frame);
+    if (frame.isNull() && window.isWindow())
+        new OuterSizer(window, outer);
 }
 
 QFont designFont(FontKind kind, double pointSize, bool bold, bool underline) {

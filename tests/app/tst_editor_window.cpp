@@ -29,21 +29,31 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("twipGeometry");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("Frame1") << "Frame1" << QRect(240, 120, 6015, 615) << "Text Color" << "";
-        QTest::newRow("Frame2") << "Frame2" << QRect(240, 720, 6015, 615) << "Background Color" << "";
-        QTest::newRow("Frame3") << "Frame3" << QRect(6720, 120, 975, 1215) << "Format" << "";
-        QTest::newRow("Frame4") << "Frame4" << QRect(8040, 120, 1695, 1095) << "File" << "";
-        QTest::newRow("RESET") << "Command2" << QRect(120, 120, 135, 1215) << "RESET" << "Reset Colors";
-        QTest::newRow("NEW") << "Command3" << QRect(8160, 360, 735, 255) << "NEW" << "Create an ASCII file";
-        QTest::newRow("OPEN") << "Cmd2" << QRect(8880, 360, 735, 255) << "OPEN" << "Open an ASCII file";
-        QTest::newRow("SAVE") << "Cmd3" << QRect(8160, 600, 735, 255) << "SAVE" << "Save current ASCII file";
+        QTest::newRow("Frame1") << "Frame1" << QRect(240, 120, 6015, 615) << "Text Color"
+                                << "";
+        QTest::newRow("Frame2") << "Frame2" << QRect(240, 720, 6015, 615) << "Background Color"
+                                << "";
+        QTest::newRow("Frame3") << "Frame3" << QRect(6720, 120, 975, 1215) << "Format"
+                                << "";
+        QTest::newRow("Frame4") << "Frame4" << QRect(8040, 120, 1695, 1095) << "File"
+                                << "";
+        QTest::newRow("RESET") << "Command2" << QRect(120, 120, 135, 1215) << "RESET"
+                               << "Reset Colors";
+        QTest::newRow("NEW") << "Command3" << QRect(8160, 360, 735, 255) << "NEW"
+                             << "Create an ASCII file";
+        QTest::newRow("OPEN") << "Cmd2" << QRect(8880, 360, 735, 255) << "OPEN"
+                              << "Open an ASCII file";
+        QTest::newRow("SAVE") << "Cmd3" << QRect(8160, 600, 735, 255) << "SAVE"
+                              << "Save current ASCII file";
         QTest::newRow("HELP?") << "Command1" << QRect(8880, 600, 735, 255) << "HELP?"
                                << "Info. on the program and IRC txt files";
         // Inside Frame4, so relative to it.
-        QTest::newRow("Pelura") << "Command4" << QRect(120, 720, 1455, 255) << "Pelura" << "Vextil Viewer";
+        QTest::newRow("Pelura") << "Command4" << QRect(120, 720, 1455, 255) << "Pelura"
+                                << "Vextil Viewer";
         QTest::newRow("Top Most") << "Check1" << QRect(8040, 1200, 1695, 165) << " Top Most Window"
                                   << "Don't Hide When Inactive";
-        QTest::newRow("face") << "Command5" << QRect(11400, 0, 615, 360) << ":-o)" << "";
+        QTest::newRow("face") << "Command5" << QRect(11400, 0, 615, 360) << ":-o)"
+                              << "";
     }
     void controlsAtTheirPlaces() {
         QFETCH(QString, name);
@@ -77,6 +87,11 @@ private Q_SLOTS:
         QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "Exit=Exit"}));
         for (QAction* a : f.form->findChildren<QAction*>())
             QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+        // The Top Most box is white on navy, as the band's other colours are, painted for real.
+        auto* check = f.child<QCheckBox>("Check1");
+        check->show();
+        const QImage shot = check->grab().toImage();
+        QCOMPARE(shot.pixelColor(shot.width() - 2, shot.height() / 2), QColor(0, 0, 192));
         auto* rtb1 = f.child<ByteTextEdit>("rtb1");
         QCOMPARE(rtb1->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(QFontInfo(rtb1->font()).fixedPitch());
@@ -132,7 +147,8 @@ private Q_SLOTS:
         int hides = 0;
         struct HideCounter : QObject {
             int& n;
-            explicit HideCounter(int& c) : n(c) {}
+            explicit HideCounter(int& c)
+                : n(c) {}
             bool eventFilter(QObject*, QEvent* e) override {
                 if (e->type() == QEvent::Hide)
                     ++n;
@@ -182,13 +198,15 @@ private Q_SLOTS:
 
     void peluraCopiesTheDocumentIntoTheViewer() {
         EditorFixture f(false, true);
-        f.buffer().setText("\x03" "4,2Hi\r\nthere\xA0");
+        f.buffer().setText("\x03"
+                           "4,2Hi\r\nthere\xA0");
         f.form->findChild<QAction*>("green")->trigger();
         QTest::mouseClick(f.child<QPushButton>("Command4"), Qt::LeftButton);
         Form4* viewer = f.ctx->existingViewer();
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(QByteArray::fromStdString(viewer->text1().text()),
-                 QByteArray("\x03" "4,2Hi\r\nthere\xA0"));
+                 QByteArray("\x03"
+                            "4,2Hi\r\nthere\xA0"));
         QCOMPARE(ui::backColor(*viewer), QColor(40, 183, 51));
     }
 
