@@ -12,6 +12,11 @@ ClickBox::ClickBox(QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
+void ClickBox::mousePressEvent(QMouseEvent* event) {
+    swallowRelease_ = false;
+    QLineEdit::mousePressEvent(event);
+}
+
 void ClickBox::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)

@@ -132,6 +132,17 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{";-D", ":-o)", ";-D"}));
     }
 
+    // A double click on a colour box is one click, not two insertions.
+    void doubleClickOnABoxInsertsOnce() {
+        EditorFixture f(false, true);
+        // As a real mouse sends it: press, release, then the second press as a double click.
+        QTest::mouseClick(f.child<QWidget>("T4"), Qt::LeftButton);
+        QTest::mouseDClick(f.child<QWidget>("T4"), Qt::LeftButton);
+        QCOMPARE(QByteArray::fromStdString(f.buffer().text()), QByteArray("\x03" "4"));
+        QTest::mouseClick(f.child<QWidget>("T4"), Qt::LeftButton);
+        QCOMPARE(QByteArray::fromStdString(f.buffer().text()), QByteArray("\x03" "4\x03" "4"));
+    }
+
     void topMostKeepsPlaceAndSize() {
         EditorFixture f(false, true);
         auto* check = f.child<QCheckBox>("Check1");
