@@ -34,7 +34,7 @@ void BM_InsertAtCaret(benchmark::State& state) {
     buffer.setText(artDocument(static_cast<std::size_t>(state.range(0))));
     buffer.setSelStart(buffer.size() / 2);
     for (auto _ : state) {
-        buffer.insertAtSelection("\x03" "4,2");
+        buffer.insertAtSelection("\0034,2");
         benchmark::DoNotOptimize(buffer.selStart());
         // Take it back, so that every round inserts into a line of the same length.
         state.PauseTiming();

@@ -138,9 +138,9 @@ private Q_SLOTS:
         // As a real mouse sends it: press, release, then the second press as a double click.
         QTest::mouseClick(f.child<QWidget>("T4"), Qt::LeftButton);
         QTest::mouseDClick(f.child<QWidget>("T4"), Qt::LeftButton);
-        QCOMPARE(QByteArray::fromStdString(f.buffer().text()), QByteArray("\x03" "4"));
+        QCOMPARE(QByteArray::fromStdString(f.buffer().text()), QByteArray("\0034"));
         QTest::mouseClick(f.child<QWidget>("T4"), Qt::LeftButton);
-        QCOMPARE(QByteArray::fromStdString(f.buffer().text()), QByteArray("\x03" "4\x03" "4"));
+        QCOMPARE(QByteArray::fromStdString(f.buffer().text()), QByteArray("\0034\0034"));
     }
 
     void topMostKeepsPlaceAndSize() {

@@ -23,7 +23,9 @@ std::string allBytes() {
     return s;
 }
 
-QByteArray hex(const std::string& s) { return QByteArray::fromStdString(s).toHex(' '); }
+QByteArray hex(const std::string& s) {
+    return QByteArray::fromStdString(s).toHex(' ');
+}
 
 } // namespace
 
@@ -84,7 +86,7 @@ private Q_SLOTS:
         QTest::newRow("LF CR") << QByteArray("\n\r\n\r");
         QTest::newRow("CR CR LF LF") << QByteArray("\r\r\n\n");
         QTest::newRow("no-break and soft hyphen") << QByteArray("\xA0 \xA0\xAD-");
-        QTest::newRow("controls") << QByteArray("\x02\x03" "4,2\x0F\x16\x1F\x7F\x00x", 11);
+        QTest::newRow("controls") << QByteArray("\x02\0034,2\x0F\x16\x1F\x7F\x00x", 11);
     }
     void bytesSurviveTheTextBox() {
         QFETCH(QByteArray, bytes);
@@ -125,16 +127,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("snippet");
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<int>("caret");
-        QTest::newRow("in front of a selection") << QByteArray("abcdef") << 2 << 2
-                                                 << QByteArray("\x02") << QByteArray("ab\x02" "cdef") << 5;
-        QTest::newRow("at the caret") << QByteArray("abc") << 1 << 0 << QByteArray("\x03" "4")
-                                      << QByteArray("a\x03" "4bc") << 3;
+        QTest::newRow("in front of a selection")
+            << QByteArray("abcdef") << 2 << 2 << QByteArray("\x02") << QByteArray("ab\002cdef")
+            << 5;
+        QTest::newRow("at the caret")
+            << QByteArray("abc") << 1 << 0 << QByteArray("\0034") << QByteArray("a\0034bc") << 3;
         QTest::newRow("whole document") << QByteArray("ab\r\ncd") << 0 << 6 << QByteArray("/me ")
                                         << QByteArray("/me ab\r\ncd") << 10;
-        QTest::newRow("after a line break") << QByteArray("ab\r\ncd") << 4 << 1
-                                            << QByteArray("\x7F\x7F") << QByteArray("ab\r\n\x7F\x7F" "cd") << 7;
-        QTest::newRow("empty document") << QByteArray() << 0 << 0 << QByteArray("\xC0")
-                                        << QByteArray("\xC0") << 1;
+        QTest::newRow("after a line break")
+            << QByteArray("ab\r\ncd") << 4 << 1 << QByteArray("\x7F\x7F")
+            << QByteArray("ab\r\n\x7F\x7F"
+                          "cd")
+            << 7;
+        QTest::newRow("empty document")
+            << QByteArray() << 0 << 0 << QByteArray("\xC0") << QByteArray("\xC0") << 1;
     }
     void insertAtSelection() {
         QFETCH(QByteArray, text);
@@ -156,11 +162,11 @@ private Q_SLOTS:
         buf->setText("xy");
         buf->setSelStart(1);
         buf->insertAtSelection("\x02");
-        buf->insertAtSelection("\x03" "4");
+        buf->insertAtSelection("\0034");
         buf->insertAtSelection("\x1F");
-        QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("x\x02\x03" "4\x1Fy"));
+        QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("x\x02\0034\x1Fy"));
         box->undo();
-        QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("x\x02\x03" "4y"));
+        QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("x\x02\0034y"));
         box->undo();
         QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("x\x02y"));
         box->undo();
@@ -176,7 +182,7 @@ private Q_SLOTS:
     }
 
     void copyPutsRealCharactersOnTheClipboard() {
-        buf->setText("\x03" "4,2Hi\xA0\x80\r\n\x7F");
+        buf->setText("\0034,2Hi\xA0\x80\r\n\x7F");
         box->selectAll();
         box->copy();
         const QString clip = QGuiApplication::clipboard()->text();
@@ -184,7 +190,7 @@ private Q_SLOTS:
         // And paste brings back the same bytes.
         buf->setText("");
         box->paste();
-        QCOMPARE(hex(buf->text()), hex("\x03" "4,2Hi\xA0\x80\r\n\x7F"));
+        QCOMPARE(hex(buf->text()), hex("\0034,2Hi\xA0\x80\r\n\x7F"));
     }
 
     void pasteStoresQuestionMarksForForeignCharacters() {
