@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 
 namespace vextil::ui {
@@ -64,6 +65,17 @@ public:
         dialog.setNameFilters(r.filters);
         if (!r.selectedFilter.isEmpty())
             dialog.selectNameFilter(r.selectedFilter);
+        // "*.*" has always meant every file, also one without a dot, which Qt would hide. The
+        // dialog sets the filter's own patterns when the user picks it; widen them after that.
+        auto starDotStarIsEveryFile = [&dialog](const QString& filter) {
+            if (!filter.contains(QLatin1String("(*.*)")))
+                return;
+            if (auto* model = dialog.findChild<QFileSystemModel*>())
+                model->setNameFilters({QStringLiteral("*")});
+        };
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, starDotStarIsEveryFile,
+                         Qt::QueuedConnection);
+        starDotStarIsEveryFile(dialog.selectedNameFilter());
         if (!r.initialPath.isEmpty())
             dialog.selectFile(r.initialPath);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
