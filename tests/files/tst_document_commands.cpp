@@ -3,6 +3,7 @@
 #include "editor/byte_text_edit.h"
 #include "support/editor_fixture.h"
 #include "viewer/form4.h"
+#include "viewer/viewer_state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,6 +159,37 @@ private Q_SLOTS:
         // Only the menu gives the focus back to the editor, only the button clears the grid.
         QCOMPARE(editorHasFocus(f), menu);
         QCOMPARE(f.ctx->existingViewer() != nullptr, !menu);
+    }
+
+    // Only the NEW and OPEN buttons empty the viewer's grid; OPEN does so whatever the dialog
+    // brings.
+    void gridClearedByTheButtonsOnly_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("NEW button") << QStringLiteral("Command3") << true;
+        QTest::newRow("OPEN button, cancelled") << QStringLiteral("Cmd2") << true;
+        QTest::newRow("SAVE button, cancelled") << QStringLiteral("Cmd3") << false;
+        QTest::newRow("File menu New") << QStringLiteral("new") << false;
+        QTest::newRow("File menu Open, cancelled") << QStringLiteral("open") << false;
+    }
+    void gridClearedByTheButtonsOnly() {
+        QFETCH(QString, command);
+        QFETCH(bool, cleared);
+        EditorFixture f;
+        CellGrid& grid = f.ctx->viewer()->viewerState().FG;
+        grid.setRow(39);
+        grid.setCol(99);
+        grid.setCellBackColor(255);
+        grid.setText("A");
+        const CellGrid::Cell painted = grid.cell(39, 99);
+        const QByteArray name = command.toLatin1();
+        if (command.front().isUpper())
+            clickButton(f, name.constData());
+        else
+            triggerMenu(f, name.constData());
+        QCOMPARE(grid.cell(39, 99) == CellGrid::Cell{}, cleared);
+        QCOMPARE(grid.cell(39, 99) == painted, !cleared);
+        QVERIFY(!f.ctx->existingViewer()->isVisible());
     }
 
     void cancelledDialogReadsAndWritesNothing_data() {
