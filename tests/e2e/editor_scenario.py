@@ -24,6 +24,9 @@ SETTINGS_AT_CLOSE = b'255,"<mynickname>","<aznickname>","#Vextilers",1,0\r\n'
 # every save appends.
 TYPED = "Hello"
 SAVED = b"\x034,2\xc0" + TYPED.encode() + b"\r\n"
+# Typed before the second save, onto the same file.
+MORE = "World"
+RESAVED = b"\x034,2\xc0" + (TYPED + MORE).encode() + b"\r\n"
 # The viewer paints IRC colour 4 as (255, 0, 0) and colour 2 as (0, 0, 128).
 CELL_FORE = (255, 0, 0)
 CELL_BACK = (0, 0, 128)
@@ -80,14 +83,24 @@ def scenario(x, program, artifacts):
         raise Failure("saved bytes %r, expected %r" % (saved, SAVED))
     log("save: the file dialog wrote %d bytes, as expected" % len(saved))
 
+    # Again onto the same file: the dialog's name completer now finds it, and the program
+    # asks before overwriting.
+    editor.click_into_document_end()
+    x.type(MORE)
+    editor.save_as(path, overwrite="Yes")
+    saved = steps.wait_file(path, len(RESAVED))
+    if saved != RESAVED:
+        raise Failure("bytes after overwriting %r, expected %r" % (saved, RESAVED))
+    log("save: the existing file was overwritten after the question, %d bytes" % len(saved))
+
     editor.check_top_most()
     log("Top Most: the window manager keeps the editor above")
 
     viewer = editor.open_viewer()
     viewer.click_irc_view()
-    viewer.check_cells(0, TYPED, first_char_cells=1, fore=CELL_FORE, back=CELL_BACK)
+    viewer.check_cells(0, TYPED + MORE, first_char_cells=1, fore=CELL_FORE, back=CELL_BACK)
     log("viewer: IRC View painted %d cells in (255,0,0) on (0,0,128); the next is unpainted"
-        % (1 + len(TYPED)))
+        % (1 + len(TYPED + MORE)))
     if artifacts:
         os.makedirs(artifacts, exist_ok=True)
         x.save_window_png(viewer.wid, os.path.join(artifacts, "viewer.png"))

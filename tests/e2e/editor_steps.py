@@ -39,6 +39,8 @@ TOP_MOST_BOX = (8040 + 240, 1200 + 82)  # on the check box's own label
 # A spot of the "Background Color" frame that no box covers: it shows the pending colour.
 FRAME2_SPOT = (240 + 6015 - 150, 720 + 615 - 75)
 
+DOCUMENT_SPOT = (120 + 3000, 1605 + 1500)
+
 IRC_VIEW_BUTTON = centre(600, 0, 975, 255)
 GRID_LEFT, GRID_TOP = 120, 1080
 CELL_W, CELL_H = 176, 290
@@ -177,23 +179,9 @@ class Editor:
         self.x.key("ctrl+a")
         self.x.type(path)
         for attempt in range(4):
-            if not self.x.is_viewable(dialog):
-                raise Failure("the %s dialog closed before its name was confirmed" % title)
-            # The name completer pops up a little after typing and would take the Enter:
-            # wait until no popup has been shown for a while. One that stays is closed by a
-            # click on the dialog's title bar, which nothing else reacts to (an Escape that
-            # came just after the popup left would cancel the dialog instead).
-            quiet_since = time.monotonic()
-            deadline = time.monotonic() + 8
-            while time.monotonic() - quiet_since < 0.6 and time.monotonic() < deadline:
-                if [w for w in self.popups(known) if w != dialog]:
-                    quiet_since = time.monotonic()
-                time.sleep(0.05)
-            if [w for w in self.popups(known) if w != dialog]:
-                g = self.x.geometry(dialog)
-                top = self.x.frame_extents(dialog)[2]
-                self.x.click(g.x + g.width // 2, g.y - max(top // 2, 1))
-                continue
+            if attempt and not self.x.is_viewable(dialog):
+                return  # the last Enter was taken after all, only late
+            self._settle_completer(dialog, known)
             self.x.key("Return")
             try:
                 wait_for("the %s dialog to close" % title,
@@ -203,8 +191,48 @@ class Editor:
                 if attempt == 3:
                     raise
 
-    def save_as(self, path):
+    def _settle_completer(self, dialog, known):
+        """The name completer pops up a little after typing and would take the Enter. Waits
+        until no popup has been shown for a while; one that stays (the name matches a file)
+        is closed by a click on the dialog's title bar, which nothing else reacts to. An
+        Escape instead could come just after the popup left and cancel the dialog."""
+        quiet_since = time.monotonic()
+        shown_since = None
+        deadline = time.monotonic() + 15
+        while time.monotonic() - quiet_since < 0.6:
+            now = time.monotonic()
+            if now > deadline:
+                raise Failure("the file dialog's name completer does not settle")
+            if [w for w in self.popups(known) if w != dialog]:
+                quiet_since = now
+                shown_since = shown_since or now
+                if now - shown_since > 0.8:
+                    g = self.x.geometry(dialog)
+                    top = self.x.frame_extents(dialog)[2]
+                    self.x.click(g.x + g.width // 2, g.y - max(top // 2, 1))
+                    shown_since = None
+            else:
+                shown_since = None
+            time.sleep(0.05)
+
+    def click_into_document_end(self):
+        """Puts the caret at the end of the document, as a click into it and Ctrl+End do."""
+        self.x.click(*self.screen(DOCUMENT_SPOT))
+        self.x.key("ctrl+End")
+
+    def save_as(self, path, overwrite=None):
+        """Saves through the SAVE button; overwrite answers the question about an existing
+        file ("Yes" or "No"), which must then be asked."""
         self._file_dialog(SAVE_BUTTON, "Save As", path)
+        if overwrite:
+            self.answer_question(overwrite)
+
+    def answer_question(self, answer):
+        box = self.x.wait_window(self.pid, "Vextil32")
+        self.x.activate(box)
+        # The question box's buttons take their underlined letter; Escape is Cancel.
+        self.x.key({"Yes": "y", "No": "n", "Cancel": "Escape"}[answer])
+        wait_for("the question to close", lambda: not self.x.is_viewable(box))
 
     def open_file(self, path):
         self._file_dialog(OPEN_BUTTON, "Open", path)
@@ -226,11 +254,7 @@ class Editor:
         self.refresh_wid()
         self.x.activate(self.wid)
         self.x.key("alt+F4")
-        box = self.x.wait_window(self.pid, "Vextil32")
-        self.x.activate(box)
-        # The question box's buttons take their underlined letter; Escape is Cancel.
-        self.x.key({"Yes": "y", "No": "n", "Cancel": "Escape"}[answer])
-        wait_for("the question to close", lambda: not self.x.is_viewable(box))
+        self.answer_question(answer)
 
 
 class Viewer:
