@@ -8,7 +8,7 @@ VEXTIL_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libxkbcommon-dev
   fonts-dejavu-core
   libbenchmark-dev
-  xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
+  xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
   util-linux sed
 )
 

@@ -174,6 +174,10 @@ class XSession:
 
     def start_program(self, argv, env_extra):
         env = dict(self.env)
+        # A sanitizer build is told how to report, as the other tests are.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         env.update(env_extra)
         env["QT_QPA_PLATFORM"] = "xcb"
         log = open(os.path.join(self.tmp, "program.log"), "wb")
