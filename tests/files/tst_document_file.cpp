@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -91,6 +92,23 @@ private Q_SLOTS:
         // Nothing is left beside it.
         QCOMPARE(QDir(at(QStringLiteral("alone"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("longer.txt")});
+    }
+
+    // Replacing the file by a new one must not cost what the old one was: a link stays a link
+    // to the same file, and the file keeps its permissions.
+    void saveKeepsLinkAndPermissions() {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("linked")));
+        const QString real = at(QStringLiteral("linked/real.txt"));
+        const QString link = at(QStringLiteral("linked/link.txt"));
+        writeBytes(real, "old");
+        const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(real, mode));
+        QVERIFY(QFile::link(QStringLiteral("real.txt"), link));
+        QVERIFY(saveDocumentBytes(link, "new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+        QCOMPARE(fileBytes(real), QByteArray("new\r\n"));
+        QCOMPARE(QFile::permissions(real) & ~(QFile::ReadUser | QFile::WriteUser), mode);
     }
 
     void saveIntoAMissingFolderFails() {
