@@ -71,8 +71,7 @@ def scenario(x, program, artifacts):
     editor.click_background_box(2, expect_frame=(0, 0, 192))
     editor.click_text_box(4)
     log("colour boxes: B2 then T4 clicked")
-    editor.choose_menu_item("Characters", ["Set  [0-15]", "first item"],
-                            menu_index=1, submenu_downs=2)
+    editor.choose_submenu_first_item("Characters > Set  [0-15]", menu_index=1, submenu_downs=2)
     log("menu: Characters > Set  [0-15] > first item chosen")
     x.type(TYPED)
 

@@ -150,25 +150,23 @@ class Editor:
     def popups(self, known):
         return [w for w in self.x.windows(self.pid) if w not in known]
 
-    def choose_menu_item(self, menu, path, menu_index, submenu_downs):
-        """Opens the first menu of the bar with a click, moves right to the wanted menu, down
-        to the submenu, opens it, and takes its first item, waiting for each popup."""
+    def choose_submenu_first_item(self, what, menu_index, submenu_downs):
+        """Opens the bar's first menu with a click, moves right menu_index menus, down to the
+        submenu, opens it and takes its first item, as a user does with the arrow keys;
+        waits for each popup in turn."""
         known = set(self.x.windows(self.pid))
         cx, _ = self.client
         self.x.click(cx + 14, self.menu_bar_y)
-        first = wait_for("the File menu to open", lambda: self.popups(known))
+        wait_for("the File menu to open", lambda: self.popups(known))
         for _ in range(menu_index):
             shown = set(self.popups(known))
             self.x.key("Right")
-            wait_for("the %s menu to open" % menu,
-                     lambda: (lambda p: len(p) == 1 and set(p) != shown)(self.popups(known)))
-        if submenu_downs:
-            self.x.key(*["Down"] * submenu_downs, "Right")
-            wait_for("the %s submenu to open" % path[0],
-                     lambda: len(self.popups(known)) == 2)
+            wait_for("the next menu of the bar to open (%s)" % what, lambda: (
+                lambda p: len(p) == 1 and set(p) != shown)(self.popups(known)))
+        self.x.key(*["Down"] * submenu_downs, "Right")
+        wait_for("the submenu to open (%s)" % what, lambda: len(self.popups(known)) == 2)
         self.x.key("Return")
         wait_for("the menus to close", lambda: not self.popups(known))
-        del first
 
     def _file_dialog(self, button, title, path):
         known = set(self.x.windows(self.pid))
