@@ -65,7 +65,11 @@ CellGridWidget::CellGridWidget(CellGrid& model, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel of the viewport is painted: cells or the grey beyond them.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    model_.setChangeListener([this](int, int) { viewport()->update(); });
+    // While the grid is hidden (a view being painted) changes cost nothing here.
+    model_.setChangeListener([this](int, int) {
+        if (isVisible())
+            viewport()->update();
+    });
     updateScrollBars();
 }
 

@@ -22,13 +22,13 @@ const std::array<ViewerPaletteRow, 16> ViewerPalette = {{
 }};
 
 std::int32_t paletteColourValue(std::string_view writtenForm) {
-    for (const ViewerPaletteRow& row : ViewerPalette) {
-        if (writtenForm == row.shortForm || (!row.longForm.empty() && writtenForm == row.longForm))
-            return row.colourValue;
-    }
+    // Every written form of one or two digits up to 15 ("0" to "15", "00" to "09") has a row,
+    // and its row is its number.
     std::int32_t value = 0;
     for (char c : writtenForm)
         value = value * 10 + (c - '0');
+    if (value >= 0 && value < static_cast<std::int32_t>(ViewerPalette.size()))
+        return ViewerPalette[static_cast<std::size_t>(value)].colourValue;
     return value;
 }
 
