@@ -92,9 +92,6 @@ def scenario(x, program, artifacts):
         raise Failure("bytes after overwriting %r, expected %r" % (saved, RESAVED))
     log("save: the existing file was overwritten after the question, %d bytes" % len(saved))
 
-    editor.check_top_most()
-    log("Top Most: the window manager keeps the editor above")
-
     viewer = editor.open_viewer()
     viewer.click_irc_view()
     viewer.check_cells(0, TYPED + MORE, first_char_cells=1, fore=CELL_FORE, back=CELL_BACK)
@@ -103,6 +100,9 @@ def scenario(x, program, artifacts):
     if artifacts:
         os.makedirs(artifacts, exist_ok=True)
         x.save_window_png(viewer.wid, os.path.join(artifacts, "viewer.png"))
+
+    editor.check_top_most()
+    log("Top Most: the window manager keeps the editor above")
 
     editor.close_and_answer("Cancel")
     if app.poll() is not None:

@@ -236,6 +236,7 @@ class Editor:
         self._file_dialog(OPEN_BUTTON, "Open", path)
 
     def check_top_most(self):
+        self.x.activate(self.wid)
         self.x.click(*self.screen(TOP_MOST_BOX))
         # Changing the band may give the window a new native window: look it up again.
         wait_for("the editor to be kept above other windows", lambda: (
