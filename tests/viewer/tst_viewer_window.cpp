@@ -276,6 +276,24 @@ private Q_SLOTS:
         QCOMPARE(QColor(image.pixel(5, cellsBottom + 1)), QColor(128, 128, 128));
     }
 
+    // Dragging over cells selects them in the highlight colours; the cell the drag started on
+    // keeps its own, as the current cell of a flex grid does.
+    void selectedCellsAreHighlighted() {
+        Viewer v("^4,2abc");
+        v.click("Command1");
+        QWidget* port = v.fg()->viewport();
+        QTest::mousePress(port, Qt::LeftButton, {}, v.fg()->cellRect(0, 0).center());
+        QTest::mouseMove(port, v.fg()->cellRect(1, 2).center());
+        QTest::mouseRelease(port, Qt::LeftButton, {}, v.fg()->cellRect(1, 2).center());
+        const QPalette pal = v.fg()->palette();
+        QCOMPARE(v.fg()->shownBackColor(0, 0), QColor(0, 0, 128));
+        QCOMPARE(v.fg()->shownBackColor(0, 1), pal.color(QPalette::Highlight));
+        QCOMPARE(v.fg()->shownForeColor(0, 1), pal.color(QPalette::HighlightedText));
+        QCOMPARE(v.fg()->shownBackColor(1, 2), pal.color(QPalette::Highlight));
+        QCOMPARE(v.fg()->shownBackColor(0, 3), QColor(Qt::white));
+        QCOMPARE(v.fg()->shownBackColor(2, 0), QColor(Qt::white));
+    }
+
     void peluraEmptiesTheGrid() {
         Viewer v("^4old");
         v.click("Command1");
