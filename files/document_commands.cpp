@@ -60,8 +60,9 @@ bool Form1::SaveDocument(const QString& path) {
         buffer().focus();
         return false;
     };
+    // A folder, a device or a pipe is no file to overwrite: no question, only the failure.
     const QFileInfo target(path);
-    if (path.isEmpty() || target.isDir())
+    if (path.isEmpty() || (target.exists() && !target.isFile()))
         return fail();
     // A dangling link counts as there: writing would replace it.
     if (target.exists() || target.isSymLink()) {

@@ -45,6 +45,14 @@ std::optional<std::string> readDocument(const QString& path) {
 }
 
 bool saveDocumentBytes(const QString& path, std::string_view text, QString* error) {
+    // The new file is renamed over the old one, which would turn a device or a pipe into a
+    // plain file: only a regular file, or none yet, can be saved over.
+    const QFileInfo target(path);
+    if (path.isEmpty() || (target.exists() && !target.isFile())) {
+        if (error)
+            *error = QStringLiteral("not a file: %1").arg(path);
+        return false;
+    }
     std::string bytes;
     bytes.reserve(text.size() + 2);
     bytes.append(text);

@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace vextil;
 using vextil::testing::EditorFixture;
 
@@ -330,15 +332,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::newRow("missing folder") << QStringLiteral("no/such/folder/x.txt");
         QTest::newRow("a folder") << QStringLiteral(".");
+        QTest::newRow("a pipe") << QStringLiteral("pipe");
     }
     void failedSaveReportsAndFocusesTheEditor() {
         QFETCH(QString, target);
         EditorFixture f;
         f.buffer().setText("kept");
         focusOn(f, "Command3");
+        if (target == QLatin1String("pipe") && !QFileInfo::exists(at(target)))
+            QCOMPARE(::mkfifo(QFile::encodeName(at(target)).constData(), 0600), 0);
         f.dialogs.fileAnswers.push_back(at(target));
         clickButton(f, "Cmd3");
-        // A folder is no file to overwrite: no question, only the failure.
+        // A folder or a pipe is no file to overwrite: no question, only the failure.
         QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
         checkMessage(f.dialogs.messages[0], kSaveFailed, {ui::Button::Ok}, ui::Icon::Exclamation,
                      ui::Button::Ok);

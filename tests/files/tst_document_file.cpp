@@ -117,6 +117,25 @@ private Q_SLOTS:
         QVERIFY(!why.isEmpty());
     }
 
+    // Renaming a new file over these would replace them by a plain file.
+    void saveRefusesWhatIsNoFile_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+    }
+    void saveRefusesWhatIsNoFile() {
+        QFETCH(QString, what);
+        const QString path = at(QStringLiteral("not-a-file-") + what);
+        if (what == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(!saveDocumentBytes(path, "ab"));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        QVERIFY(what == QLatin1String("folder") ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
+    }
+
     void capacityIsTheLimit() {
         const QString path = at(QStringLiteral("full.txt"));
         makeSparse(path, kEditorCapacity);
