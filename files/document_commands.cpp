@@ -64,7 +64,7 @@ bool Form1::SaveDocument(const QString& path) {
     const QFileInfo target(path);
     if (path.isEmpty() || (target.exists() && !target.isFile()))
         return fail();
-    // A dangling link counts as there: writing would replace it.
+    // A dangling link is asked about too: saving creates the file it points to.
     if (target.exists() || target.isSymLink()) {
         ui::Message question;
         question.text = QStringLiteral("Overwrite existing file?");
