@@ -16,6 +16,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import editor_steps as steps  # noqa: E402
 from xsession import Failure, XSession  # noqa: E402
 
+DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                             "packaging", "vextil32.desktop")
 DEFAULT_SETTINGS = b'255,"<mynickname>","<aznickname>","#Vextilers",0,0\r\n'
 SETTINGS_AT_CLOSE = b'255,"<mynickname>","<aznickname>","#Vextilers",1,0\r\n'
 
@@ -62,6 +64,8 @@ def scenario(x, program, artifacts):
     editor.wait_shown()
     steps.check_splash_came_first(x, spy, editor.wid)
     log("start-up: the splash was shown and gone before the editor appeared")
+    steps.check_desktop_identity(x, editor.wid, DESKTOP_ENTRY)
+    log("start-up: the editor has an icon and the WM class the desktop entry names")
     got = read_file(settings)
     if got != DEFAULT_SETTINGS:
         raise Failure("the settings file after a first start holds %r" % got)

@@ -80,6 +80,19 @@ def check_splash_came_first(x, spy, editor_wid):
         raise Failure("the splash was still shown when the editor appeared")
 
 
+def check_desktop_identity(x, wid, desktop_entry):
+    """The desktop ties a window to its menu entry by the WM class, and shows its icon."""
+    with open(desktop_entry, encoding="utf-8") as f:
+        wanted = next(line.split("=", 1)[1].strip() for line in f
+                      if line.startswith("StartupWMClass="))
+    wm_class = x.run("xprop", "-id", str(wid), "WM_CLASS", check=False)
+    if '"%s"' % wanted not in wm_class:
+        raise Failure("the editor's %s lacks the desktop entry's %s" % (wm_class.strip(), wanted))
+    icon = x.run("xprop", "-id", str(wid), "-len", "16", "_NET_WM_ICON", check=False)
+    if "_NET_WM_ICON(CARDINAL) = " not in icon:
+        raise Failure("the editor window has no icon")
+
+
 def _pixels_like(pic, x0, y0, x1, y1, colour, tol):
     return sum(1 for y in range(y0, y1) for xx in range(x0, x1)
                if near(pic.rgb(xx, y), colour, tol))
