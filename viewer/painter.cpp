@@ -24,23 +24,23 @@ bool isWrittenNumber(std::string_view s) {
 }
 
 // A colour during one call: the number as written after the code, or a value carried over.
-using ColourSpec = std::variant<std::string, std::int32_t>;
+using SegmentColour = std::variant<std::string, std::int32_t>;
 
 std::int32_t carriedValue(const CarriedColour& c) {
     return c.value_or(0);
 }
 
-std::int32_t translate(const ColourSpec& spec) {
-    if (const auto* written = std::get_if<std::string>(&spec))
+std::int32_t translate(const SegmentColour& colour) {
+    if (const auto* written = std::get_if<std::string>(&colour))
         return paletteColourValue(*written);
-    const std::int32_t value = std::get<std::int32_t>(spec);
+    const std::int32_t value = std::get<std::int32_t>(colour);
     // Only Refresh carries 0; it stands for colour number 0.
     return value == 0 ? kWhite : value;
 }
 
 struct CodeReading {
-    ColourSpec fore;
-    ColourSpec back;
+    SegmentColour fore;
+    SegmentColour back;
     int consumed = 0;
 };
 
@@ -67,10 +67,10 @@ CodeReading readCode(std::string_view a, const ViewerState& state) {
     CodeReading r;
     const bool pair = commaSecond || commaThird;
     r.consumed = static_cast<int>(fore.size()) + (pair ? 1 + static_cast<int>(back.size()) : 0);
-    r.fore = isWrittenNumber(fore) ? ColourSpec(std::in_place_type<std::string>, fore)
-                                   : ColourSpec(carriedValue(state.CellFore));
-    r.back = pair ? ColourSpec(std::in_place_type<std::string>, back)
-                  : ColourSpec(carriedValue(state.CellBack));
+    r.fore = isWrittenNumber(fore) ? SegmentColour(std::in_place_type<std::string>, fore)
+                                   : SegmentColour(carriedValue(state.CellFore));
+    r.back = pair ? SegmentColour(std::in_place_type<std::string>, back)
+                  : SegmentColour(carriedValue(state.CellBack));
     return r;
 }
 
