@@ -151,8 +151,10 @@ void Form4::Command1_Click() {
 }
 
 void Form4::Command2_Click() {
+    // One step that Undo in the editor can take back, so that a mistaken overwrite of the
+    // document is not final.
     if (ctx_.editor)
-        ctx_.editor->buffer().setText(text1Buffer_->text());
+        ctx_.editor->buffer().replaceText(text1Buffer_->text());
     clearGrid();
 }
 

@@ -369,6 +369,9 @@ private Q_SLOTS:
         v.click("Command2");
         QCOMPARE(QByteArray::fromStdString(v.f.buffer().text()), irc(text1));
         QVERIFY(gridEmpty(v.cells()));
+        // The earlier document is one Undo away.
+        v.f.form->rtb1().undo();
+        QCOMPARE(QByteArray::fromStdString(v.f.buffer().text()), irc("^4old document"));
     }
 
     void dragWaitsForTheNextPaint() {
