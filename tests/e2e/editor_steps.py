@@ -5,7 +5,6 @@ client area (15 twips to a pixel at 96 dpi). Before a box is clicked its colour 
 checked, so a layout that moved shows up as a clear failure instead of a click into nothing."""
 
 import os
-import shutil
 import time
 
 from xsession import Failure, near, px, wait_for
@@ -322,7 +321,3 @@ class Viewer:
         if untouched < (x1 - x0) * (y1 - y0) * 9 // 10:
             raise Failure("cell %d of row %d should be unpainted white" % (count, row))
 
-
-def copy_file(src, dst):
-    os.makedirs(os.path.dirname(dst), exist_ok=True)
-    shutil.copyfile(src, dst)
