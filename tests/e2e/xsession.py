@@ -237,7 +237,10 @@ class XSession:
     # -- input ------------------------------------------------------------------------------
 
     def click(self, x, y):
-        self.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+        # Then off to a corner where no window lies, so that no tooltip covers what is checked.
+        w, h = self.size
+        self.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1",
+                 "mousemove", "--sync", str(w - 1), str(h - 1))
 
     def key(self, *keys):
         self.run("xdotool", "key", "--delay", "40", *keys)
