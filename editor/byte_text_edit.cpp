@@ -65,6 +65,10 @@ void ByteTextEdit::insertFromMimeData(const QMimeData* source) {
 }
 
 void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
     const QString typed = event->text();
     const bool plainText = !typed.isEmpty() && typed.at(0).isPrint() &&
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));

@@ -213,6 +213,11 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_Return);
         QTest::keyClick(box, Qt::Key_Tab);
         QCOMPARE(hex(buf->text()), hex("A\xE9\x80?\r\n\t"));
+        // A read-only box takes no typing.
+        box->setReadOnly(true);
+        QTest::keyClicks(box, "xy");
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(hex(buf->text()), hex("A\xE9\x80?\r\n\t"));
     }
 };
 
