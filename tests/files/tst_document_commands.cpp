@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "editor/byte_text_edit.h"
 #include "support/editor_fixture.h"
+#include "support/file_bytes.h"
 #include "viewer/form4.h"
 #include "viewer/viewer_state.h"
 
@@ -16,6 +17,8 @@
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
+using vextil::testing::fileBytes;
+using vextil::testing::writeBytes;
 
 namespace {
 
@@ -25,19 +28,6 @@ const QString kSaveFailed =
 const QStringList kFilters = {QStringLiteral("All Files (*.*)"),
                               QStringLiteral("Text Files (*.txt)"),
                               QStringLiteral("Batch Files (*.bat)")};
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QByteArray text(EditorFixture& f) {
     return QByteArray::fromStdString(f.buffer().text());

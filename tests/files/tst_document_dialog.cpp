@@ -1,6 +1,7 @@
 // The document commands through Qt's own file dialog, as the user meets it.
 #include "app/form1.h"
 #include "support/editor_fixture.h"
+#include "support/file_bytes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,18 +17,13 @@
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
+using vextil::testing::writeBytes;
 
 namespace {
 
 const QStringList kFilters = {QStringLiteral("All Files (*.*)"),
                               QStringLiteral("Text Files (*.txt)"),
                               QStringLiteral("Batch Files (*.bat)")};
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // What the dialog showed when it came up.
 struct Seen {

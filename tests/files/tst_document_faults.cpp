@@ -1,49 +1,28 @@
 #include "app/form1.h"
 #include "files/document_file.h"
+#include "support/byte_values.h"
 #include "support/editor_fixture.h"
+#include "support/file_bytes.h"
+#include "support/other_user.h"
+#include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
+using vextil::testing::fileBytes;
+using vextil::testing::writeBytes;
 
 namespace {
 
 const QString kOpenFailed = QStringLiteral("Vextil-Edit has about a 32KB file size limit!");
 const QString kSaveFailed =
     QStringLiteral("Error occurred while trying to close file, please retry.");
-// The account the permission cases run under when the tests run as root, who may read and
-// write every file whatever its mode.
-constexpr int kOtherUser = 65534;
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(f.errorString()));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray allBytes() {
-    QByteArray s;
-    for (int b = 0; b < 256; ++b)
-        s.append(static_cast<char>(b));
-    return s;
-}
 
 QStringList messageTexts(const EditorFixture& f) {
     QStringList texts;
@@ -97,15 +76,8 @@ class TestDocumentFaults : public QObject {
 
     QTemporaryDir dir;
     QString at(const QString& name) const { return dir.filePath(name); }
-    QString mounted;
 
 private Q_SLOTS:
-    void cleanup() {
-        if (!mounted.isEmpty()) {
-            ::umount(QFile::encodeName(mounted).constData());
-            mounted.clear();
-        }
-    }
 
     void openRefused_data() {
         QTest::addColumn<QString>("what");
@@ -128,16 +100,17 @@ private Q_SLOTS:
 
     void everyByteValueSurvives() {
         const QString path = at(QStringLiteral("bytes.txt"));
-        writeBytes(path, allBytes());
+        const QByteArray all = QByteArray::fromStdString(testing::allBytes());
+        writeBytes(path, all);
         EditorFixture f;
         f.dialogs.fileAnswers = {path, path};
         f.dialogs.answers.push_back(ui::Button::Yes);
         clickButton(f, "Cmd2");
-        QCOMPARE(QByteArray::fromStdString(f.buffer().text()), allBytes());
+        QCOMPARE(QByteArray::fromStdString(f.buffer().text()), all);
         QCOMPARE(f.buffer().size(), std::int64_t(256));
         clickButton(f, "Cmd3");
         QCOMPARE(messageTexts(f), QStringList{QStringLiteral("Overwrite existing file?")});
-        QCOMPARE(fileBytes(path), allBytes() + "\r\n");
+        QCOMPARE(fileBytes(path), all + "\r\n");
     }
 
     // A full disk must not cost the file being replaced. A small text sits in a write buffer
@@ -149,29 +122,16 @@ private Q_SLOTS:
     }
     void fullDiskKeepsTheEarlierFile() {
         QFETCH(int, size);
-        if (::geteuid() != 0)
-            QSKIP("mounting a small disk needs root");
         const QString disk = at(QStringLiteral("disk-%1").arg(size));
         QVERIFY(QDir().mkpath(disk));
-        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=16k") != 0)
-            QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: %1")
-                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
-        mounted = disk;
+        testing::TmpfsMount mount(disk, "size=16k");
+        if (!mount.mounted())
+            QSKIP(qPrintable(mount.why()));
 
         const QString target = disk + QStringLiteral("/art.txt");
         const QByteArray earlier("earlier art\r\n");
         writeBytes(target, earlier);
-        // Fill what is left.
-        {
-            const int fd = ::open(QFile::encodeName(disk + QStringLiteral("/filler")).constData(),
-                                  O_WRONLY | O_CREAT, 0600);
-            QVERIFY(fd >= 0);
-            const QByteArray block(4096, 'f');
-            while (::write(fd, block.constData(), block.size()) > 0) {
-            }
-            QCOMPARE(errno, ENOSPC);
-            ::close(fd);
-        }
+        QVERIFY(mount.fill());
 
         checkSaveRefused(target, std::string(static_cast<std::size_t>(size), 'n'));
         QCOMPARE(fileBytes(target), earlier);
@@ -191,7 +151,7 @@ private Q_SLOTS:
     void permissions() {
         QFETCH(QString, what);
         if (::geteuid() == 0) {
-            runAsOtherUser();
+            testing::rerunAsOtherUser("TestDocumentFaults");
             return;
         }
         const QString path = at(what + QStringLiteral(".txt"));
@@ -213,44 +173,6 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(inside));
             QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         }
-    }
-
-private:
-    void runAsOtherUser() {
-        const QString self = QCoreApplication::applicationFilePath();
-        const QString row = QStringLiteral("%1:%2").arg(QLatin1String(QTest::currentTestFunction()),
-                                                        QLatin1String(QTest::currentDataTag()));
-        const QStringList asOther = {QStringLiteral("--reuid=%1").arg(kOtherUser),
-                                     QStringLiteral("--regid=%1").arg(kOtherUser),
-                                     QStringLiteral("--clear-groups")};
-        // The other account must be able to reach this program at all.
-        QProcess probe;
-        probe.start(QStringLiteral("setpriv"),
-                    asOther + QStringList{QStringLiteral("test"), QStringLiteral("-x"), self});
-        if (!probe.waitForFinished() || probe.exitStatus() != QProcess::NormalExit)
-            QSKIP("setpriv is not available to run the case as another user");
-        if (probe.exitCode() != 0)
-            QSKIP(qPrintable(QStringLiteral("user %1 cannot run %2").arg(kOtherUser).arg(self)));
-
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), QDir::tempPath());
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        child.setProcessEnvironment(env);
-        child.setWorkingDirectory(QDir::tempPath());
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral("setpriv"), asOther + QStringList{self, row});
-        QVERIFY(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output));
-        // The case ran and passed there, and was not skipped.
-        QVERIFY2(output.contains(QStringLiteral("PASS   : TestDocumentFaults::") +
-                                 row.section(':', 0, 0) + QStringLiteral("(") +
-                                 QLatin1String(QTest::currentDataTag()) + QStringLiteral(")")),
-                 qPrintable(output));
-        QVERIFY2(!output.contains(QStringLiteral("SKIP")), qPrintable(output));
     }
 };
 

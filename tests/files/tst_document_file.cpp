@@ -1,4 +1,6 @@
 #include "files/document_file.h"
+#include "support/byte_values.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,28 +11,11 @@
 #include <sys/stat.h>
 
 using namespace vextil;
+using vextil::testing::allBytes;
+using vextil::testing::fileBytes;
+using vextil::testing::writeBytes;
 
 namespace {
-
-std::string allBytes() {
-    std::string s;
-    for (int b = 0; b < 256; ++b)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A file of that size without writing its bytes: the reader must refuse it from its size.
 void makeSparse(const QString& path, qint64 size) {

@@ -1,6 +1,8 @@
 #include "files/atomic_write.h"
 #include "files/settings_file.h"
 #include "files/settings_names.h"
+#include "support/file_bytes.h"
+#include "support/tmpfs_mount.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,14 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 using namespace vextil;
+using vextil::testing::fileBytes;
+using vextil::testing::putFile;
 
 Q_DECLARE_METATYPE(vextil::SettingsRecord)
 Q_DECLARE_METATYPE(std::optional<vextil::SettingsRecord>)
@@ -31,18 +28,6 @@ namespace {
 
 const std::string kDefaultLine = "255,\"<mynickname>\",\"<aznickname>\",\"#Vextilers\",0,0\r\n";
 
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-bool putFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 SettingsRecord usedRecord() {
     SettingsRecord r;
     r.backColor = 12582912;
@@ -53,48 +38,6 @@ SettingsRecord usedRecord() {
     r.showGrid = 1;
     return r;
 }
-
-// A tiny file system of its own, mounted over a temporary folder for as long as it lives; only
-// root may mount one.
-class TinyDisk {
-public:
-    explicit TinyDisk(const QString& dir)
-        : dir_(dir.toLocal8Bit()) {
-        mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", 0, "size=12k") == 0;
-        if (!mounted_)
-            why_ = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~TinyDisk() {
-        if (mounted_)
-            ::umount2(dir_.constData(), MNT_DETACH);
-    }
-    TinyDisk(const TinyDisk&) = delete;
-    TinyDisk& operator=(const TinyDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    QString why() const { return why_; }
-
-    // Writes a filler file until the system says the disk is full.
-    bool fill() const {
-        const QByteArray path = dir_ + "/filler";
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0)
-            return false;
-        const std::string block(512, 'x');
-        bool full = false;
-        for (int i = 0; i < 1000 && !full; ++i) {
-            const ssize_t n = ::write(fd, block.data(), block.size());
-            full = n < 0 && errno == ENOSPC;
-        }
-        ::close(fd);
-        return full;
-    }
-
-private:
-    QByteArray dir_;
-    bool mounted_ = false;
-    QString why_;
-};
 
 } // namespace
 
@@ -328,12 +271,10 @@ private Q_SLOTS:
 
     // A full disk must fail the write and leave the earlier file as it was.
     void fullDiskKeepsTheEarlierFile() {
-        if (::geteuid() != 0)
-            QSKIP("mounting a tiny file system needs root");
         QTemporaryDir dir;
-        TinyDisk disk(dir.path());
+        testing::TmpfsMount disk(dir.path(), "size=12k");
         if (!disk.mounted())
-            QSKIP(qPrintable("cannot mount a tmpfs here: " + disk.why()));
+            QSKIP(qPrintable(disk.why()));
         const QString path = dir.filePath(QStringLiteral("vextil.ini"));
         QVERIFY(writeSettingsFile(path, usedRecord()));
         const QByteArray before = fileBytes(path);
@@ -353,12 +294,10 @@ private Q_SLOTS:
     // Why the write flushes before it commits: on this disk a commit without it reports success
     // and leaves an empty file. Skipped where Qt reports the failure by itself.
     void fullDiskCommitWithoutFlushLosesTheFile() {
-        if (::geteuid() != 0)
-            QSKIP("mounting a tiny file system needs root");
         QTemporaryDir dir;
-        TinyDisk disk(dir.path());
+        testing::TmpfsMount disk(dir.path(), "size=12k");
         if (!disk.mounted())
-            QSKIP(qPrintable("cannot mount a tmpfs here: " + disk.why()));
+            QSKIP(qPrintable(disk.why()));
         const QString path = dir.filePath(QStringLiteral("vextil.ini"));
         QVERIFY(writeSettingsFile(path, usedRecord()));
         QVERIFY(disk.fill());

@@ -1,6 +1,8 @@
 #include "files/settings_file.h"
 #include "files/settings_io.h"
 #include "support/editor_fixture.h"
+#include "support/file_bytes.h"
+#include "support/other_user.h"
 #include "ui/colours.h"
 #include "viewer/form4.h"
 
@@ -16,23 +18,13 @@
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
+using vextil::testing::fileBytes;
+using vextil::testing::putFile;
 
 namespace {
 
 const QByteArray kDefaultLine = "255,\"<mynickname>\",\"<aznickname>\",\"#Vextilers\",0,0\r\n";
 const QByteArray kUsedLine = "12582912,\"    Bob     \",\"  Alice     \",\" #Vextilers \",1,1\r\n";
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-bool putFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The settings file in place before the editor starts.
 struct StartWith {
@@ -231,13 +223,8 @@ private Q_SLOTS:
         }
 
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        run.setProcessEnvironment(env);
-        run.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups",
-                            QCoreApplication::applicationFilePath(), "--probe", path});
+        testing::startAsOtherUser(run, QCoreApplication::applicationFilePath(),
+                                  {QStringLiteral("--probe"), path}, dir.path());
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.exitCode(), 0);
