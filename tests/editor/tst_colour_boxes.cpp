@@ -1,5 +1,6 @@
 #include "editor/byte_text_edit.h"
 #include "editor/colour_boxes.h"
+#include "support/byte_values.h"
 #include "support/editor_fixture.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
@@ -19,12 +20,9 @@
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
+using vextil::testing::hex;
 
 namespace {
-
-QByteArray hex(const std::string& s) {
-    return QByteArray::fromStdString(s).toHex(' ');
-}
 
 // The colours of the sixteen colour numbers as the boxes show them, and what the background
 // frame shows after each background box.

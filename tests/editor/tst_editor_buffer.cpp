@@ -2,6 +2,7 @@
 #include "editor/cp1252.h"
 #include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
+#include "support/byte_values.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,21 +14,8 @@
 #include <set>
 
 using namespace vextil;
-
-namespace {
-
-std::string allBytes() {
-    std::string s;
-    for (int b = 0; b < 256; ++b)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
-
-QByteArray hex(const std::string& s) {
-    return QByteArray::fromStdString(s).toHex(' ');
-}
-
-} // namespace
+using vextil::testing::allBytes;
+using vextil::testing::hex;
 
 class TestEditorBuffer : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "editor/byte_text_edit.h"
 #include "editor/menu_catalogue.h"
+#include "support/byte_values.h"
 #include "support/editor_fixture.h"
 
 #include <QAction>
@@ -14,12 +15,9 @@
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
+using vextil::testing::hex;
 
 namespace {
-
-QByteArray hex(const std::string& s) {
-    return QByteArray::fromStdString(s).toHex(' ');
-}
 
 // Every insertion item: the menus leading to it (by name), the captions shown on the way to
 // it, its name and the bytes it inserts.

@@ -1,4 +1,5 @@
 #include "fake_viewer_host.h"
+#include "support/irc_text.h"
 #include "viewer/line_view.h"
 #include "viewer/painter.h"
 
@@ -7,17 +8,10 @@
 using namespace vextil;
 using vextil::testing::bytes;
 using vextil::testing::FakeViewerHost;
+using vextil::testing::irc;
 using vextil::testing::rowText;
 
 namespace {
-
-std::string irc(std::string s) {
-    for (char& c : s) {
-        if (c == '^')
-            c = 0x03;
-    }
-    return s;
-}
 
 QByteArray lines(int count, bool finalBreak, const QByteArray& line = "^4x") {
     QByteArrayList list;

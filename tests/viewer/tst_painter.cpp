@@ -1,4 +1,5 @@
 #include "fake_viewer_host.h"
+#include "support/irc_text.h"
 #include "viewer/line_view.h"
 #include "viewer/painter.h"
 #include "viewer/viewer_palette.h"
@@ -8,18 +9,10 @@
 using namespace vextil;
 using vextil::testing::bytes;
 using vextil::testing::FakeViewerHost;
+using vextil::testing::irc;
 using vextil::testing::rowText;
 
 namespace {
-
-// '^' stands for the colour code.
-std::string irc(std::string s) {
-    for (char& c : s) {
-        if (c == '^')
-            c = 0x03;
-    }
-    return s;
-}
 
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kCarriedFore = 0x0A0B0C;
