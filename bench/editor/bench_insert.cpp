@@ -3,7 +3,8 @@
 #include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
 
-#include <QApplication>
+#include "bench/support/art_document.h"
+#include "bench/support/qt_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,19 +14,9 @@ using namespace vextil;
 
 namespace {
 
+// Lines of 80 coloured characters, as text art has.
 std::string artDocument(std::size_t bytes) {
-    // Lines of 80 coloured characters, as text art has.
-    std::string line;
-    for (int i = 0; line.size() < 78; ++i)
-        line += "\x03" + std::to_string(i % 16) + "," + std::to_string((i + 3) % 16) + "\x7F";
-    line.resize(78);
-    line += "\r\n";
-    std::string doc;
-    doc.reserve(bytes + line.size());
-    while (doc.size() < bytes)
-        doc += line;
-    doc.resize(bytes);
-    return doc;
+    return bench::artDocument(bytes, "\x7F", false);
 }
 
 void BM_InsertAtCaret(benchmark::State& state) {
@@ -65,10 +56,5 @@ BENCHMARK(BM_InsertAtCaret)->Arg(1024)->Arg(8 << 20)->Unit(benchmark::kMicroseco
 BENCHMARK(BM_InsertInFrontOfSelection)->Arg(1024)->Arg(8 << 20)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vextil::bench::runQtBenchmarks(argc, argv);
 }

@@ -7,6 +7,9 @@
 #include "editor/display_glyphs.h"
 #include "files/document_file.h"
 
+#include "bench/support/art_document.h"
+#include "bench/support/qt_bench_main.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
@@ -22,34 +25,14 @@ using namespace vextil;
 
 namespace {
 
-// Lines of 80 coloured block characters, as text art has, filling the capacity exactly.
-std::string artDocument(std::size_t bytes) {
-    std::string line;
-    for (int i = 0; line.size() < 78; ++i) {
-        line += '\x03';
-        line += std::to_string(i % 16);
-        line += ',';
-        line += std::to_string((i + 3) % 16);
-        line += "\xDB\xB2";
-    }
-    line.resize(78);
-    line += "\r\n";
-    std::string doc;
-    doc.reserve(bytes + line.size());
-    while (doc.size() < bytes)
-        doc += line;
-    doc.resize(bytes - 2);
-    doc += "\r\n";
-    return doc;
-}
-
 struct Shared {
     QTemporaryDir dir;
     QString path;
     std::string bytes;
     Shared() {
         path = dir.filePath(QStringLiteral("large.txt"));
-        bytes = artDocument(static_cast<std::size_t>(kEditorCapacity));
+        // Coloured block characters filling the capacity exactly.
+        bytes = bench::artDocument(static_cast<std::size_t>(kEditorCapacity), "\xDB\xB2", true);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) ||
             f.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
@@ -119,12 +102,5 @@ BENCHMARK(BM_BareSetPlainText)
 BENCHMARK(BM_OpenIntoEditor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vextil::bench::runQtBenchmarks(argc, argv, vextil::bench::UnknownArguments::Refuse);
 }

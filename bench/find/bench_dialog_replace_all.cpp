@@ -9,6 +9,8 @@
 #include "find/search.h"
 #include "ui/dialogs.h"
 
+#include "bench/support/qt_bench_main.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -82,10 +84,5 @@ BENCHMARK(BM_EditorText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditorReplaceText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vextil::bench::runQtBenchmarks(argc, argv);
 }

@@ -8,6 +8,8 @@
 #include "viewer/cell_grid_widget.h"
 #include "viewer/form4.h"
 
+#include "bench/support/qt_bench_main.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -220,10 +222,5 @@ BENCHMARK(BM_Paint4000Cells_MinimalCustomWidget)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paint4000Cells_QTableWidgetDefaultDelegate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vextil::bench::runQtBenchmarks(argc, argv);
 }
