@@ -84,16 +84,21 @@ std::optional<std::string> replaceAll(std::string_view t, std::string_view f, st
     // The scan stands behind a replacement, with q the first byte of t not yet consumed; r
     // itself is pending, not yet written, while its tail may still be cut by a new occurrence.
     std::size_t q = m + lf;
+    // Writes the pending r and the text up to the next occurrence at or after `from`, which
+    // becomes the pending one; false when there is none.
+    const auto replaceNext = [&](std::size_t from) {
+        out.append(r);
+        m = scan(t, f, from);
+        if (m == npos)
+            return false;
+        out.append(t.substr(q, m - q));
+        q = m + lf;
+        return true;
+    };
 
     if (rHoldsF) {
         // Each replacement is passed over: the scan goes on in the original text.
-        for (;;) {
-            out.append(r);
-            m = scan(t, f, q);
-            if (m == npos)
-                break;
-            out.append(t.substr(q, m - q));
-            q = m + lf;
+        while (replaceNext(q)) {
         }
         out.append(t.substr(q));
         return out;
@@ -123,13 +128,9 @@ std::optional<std::string> replaceAll(std::string_view t, std::string_view f, st
         }
         if (joined)
             continue;
-        out.append(r);
         // With an empty r "one byte into the replacement" is one byte into the text behind it.
-        m = scan(t, f, lr == 0 ? q + 1 : q);
-        if (m == npos)
+        if (!replaceNext(lr == 0 ? q + 1 : q))
             break;
-        out.append(t.substr(q, m - q));
-        q = m + lf;
     }
     out.append(t.substr(q));
     return out;
