@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/form1.h"
 #include "editor/byte_text_edit.h"
+#include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "viewer/form4.h"
@@ -16,18 +17,18 @@
 #include <sys/stat.h>
 
 using namespace vextil;
+using vextil::testing::clickButton;
 using vextil::testing::EditorFixture;
 using vextil::testing::fileBytes;
+using vextil::testing::messageTexts;
+using vextil::testing::triggerMenu;
 using vextil::testing::writeBytes;
 
 namespace {
 
-const QString kOpenFailed = QStringLiteral("Vextil-Edit has about a 32KB file size limit!");
-const QString kSaveFailed =
-    QStringLiteral("Error occurred while trying to close file, please retry.");
-const QStringList kFilters = {QStringLiteral("All Files (*.*)"),
-                              QStringLiteral("Text Files (*.txt)"),
-                              QStringLiteral("Batch Files (*.bat)")};
+const QString kOpenFailed = testing::openFailedText();
+const QString kSaveFailed = testing::saveFailedText();
+const QStringList kFilters = testing::documentFilters();
 
 QByteArray text(EditorFixture& f) {
     return QByteArray::fromStdString(f.buffer().text());
@@ -46,18 +47,6 @@ void focusOn(EditorFixture& f, const char* name) {
 
 bool editorHasFocus(EditorFixture& f) {
     return QApplication::focusWidget() == f.child("rtb1");
-}
-
-void clickButton(EditorFixture& f, const char* name) {
-    auto* b = f.child<QPushButton>(name);
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void triggerMenu(EditorFixture& f, const char* name) {
-    auto* a = f.form->findChild<QAction*>(QLatin1String(name));
-    QVERIFY(a);
-    a->trigger();
 }
 
 // Runs the SAVE button or the File menu's Save.
@@ -411,9 +400,7 @@ private Q_SLOTS:
         QVERIFY(f.form->close());
         QVERIFY(!f.form->isVisible());
         QCOMPARE(fileBytes(existing), QByteArray("old\r\n"));
-        QStringList texts;
-        for (const auto& m : f.dialogs.messages)
-            texts << m.text;
+        const QStringList texts = messageTexts(f);
         QStringList expected{QStringLiteral("Do you want to save the current file?")};
         if (how == QLatin1String("fail"))
             expected << kSaveFailed;

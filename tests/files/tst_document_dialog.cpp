@@ -1,5 +1,6 @@
 // The document commands through Qt's own file dialog, as the user meets it.
 #include "app/form1.h"
+#include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 
@@ -21,9 +22,7 @@ using vextil::testing::writeBytes;
 
 namespace {
 
-const QStringList kFilters = {QStringLiteral("All Files (*.*)"),
-                              QStringLiteral("Text Files (*.txt)"),
-                              QStringLiteral("Batch Files (*.bat)")};
+const QStringList kFilters = testing::documentFilters();
 
 // What the dialog showed when it came up.
 struct Seen {

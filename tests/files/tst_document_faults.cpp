@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "files/document_file.h"
 #include "support/byte_values.h"
+#include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
@@ -14,28 +15,16 @@
 #include <unistd.h>
 
 using namespace vextil;
+using vextil::testing::clickButton;
 using vextil::testing::EditorFixture;
 using vextil::testing::fileBytes;
+using vextil::testing::messageTexts;
 using vextil::testing::writeBytes;
 
 namespace {
 
-const QString kOpenFailed = QStringLiteral("Vextil-Edit has about a 32KB file size limit!");
-const QString kSaveFailed =
-    QStringLiteral("Error occurred while trying to close file, please retry.");
-
-QStringList messageTexts(const EditorFixture& f) {
-    QStringList texts;
-    for (const auto& m : f.dialogs.messages)
-        texts << m.text;
-    return texts;
-}
-
-void clickButton(EditorFixture& f, const char* name) {
-    auto* b = f.child<QPushButton>(name);
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
+const QString kOpenFailed = testing::openFailedText();
+const QString kSaveFailed = testing::saveFailedText();
 
 // Opening with the OPEN button must fail with the size-limit message and leave the editor as
 // it was.

@@ -13,6 +13,7 @@
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
+using vextil::testing::messageTexts;
 
 namespace {
 
@@ -46,13 +47,6 @@ void click(Form6* dialog, const char* button) {
     auto* b = dialog->findChild<QPushButton*>(QLatin1String(button));
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
-}
-
-QStringList shown(const EditorFixture& f) {
-    QStringList texts;
-    for (const ui::Message& m : f.dialogs.messages)
-        texts << m.text;
-    return texts;
 }
 
 } // namespace
@@ -327,7 +321,7 @@ void TestForm6::commands() {
     QCOMPARE(QByteArray::fromStdString(doc.text()), expectedText);
     QCOMPARE(doc.selStart(), expectedStart);
     QCOMPARE(doc.selLength(), expectedLength);
-    QCOMPARE(shown(f), messages);
+    QCOMPARE(messageTexts(f), messages);
     for (const ui::Message& m : f.dialogs.messages) {
         if (m.text == kBeep)
             continue;
@@ -382,7 +376,7 @@ void TestForm6::replaceAllOnALargeDocument() {
     click(d, "Command4");
     QCOMPARE(f.buffer().text().size(), expected.size());
     QVERIFY(f.buffer().text() == expected);
-    QCOMPARE(shown(f), (QStringList{kBeep, kFinished}));
+    QCOMPARE(messageTexts(f), (QStringList{kBeep, kFinished}));
 }
 
 QTEST_MAIN(TestForm6)

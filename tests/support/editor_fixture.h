@@ -5,7 +5,9 @@
 #include "editor/byte_text_edit.h"
 #include "support/scripted_dialogs.h"
 
+#include <QAction>
 #include <QDir>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,5 +42,27 @@ struct EditorFixture {
         return form->findChild<W*>(QLatin1String(name));
     }
 };
+
+// Clicks the named push button with the mouse.
+inline void clickButton(EditorFixture& f, const char* name) {
+    auto* b = f.child<QPushButton>(name);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Triggers the named menu item.
+inline void triggerMenu(EditorFixture& f, const char* name) {
+    auto* a = f.form->findChild<QAction*>(QLatin1String(name));
+    QVERIFY(a);
+    a->trigger();
+}
+
+// The texts of the message boxes shown so far, in order.
+inline QStringList messageTexts(const EditorFixture& f) {
+    QStringList texts;
+    for (const ui::Message& m : f.dialogs.messages)
+        texts << m.text;
+    return texts;
+}
 
 } // namespace vextil::testing
