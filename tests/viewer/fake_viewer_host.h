@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/settings_record.h"
+#include "support/irc_text.h"
+#include "viewer/line_view.h"
 #include "viewer/viewer_state.h"
 
 #include <QByteArray>
@@ -45,5 +47,19 @@ inline QByteArray rowText(const CellGrid& grid, int row) {
 inline std::string bytes(const QByteArray& b) {
     return b.toStdString();
 }
+
+// What a test of the viewer's logic works on: its state and a fake window, made fresh by
+// reset() before each case.
+struct ViewerLogic {
+    FakeViewerHost host;
+    ViewerState state;
+
+    void reset() {
+        host = FakeViewerHost();
+        state = ViewerState();
+    }
+    // Views the text, '^' standing for the colour code.
+    void view(const QByteArray& text) { IrcView(state, host, irc(bytes(text))); }
+};
 
 } // namespace vextil::testing

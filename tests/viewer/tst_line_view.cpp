@@ -7,9 +7,9 @@
 
 using namespace vextil;
 using vextil::testing::bytes;
-using vextil::testing::FakeViewerHost;
 using vextil::testing::irc;
 using vextil::testing::rowText;
+using vextil::testing::ViewerLogic;
 
 namespace {
 
@@ -26,19 +26,11 @@ bool viewLinesEmpty(const ViewLineSlots& viewLines) {
 
 } // namespace
 
-class TestLineView : public QObject {
+class TestLineView : public QObject, ViewerLogic {
     Q_OBJECT
 
-    FakeViewerHost host;
-    ViewerState state;
-
-    void view(const QByteArray& text) { IrcView(state, host, irc(bytes(text))); }
-
 private Q_SLOTS:
-    void init() {
-        host = FakeViewerHost();
-        state = ViewerState();
-    }
+    void init() { reset(); }
 
     void split_data() {
         QTest::addColumn<QByteArray>("text");

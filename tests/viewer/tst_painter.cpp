@@ -8,9 +8,9 @@
 
 using namespace vextil;
 using vextil::testing::bytes;
-using vextil::testing::FakeViewerHost;
 using vextil::testing::irc;
 using vextil::testing::rowText;
+using vextil::testing::ViewerLogic;
 
 namespace {
 
@@ -24,21 +24,14 @@ int rgb(int r, int g, int b) {
 
 } // namespace
 
-class TestPainter : public QObject {
+class TestPainter : public QObject, ViewerLogic {
     Q_OBJECT
 
-    FakeViewerHost host;
-    ViewerState state;
-
-    void view(const QByteArray& text) { IrcView(state, host, irc(bytes(text))); }
     int fore(int row, int col) const { return state.FG.cell(row, col).fore.value_or(-1); }
     int back(int row, int col) const { return state.FG.cell(row, col).back.value_or(-1); }
 
 private Q_SLOTS:
-    void init() {
-        host = FakeViewerHost();
-        state = ViewerState();
-    }
+    void init() { reset(); }
 
     // One segment after the first of its line, with distinct carried colours so that "carried"
     // shows; the code is at position 1 and no other code follows.
