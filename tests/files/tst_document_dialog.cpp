@@ -18,6 +18,7 @@
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
+using vextil::testing::triggerMenu;
 using vextil::testing::writeBytes;
 
 namespace {
@@ -60,10 +61,17 @@ void whenFileDialogShows(Seen& seen, std::function<void(QFileDialog&)> act) {
     timer->start();
 }
 
-void triggerOpenMenu(EditorFixture& f) {
-    auto* a = f.form->findChild<QAction*>(QStringLiteral("open"));
-    QVERIFY(a);
-    a->trigger();
+// Qt's own dialog came up in that mode, with the document filters, the text files chosen, and
+// in that folder with that file name.
+void checkShown(const Seen& seen, QFileDialog::AcceptMode mode, const QString& directory,
+                const QString& fileName) {
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.mode, mode);
+    QVERIFY(seen.qtsOwn);
+    QCOMPARE(seen.filters, kFilters);
+    QCOMPARE(seen.selectedFilter, QStringLiteral("Text Files (*.txt)"));
+    QCOMPARE(seen.directory, directory);
+    QCOMPARE(seen.fileName, fileName);
 }
 
 // Qt's own file dialog, scripted message boxes: a test must never wait on a real message box.
@@ -114,13 +122,9 @@ private Q_SLOTS:
         whenFileDialogShows(save, [](QFileDialog& d) { QMetaObject::invokeMethod(&d, "accept"); });
         f.dialogs.answers.push_back(ui::Button::Yes);
         QTest::mouseClick(f.child<QPushButton>("Cmd3"), Qt::LeftButton);
-        QVERIFY(save.shown);
-        QCOMPARE(save.mode, QFileDialog::AcceptSave);
-        QVERIFY(save.qtsOwn);
-        QCOMPARE(save.filters, kFilters);
-        QCOMPARE(save.selectedFilter, QStringLiteral("Text Files (*.txt)"));
-        QCOMPARE(save.directory, dir.path());
-        QCOMPARE(save.fileName, QStringLiteral("first.txt"));
+        checkShown(save, QFileDialog::AcceptSave, dir.path(), QStringLiteral("first.txt"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Overwrite existing file?"));
         QFile saved(first);
@@ -131,14 +135,10 @@ private Q_SLOTS:
         Seen open;
         whenFileDialogShows(open, [](QFileDialog& d) { d.reject(); });
         f.buffer().setText("kept");
-        triggerOpenMenu(f);
-        QVERIFY(open.shown);
-        QCOMPARE(open.mode, QFileDialog::AcceptOpen);
-        QVERIFY(open.qtsOwn);
-        QCOMPARE(open.filters, kFilters);
-        QCOMPARE(open.selectedFilter, QStringLiteral("Text Files (*.txt)"));
-        QCOMPARE(open.directory, dir.path());
-        QCOMPARE(open.fileName, QStringLiteral("first.txt"));
+        triggerMenu(f, "open");
+        checkShown(open, QFileDialog::AcceptOpen, dir.path(), QStringLiteral("first.txt"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f.buffer().text(), std::string("kept"));
         QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
     }
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QtFileDialogs qtFiles(f.dialogs);
         // The dialog starts in the folder of the last name chosen.
         f.dialogs.fileAnswers.push_back(folder + QStringLiteral("/other.txt"));
-        triggerOpenMenu(f);
+        triggerMenu(f, "open");
 
         QStringList underText;
         QStringList underAll;
@@ -182,7 +182,7 @@ private Q_SLOTS:
             underAll = shown();
             d.reject();
         });
-        triggerOpenMenu(f);
+        triggerMenu(f, "open");
         QVERIFY(seen.shown);
         QCOMPARE(underText, QStringList{QStringLiteral("other.txt")});
         QCOMPARE(underAll, (QStringList{QStringLiteral("banner"), QStringLiteral("other.txt"),
