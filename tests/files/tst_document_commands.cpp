@@ -4,6 +4,7 @@
 #include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
+#include "support/temp_folder.h"
 #include "viewer/form4.h"
 #include "viewer/viewer_state.h"
 
@@ -75,11 +76,8 @@ void checkMessage(const ui::Message& m, const QString& text, std::vector<ui::But
 
 } // namespace
 
-class TestDocumentCommands : public QObject {
+class TestDocumentCommands : public QObject, testing::TempFolder {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    QString at(const QString& name) const { return dir.filePath(name); }
 
 private Q_SLOTS:
     void newButton() {

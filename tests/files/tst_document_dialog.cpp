@@ -3,6 +3,7 @@
 #include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -101,11 +102,8 @@ private:
 
 } // namespace
 
-class TestDocumentDialog : public QObject {
+class TestDocumentDialog : public QObject, testing::TempFolder {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    QString at(const QString& name) const { return dir.filePath(name); }
 
 private Q_SLOTS:
     void dialogAsTheCommandsSetIt() {

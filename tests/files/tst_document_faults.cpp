@@ -5,6 +5,7 @@
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
+#include "support/temp_folder.h"
 #include "support/tmpfs_mount.h"
 
 #include <QDir>
@@ -60,11 +61,8 @@ void checkSaveRefused(const QString& path, const std::string& text) {
 
 } // namespace
 
-class TestDocumentFaults : public QObject {
+class TestDocumentFaults : public QObject, testing::TempFolder {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    QString at(const QString& name) const { return dir.filePath(name); }
 
 private Q_SLOTS:
 

@@ -1,6 +1,7 @@
 #include "files/document_file.h"
 #include "support/byte_values.h"
 #include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,11 +27,8 @@ void makeSparse(const QString& path, qint64 size) {
 
 } // namespace
 
-class TestDocumentFile : public QObject {
+class TestDocumentFile : public QObject, testing::TempFolder {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    QString at(const QString& name) const { return dir.filePath(name); }
 
 private Q_SLOTS:
     void savedBytes_data() {
