@@ -7,10 +7,7 @@
 #include <QtTest>
 
 using namespace vextil;
-using vextil::testing::bytes;
-using vextil::testing::irc;
-using vextil::testing::rowText;
-using vextil::testing::ViewerLogic;
+using namespace vextil::testing;
 
 namespace {
 
