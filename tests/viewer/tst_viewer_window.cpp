@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/form1.h"
 #include "editor/byte_text_edit.h"
+#include "fake_viewer_host.h"
 #include "files/settings_record.h"
 #include "support/editor_fixture.h"
 #include "ui/colours.h"
@@ -20,18 +21,12 @@
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
+using vextil::testing::rowText;
 
 namespace {
 
 QByteArray irc(QByteArray s) {
     return s.replace('^', '\x03');
-}
-
-QByteArray rowText(const CellGrid& grid, int row) {
-    QByteArray out;
-    for (int c = 0; c < grid.cols() && !grid.cell(row, c).text.empty(); ++c)
-        out += QByteArray::fromStdString(grid.cell(row, c).text);
-    return out;
 }
 
 bool gridEmpty(const CellGrid& grid) {
