@@ -50,8 +50,22 @@ void BM_InsertInFrontOfSelection(benchmark::State& state) {
     }
 }
 
+// Setting and reading the selection alone, without any edit.
+void BM_SelectionRoundTrip(benchmark::State& state) {
+    ByteTextEdit box;
+    EditorBuffer buffer(box);
+    buffer.setText(artDocument(static_cast<std::size_t>(state.range(0))));
+    const auto middle = buffer.size() / 2;
+    for (auto _ : state) {
+        buffer.setSelStart(middle);
+        buffer.setSelLength(40);
+        benchmark::DoNotOptimize(buffer.selStart() + buffer.selLength());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SelectionRoundTrip)->Arg(1024)->Arg(8 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertAtCaret)->Arg(1024)->Arg(8 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertInFrontOfSelection)->Arg(1024)->Arg(8 << 20)->Unit(benchmark::kMicrosecond);
 
