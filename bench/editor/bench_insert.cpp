@@ -14,52 +14,52 @@ using namespace vextil;
 
 namespace {
 
-// Lines of 80 coloured characters, as text art has.
-std::string artDocument(std::size_t bytes) {
-    return bench::artDocument(bytes, "\x7F", false);
+// A text box holding the benchmark's document: lines of 80 coloured characters, as text art has.
+struct Document {
+    ByteTextEdit box;
+    EditorBuffer buffer{box};
+    explicit Document(const benchmark::State& state) {
+        buffer.setText(bench::artDocument(static_cast<std::size_t>(state.range(0)), "\x7F", false));
+    }
+};
+
+// Takes the round's edit back untimed, so that every round edits a line of the same length.
+void undoUntimed(benchmark::State& state, Document& doc) {
+    state.PauseTiming();
+    doc.box.undo();
+    state.ResumeTiming();
 }
 
 void BM_InsertAtCaret(benchmark::State& state) {
-    ByteTextEdit box;
-    EditorBuffer buffer(box);
-    buffer.setText(artDocument(static_cast<std::size_t>(state.range(0))));
-    buffer.setSelStart(buffer.size() / 2);
+    Document doc(state);
+    doc.buffer.setSelStart(doc.buffer.size() / 2);
     for (auto _ : state) {
-        buffer.insertAtSelection("\0034,2");
-        benchmark::DoNotOptimize(buffer.selStart());
-        // Take it back, so that every round inserts into a line of the same length.
-        state.PauseTiming();
-        box.undo();
-        state.ResumeTiming();
+        doc.buffer.insertAtSelection("\0034,2");
+        benchmark::DoNotOptimize(doc.buffer.selStart());
+        undoUntimed(state, doc);
     }
 }
 
 void BM_InsertInFrontOfSelection(benchmark::State& state) {
-    ByteTextEdit box;
-    EditorBuffer buffer(box);
-    buffer.setText(artDocument(static_cast<std::size_t>(state.range(0))));
-    const auto middle = buffer.size() / 2;
+    Document doc(state);
+    const auto middle = doc.buffer.size() / 2;
     for (auto _ : state) {
-        buffer.setSelStart(middle);
-        buffer.setSelLength(40);
-        buffer.insertAtSelection("\x02");
-        benchmark::DoNotOptimize(buffer.selLength());
-        state.PauseTiming();
-        box.undo();
-        state.ResumeTiming();
+        doc.buffer.setSelStart(middle);
+        doc.buffer.setSelLength(40);
+        doc.buffer.insertAtSelection("\x02");
+        benchmark::DoNotOptimize(doc.buffer.selLength());
+        undoUntimed(state, doc);
     }
 }
 
 // Setting and reading the selection alone, without any edit.
 void BM_SelectionRoundTrip(benchmark::State& state) {
-    ByteTextEdit box;
-    EditorBuffer buffer(box);
-    buffer.setText(artDocument(static_cast<std::size_t>(state.range(0))));
-    const auto middle = buffer.size() / 2;
+    Document doc(state);
+    const auto middle = doc.buffer.size() / 2;
     for (auto _ : state) {
-        buffer.setSelStart(middle);
-        buffer.setSelLength(40);
-        benchmark::DoNotOptimize(buffer.selStart() + buffer.selLength());
+        doc.buffer.setSelStart(middle);
+        doc.buffer.setSelLength(40);
+        benchmark::DoNotOptimize(doc.buffer.selStart() + doc.buffer.selLength());
     }
 }
 
