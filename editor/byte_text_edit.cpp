@@ -3,6 +3,7 @@
 #include "editor/cp1252.h"
 #include "editor/display_glyphs.h"
 
+#include <QAction>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -17,13 +18,18 @@ QString glyphsFromOutside(const QString& text) {
     return glyphs::fromBytes(cp1252::encode(text));
 }
 
-ByteTextEdit::ByteTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+ByteTextEdit::ByteTextEdit(QWidget* parent)
+    : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFont(artFont());
     setUndoRedoEnabled(true);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!typing_)
+            runOpen_ = false;
+    });
 
     // White, and the selection stays highlighted while a colour box has the focus.
     QPalette pal = palette();
@@ -60,8 +66,52 @@ bool ByteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 void ByteTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
         return;
-    textCursor().insertText(glyphsFromOutside(source->text()));
+    // A paste is a step of its own.
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.insertText(glyphsFromOutside(source->text()));
+    c.endEditBlock();
+    setTextCursor(c);
     ensureCursorVisible();
+}
+
+void ByteTextEdit::typeText(const QString& shown) {
+    QTextCursor c = textCursor();
+    const bool continues = runOpen_ && !c.hasSelection() && c.position() == runEnd_;
+    typing_ = true;
+    // An edit block never merges with the one before; joining the run's own block keeps the
+    // run one step.
+    if (continues)
+        c.joinPreviousEditBlock();
+    else
+        c.beginEditBlock();
+    c.insertText(shown);
+    c.endEditBlock();
+    typing_ = false;
+    setTextCursor(c);
+    runOpen_ = true;
+    runEnd_ = c.position();
+    ensureCursorVisible();
+}
+
+bool ByteTextEdit::event(QEvent* e) {
+    if (e->type() != QEvent::ShortcutOverride)
+        return QPlainTextEdit::event(e);
+    // Some desktops bind Ctrl+K, Ctrl+U and the like to line editing in a text box; a key that
+    // one of the window's commands has goes to that command.
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAction* a : window()->findChildren<QAction*>()) {
+        if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+            e->ignore();
+            return false;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+bool isChord(const QKeyEvent& event) {
+    return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
 void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
@@ -70,17 +120,22 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString typed = event->text();
-    const bool plainText = !typed.isEmpty() && typed.at(0).isPrint() &&
-                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plainText) {
+    if (isChord(*event) && !typed.isEmpty()) {
+        // The box's own keys (Ctrl+A, Ctrl+Z, ...) still work; the character is dropped.
+        QKeyEvent command(event->type(), event->key(), event->modifiers(), QString(),
+                          event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&command);
+        event->setAccepted(command.isAccepted());
+        return;
+    }
+    if (!typed.isEmpty() && typed.at(0).isPrint()) {
         // Typed characters go through the code page like pasted ones.
-        textCursor().insertText(glyphsFromOutside(typed));
-        ensureCursorVisible();
+        typeText(glyphsFromOutside(typed));
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        textCursor().insertText(QString(QChar(glyphs::forByte('\t'))));
+        typeText(QString(QChar(glyphs::forByte('\t'))));
         event->accept();
         return;
     }
@@ -93,8 +148,8 @@ void ByteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QInputMethodEvent converted(event->preeditString(), event->attributes());
-    converted.setCommitString(glyphsFromOutside(event->commitString()),
-                              event->replacementStart(), event->replacementLength());
+    converted.setCommitString(glyphsFromOutside(event->commitString()), event->replacementStart(),
+                              event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&converted);
 }
 

@@ -22,7 +22,23 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Types the glyphs at the caret. A run of typing is one undo step, as in any editor; any
+    // other change to the document (an insertion from a box or menu, a replace, a paste, undo
+    // itself) or a move of the caret ends the run, so the typing after it is a step of its
+    // own and never merges into the step before.
+    void typeText(const QString& shown);
+
+    bool typing_ = false;
+    bool runOpen_ = false;
+    int runEnd_ = 0;
 };
+
+// True for a key pressed together with Alt, Ctrl or Meta: such a combination is a command,
+// never a character to type, whatever text the keyboard sends with it.
+bool isChord(const QKeyEvent& event);
 
 // Text from outside (Unicode) as the glyphs the box holds: each character through Windows-1252,
 // '?' where it has no byte. CR LF, a lone CR and a lone LF all keep their bytes.
