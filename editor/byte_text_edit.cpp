@@ -4,6 +4,7 @@
 #include "editor/display_glyphs.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QUrl>
 
 namespace vextil {
 
@@ -108,6 +110,42 @@ bool ByteTextEdit::event(QEvent* e) {
         }
     }
     return QPlainTextEdit::event(e);
+}
+
+namespace {
+
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+} // namespace
+
+// A file is opened, not pasted as its name; dragged text goes in as before.
+void ByteTextEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (droppedFile(e->mimeData()).isEmpty())
+        return QPlainTextEdit::dragEnterEvent(e);
+    e->acceptProposedAction();
+}
+
+void ByteTextEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (droppedFile(e->mimeData()).isEmpty())
+        return QPlainTextEdit::dragMoveEvent(e);
+    e->acceptProposedAction();
+}
+
+void ByteTextEdit::dropEvent(QDropEvent* e) {
+    const QString path = droppedFile(e->mimeData());
+    if (path.isEmpty())
+        return QPlainTextEdit::dropEvent(e);
+    e->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this, [this, path] { emit fileDropped(path); }, Qt::QueuedConnection);
 }
 
 bool isChord(const QKeyEvent& event) {

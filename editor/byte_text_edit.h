@@ -16,6 +16,11 @@ public:
     // The fixed-pitch font that has every glyph the box shows, at the given point size.
     static QFont artFont(qreal pointSize = 9);
 
+Q_SIGNALS:
+    // A file from outside was dropped on the box (the first local one, when there were
+    // several). Sent once the drop is over, so that what it leads to may ask questions.
+    void fileDropped(const QString& path);
+
 protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -23,6 +28,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Types the glyphs at the caret. A run of typing is one undo step, as in any editor; any

@@ -5,12 +5,18 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <memory>
 
 namespace vextil {
+
+EditorBuffer::EditorBuffer(ByteTextEdit& box)
+    : box_(box) {}
+
+EditorBuffer::~EditorBuffer() = default;
 
 std::string EditorBuffer::text() const {
     // toPlainText() turns the no-break space into a plain one; the raw text keeps it.
@@ -115,6 +121,28 @@ void EditorBuffer::insertAtSelection(std::string_view snippet) {
     box_.setTextCursor(c);
 }
 
-void EditorBuffer::focus() { box_.setFocus(Qt::OtherFocusReason); }
+void EditorBuffer::focus() {
+    box_.setFocus(Qt::OtherFocusReason);
+}
+
+bool EditorBuffer::isModified() const {
+    return box_.document()->isModified();
+}
+
+void EditorBuffer::markClean() {
+    box_.document()->setModified(false);
+}
+
+void EditorBuffer::onChanged(std::function<void(bool modified)> handler) {
+    watcher_ = std::make_unique<QObject>();
+    if (!handler)
+        return;
+    QTextDocument* doc = box_.document();
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(handler));
+    QObject::connect(doc, &QTextDocument::contentsChanged, watcher_.get(),
+                     [doc, shared] { (*shared)(doc->isModified()); });
+    QObject::connect(doc, &QTextDocument::modificationChanged, watcher_.get(),
+                     [shared](bool modified) { (*shared)(modified); });
+}
 
 } // namespace vextil

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class QObject;
 
 namespace vextil {
 
@@ -13,7 +17,8 @@ class ByteTextEdit;
 // selection and inserting at it take time in the logarithm of the document, not its length.
 class EditorBuffer {
 public:
-    explicit EditorBuffer(ByteTextEdit& box) : box_(box) {}
+    explicit EditorBuffer(ByteTextEdit& box);
+    ~EditorBuffer();
 
     std::string text() const;
     // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh.
@@ -39,6 +44,14 @@ public:
 
     void focus();
 
+    // Whether the document differs from what was last opened, saved or started afresh. Every
+    // edit sets it, undoing back to that state clears it again, and markClean() clears it.
+    bool isModified() const;
+    void markClean();
+    // Called after each change of the text and each change of the modified state, with the
+    // state. One handler; a later call replaces it.
+    void onChanged(std::function<void(bool modified)> handler);
+
     ByteTextEdit& box() { return box_; }
 
 private:
@@ -47,6 +60,8 @@ private:
     int boxPos(std::int64_t bytePos) const;
 
     ByteTextEdit& box_;
+    // The receiver of the change handler's connections, so that replacing it drops them all.
+    std::unique_ptr<QObject> watcher_;
 };
 
 } // namespace vextil

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <set>
@@ -258,6 +259,56 @@ private Q_SLOTS:
         // The box's own combinations still work.
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(buf->selLength(), std::int64_t(5));
+    }
+
+    void modifiedFollowsTheEdits() {
+        QList<bool> seen;
+        buf->onChanged([&seen](bool modified) { seen << modified; });
+        buf->setText("loaded");
+        QVERIFY(!buf->isModified());
+        seen.clear();
+        box->setFocus();
+        QTest::keyClicks(box, "ab");
+        QVERIFY(buf->isModified());
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.back(), true);
+        buf->markClean();
+        QVERIFY(!buf->isModified());
+        QCOMPARE(seen.back(), false);
+        buf->insertAtSelection("\x02");
+        QVERIFY(buf->isModified());
+        // Undoing back to the clean text is clean again.
+        box->undo();
+        QVERIFY(!buf->isModified());
+        QCOMPARE(seen.back(), false);
+        buf->replaceText("other");
+        QVERIFY(buf->isModified());
+        buf->setText("");
+        QVERIFY(!buf->isModified());
+        buf->onChanged(nullptr);
+        seen.clear();
+        QTest::keyClicks(box, "x");
+        QVERIFY(seen.isEmpty());
+    }
+
+    void droppedFileIsAnnouncedNotInserted() {
+        buf->setText("keep");
+        QSignalSpy dropped(box, &ByteTextEdit::fileDropped);
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some art.txt")),
+                       QUrl::fromLocalFile(QStringLiteral("/tmp/second.txt"))});
+        data->setText(QStringLiteral("/tmp/some art.txt"));
+        const QPoint at = box->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &drop);
+        QVERIFY(dropped.wait(2000));
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(dropped.front().front().toString(), QStringLiteral("/tmp/some art.txt"));
+        QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("keep"));
+        delete data;
     }
 
     void replaceTextIsOneUndoStep() {
