@@ -1,7 +1,7 @@
 #include "app/form1.h"
 
 #include "editor/colour_boxes.h"
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 #include "ui/click_box.h"
 #include "ui/colours.h"
 #include "ui/twips.h"

@@ -1,6 +1,6 @@
 #include "app/form1.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 #include "editor/menu_catalogue.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/form1.h"
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 #include "files/settings_names.h"
 #include "ui/colours.h"
 #include "ui/dialogs.h"

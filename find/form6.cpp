@@ -2,7 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/form1.h"
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 #include "editor/display_glyphs.h"
 #include "find/search.h"
 #include "ui/app_icon.h"

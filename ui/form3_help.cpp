@@ -1,6 +1,6 @@
 #include "ui/form3_help.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/help_text.h"

@@ -1,6 +1,6 @@
 #include "ui/twips.h"
 
-#include "editor/byte_text_edit.h"
+#include "ui/art_font.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -95,7 +95,7 @@ QFont designFont(FontKind kind, double pointSize, bool bold, bool underline) {
         f.setStyleHint(QFont::SansSerif);
         break;
     case FontKind::Fixed:
-        f = ByteTextEdit::artFont(pointSize);
+        f = artFont(pointSize);
         break;
     }
     f.setPointSizeF(pointSize);

@@ -1,6 +1,6 @@
 // The splash and help windows: their look as pixels, their flags, the help text, and the help
 // window's life as the editor opens and closes it.
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 #include "support/editor_fixture.h"
 #include "ui/colours.h"
 #include "ui/form2_splash.h"
