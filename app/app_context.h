@@ -7,7 +7,7 @@
 
 namespace vextil {
 
-class Form1;
+class EditorWindow;
 class Form3;
 class Form4;
 class Form5;
@@ -26,7 +26,7 @@ public:
     SettingsRecord settings;
     const QString settingsPath;
 
-    Form1* editor = nullptr;
+    EditorWindow* editor = nullptr;
 
     Form3* help();
     Form4* viewer();

@@ -1,9 +1,9 @@
 #include "files/form5.h"
 
 #include "app/app_context.h"
-#include "app/form1.h"
-#include "text/cp1252.h"
+#include "app/editor_window.h"
 #include "files/settings_names.h"
+#include "text/cp1252.h"
 #include "ui/colours.h"
 #include "ui/dialogs.h"
 #include "ui/twips.h"

@@ -1,10 +1,10 @@
 #include "find/form6.h"
 
 #include "app/app_context.h"
-#include "app/form1.h"
-#include "text/cp1252.h"
+#include "app/editor_window.h"
 #include "editor/display_glyphs.h"
 #include "find/search.h"
+#include "text/cp1252.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/dialogs.h"

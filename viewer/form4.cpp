@@ -1,7 +1,7 @@
 #include "viewer/form4.h"
 
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
 #include "files/settings_record.h"
 #include "ui/app_icon.h"

@@ -2,7 +2,7 @@
 // the editor's text, replacing, and handing the result back to the editor as one edit. The
 // parts are timed on their own as well, to show where the time goes.
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "bench_document.h"
 #include "editor/editor_buffer.h"
 #include "find/form6.h"
@@ -33,7 +33,7 @@ public:
 struct Editor {
     SilentDialogs dialogs;
     AppContext ctx{QDir::temp().filePath(QStringLiteral("vextil-bench-unused.ini"))};
-    Form1 form{ctx};
+    EditorWindow form{ctx};
     Form6* dialog = nullptr;
     std::string document = bench::makeDocument();
 

@@ -1,5 +1,5 @@
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
 #include "find/form6.h"
 #include "support/editor_fixture.h"

@@ -25,13 +25,13 @@ class ClickBox;
 
 // The editor window, "Vextil-Edit": the document text box rtb1 under the band of colour,
 // format and file controls. Its handlers are spread over files named for what they do:
-// app/form1.cpp (start-up, layout, window commands), editor/colour_box_handlers.cpp,
-// editor/insert_menus.cpp and files/document_commands.cpp.
-class Form1 : public QMainWindow {
+// app/editor_window.cpp (start-up, layout, window commands), app/editor_colour_boxes.cpp,
+// app/editor_insert_menus.cpp and app/editor_document_commands.cpp.
+class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Form1(AppContext& ctx);
-    ~Form1() override;
+    explicit EditorWindow(AppContext& ctx);
+    ~EditorWindow() override;
 
     EditorBuffer& buffer() { return *buffer_; }
     ByteTextEdit& rtb1() { return *rtb1_; }

@@ -1,9 +1,9 @@
-#include "app/form1.h"
+#include "app/editor_window.h"
 
 #include "app/app_context.h"
+#include "app/settings_apply.h"
 #include "editor/byte_text_edit.h"
 #include "files/form5.h"
-#include "files/settings_io.h"
 #include "find/form6.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
@@ -54,7 +54,7 @@ QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption,
 
 } // namespace
 
-Form1::Form1(AppContext& ctx)
+EditorWindow::EditorWindow(AppContext& ctx)
     : ctx_(ctx) {
     ctx_.editor = this;
     setObjectName(QStringLiteral("Form1"));
@@ -78,9 +78,9 @@ Form1::Form1(AppContext& ctx)
     }
 }
 
-Form1::~Form1() = default;
+EditorWindow::~EditorWindow() = default;
 
-void Form1::buildLayout() {
+void EditorWindow::buildLayout() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
     setCentralWidget(client_);
@@ -107,7 +107,7 @@ void Form1::buildLayout() {
     reset->setGeometry(twipRect(120, 120, 135, 1215));
     reset->setFont(ui::designFont(FontKind::Modern, 8.25));
     reset->setToolTip(QStringLiteral("Reset Colors"));
-    connect(reset, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(reset, &QPushButton::clicked, this, &EditorWindow::Command2_Click);
 
     text2_ = new QLineEdit(client_);
     text2_->setObjectName(QStringLiteral("Text2"));
@@ -116,19 +116,19 @@ void Form1::buildLayout() {
 
     connect(makeButton(client_, "Command3", QStringLiteral("NEW"), twipRect(8160, 360, 735, 255),
                        QStringLiteral("Create an ASCII file")),
-            &QPushButton::clicked, this, &Form1::Command3_Click);
+            &QPushButton::clicked, this, &EditorWindow::Command3_Click);
     connect(makeButton(client_, "Cmd2", QStringLiteral("OPEN"), twipRect(8880, 360, 735, 255),
                        QStringLiteral("Open an ASCII file")),
-            &QPushButton::clicked, this, &Form1::Cmd2_Click);
+            &QPushButton::clicked, this, &EditorWindow::Cmd2_Click);
     connect(makeButton(client_, "Cmd3", QStringLiteral("SAVE"), twipRect(8160, 600, 735, 255),
                        QStringLiteral("Save current ASCII file")),
-            &QPushButton::clicked, this, &Form1::Cmd3_Click);
+            &QPushButton::clicked, this, &EditorWindow::Cmd3_Click);
     connect(makeButton(client_, "Command1", QStringLiteral("HELP?"), twipRect(8880, 600, 735, 255),
                        QStringLiteral("Info. on the program and IRC txt files")),
-            &QPushButton::clicked, this, &Form1::Command1_Click);
+            &QPushButton::clicked, this, &EditorWindow::Command1_Click);
     connect(makeButton(frame4, "Command4", QStringLiteral("Pelura"), twipRect(120, 720, 1455, 255),
                        QStringLiteral("Vextil Viewer")),
-            &QPushButton::clicked, this, &Form1::Command4_Click);
+            &QPushButton::clicked, this, &EditorWindow::Command4_Click);
 
     check1_ = new QCheckBox(QStringLiteral(" Top Most Window"), client_);
     check1_->setObjectName(QStringLiteral("Check1"));
@@ -146,12 +146,12 @@ void Form1::buildLayout() {
         check1_->setAutoFillBackground(true);
     }
     // The box's click runs also when code changes its state, as the settings load does.
-    connect(check1_, &QCheckBox::toggled, this, &Form1::Check1_Click);
+    connect(check1_, &QCheckBox::toggled, this, &EditorWindow::Check1_Click);
 
     command5_ = makeButton(client_, "Command5", QStringLiteral(":-o)"),
                            twipRect(11400, 0, 615, 360), QString());
     command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
-    connect(command5_, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
     rtb1_ = new ByteTextEdit(client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
@@ -170,7 +170,7 @@ void Form1::buildLayout() {
     rtb1_->setFocus();
 }
 
-void Form1::buildMenus() {
+void EditorWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     auto addItem = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
         QAction* a = menu->addAction(caption);
@@ -181,10 +181,10 @@ void Form1::buildMenus() {
 
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("file"));
-    addItem(file, "new", QStringLiteral("New"), &Form1::new_Click);
-    addItem(file, "open", QStringLiteral("Open"), &Form1::open_Click);
-    addItem(file, "Save", QStringLiteral("Save"), &Form1::Save_Click);
-    addItem(file, "Exit", QStringLiteral("Exit"), &Form1::Exit_Click);
+    addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click);
+    addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click);
+    addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click);
+    addItem(file, "Exit", QStringLiteral("Exit"), &EditorWindow::Exit_Click);
 
     chars_ = bar->addMenu(QStringLiteral("Characters"));
     chars_->setObjectName(QStringLiteral("chars"));
@@ -197,26 +197,26 @@ void Form1::buildMenus() {
     options->setObjectName(QStringLiteral("mnuops"));
     QMenu* display = options->addMenu(QStringLiteral("Display"));
     display->setObjectName(QStringLiteral("sets"));
-    addItem(display, "blu", QStringLiteral("Blue"), &Form1::blu_Click);
-    addItem(display, "green", QStringLiteral("Green"), &Form1::green_Click);
-    addItem(display, "gray", QStringLiteral("Gray"), &Form1::gray_Click);
-    addItem(display, "norm", QStringLiteral("Normal"), &Form1::norm_Click);
-    addItem(options, "inis", QStringLiteral("Settings"), &Form1::inis_Click);
+    addItem(display, "blu", QStringLiteral("Blue"), &EditorWindow::blu_Click);
+    addItem(display, "green", QStringLiteral("Green"), &EditorWindow::green_Click);
+    addItem(display, "gray", QStringLiteral("Gray"), &EditorWindow::gray_Click);
+    addItem(display, "norm", QStringLiteral("Normal"), &EditorWindow::norm_Click);
+    addItem(options, "inis", QStringLiteral("Settings"), &EditorWindow::inis_Click);
 
     QAction* fr = bar->addAction(QStringLiteral("Find/Replace"));
     fr->setObjectName(QStringLiteral("f_r"));
-    connect(fr, &QAction::triggered, this, &Form1::f_r_Click);
+    connect(fr, &QAction::triggered, this, &EditorWindow::f_r_Click);
 }
 
-QColor Form1::backColor() const {
+QColor EditorWindow::backColor() const {
     return ui::backColor(*client_);
 }
 
-void Form1::setBackColor(const QColor& c) {
+void EditorWindow::setBackColor(const QColor& c) {
     ui::setBackColor(*client_, c);
 }
 
-void Form1::Form_Load(int eventPasses) {
+void EditorWindow::Form_Load(int eventPasses) {
     auto splash = std::make_unique<Form2>();
     splash->show();
     ui::setOuterSize(*splash, 5455, 2820);
@@ -227,19 +227,19 @@ void Form1::Form_Load(int eventPasses) {
     splash->close();
 }
 
-void Form1::resizeEvent(QResizeEvent* event) {
+void EditorWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     Form_Resize();
 }
 
-void Form1::changeEvent(QEvent* event) {
+void EditorWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Minimising sends no resize: the client area is then empty.
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
 }
 
-void Form1::Form_Resize() {
+void EditorWindow::Form_Resize() {
     const double clientW = isMinimized() ? 0 : client_->width();
     const double clientH = isMinimized() ? 0 : client_->height();
     const double w = clientW - 2.0 * rtb1_->x();
@@ -248,7 +248,7 @@ void Form1::Form_Resize() {
     applyTopMost();
 }
 
-void Form1::applyTopMost() {
+void EditorWindow::applyTopMost() {
     const bool want = check1_->isChecked();
     const bool have = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (want == have)
@@ -268,16 +268,16 @@ void Form1::applyTopMost() {
     show();
 }
 
-void Form1::setTopMostChecked(bool checked) {
+void EditorWindow::setTopMostChecked(bool checked) {
     check1_->setChecked(checked);
 }
 
-void Form1::Check1_Click() {
+void EditorWindow::Check1_Click() {
     applyTopMost();
     ctx_.settings.topMost = check1_->isChecked() ? 1.0f : 0.0f;
 }
 
-void Form1::Command1_Click() {
+void EditorWindow::Command1_Click() {
     Form3* help = ctx_.help();
     help->setBackColor(backColor());
     help->show();
@@ -285,7 +285,7 @@ void Form1::Command1_Click() {
     help->activateWindow();
 }
 
-void Form1::Command4_Click() {
+void EditorWindow::Command4_Click() {
     Form4* viewer = ctx_.viewer();
     viewer->setBackColor(backColor());
     viewer->text1().setText(buffer_->text());
@@ -294,51 +294,51 @@ void Form1::Command4_Click() {
     viewer->clearGrid();
 }
 
-void Form1::Command5_Click() {
+void EditorWindow::Command5_Click() {
     command5_->setText(command5_->text() == QLatin1String(":-o)") ? QStringLiteral(";-D")
                                                                   : QStringLiteral(":-o)"));
 }
 
-void Form1::Exit_Click() {
+void EditorWindow::Exit_Click() {
     // At once: no question, no settings store, no close events.
     QCoreApplication::exit(0);
 }
 
-void Form1::f_r_Click() {
+void EditorWindow::f_r_Click() {
     Form6* f = ctx_.findReplace();
     f->show();
     f->raise();
     f->activateWindow();
 }
 
-void Form1::inis_Click() {
+void EditorWindow::inis_Click() {
     Form5* dialog = ctx_.newSettingsDialog();
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
 }
 
-void Form1::applyTheme(const QColor& c) {
+void EditorWindow::applyTheme(const QColor& c) {
     setBackColor(c);
     ctx_.help()->setBackColor(c);
     ctx_.viewer()->setBackColor(c);
     ctx_.findReplace()->setBackColor(c);
 }
 
-void Form1::blu_Click() {
+void EditorWindow::blu_Click() {
     applyTheme(QColor(0, 0, 192));
 }
-void Form1::green_Click() {
+void EditorWindow::green_Click() {
     applyTheme(QColor(40, 183, 51));
 }
-void Form1::gray_Click() {
+void EditorWindow::gray_Click() {
     applyTheme(QColor(192, 192, 192));
 }
-void Form1::norm_Click() {
+void EditorWindow::norm_Click() {
     applyTheme(QColor(255, 0, 0));
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void EditorWindow::closeEvent(QCloseEvent* event) {
     if (!closePrompt()) {
         event->ignore();
         return;

@@ -1,5 +1,5 @@
+#include "app/settings_apply.h"
 #include "files/settings_file.h"
-#include "files/settings_io.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
@@ -39,7 +39,7 @@ int probe(int argc, char** argv, const char* path) {
     testing::ScriptedDialogs dialogs;
     dialogs.answers = {ui::Button::No}; // the save question at close
     AppContext ctx(QString::fromLocal8Bit(path));
-    Form1 form(ctx);
+    EditorWindow form(ctx);
     form.Form_Load(10);
     form.show();
     const bool closed = form.close();
@@ -50,7 +50,7 @@ int probe(int argc, char** argv, const char* path) {
 
 } // namespace
 
-class TestSettingsIo : public QObject {
+class TestSettingsApply : public QObject {
     Q_OBJECT
 
     // Starts the editor over a settings file holding `bytes` (no file when null).
@@ -241,9 +241,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--probe") == 0)
         return probe(argc, argv, argv[2]);
     QApplication app(argc, argv);
-    TestSettingsIo test;
+    TestSettingsApply test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_settings_io.moc"
+#include "tst_settings_apply.moc"

@@ -1,7 +1,7 @@
-#include "files/settings_io.h"
+#include "app/settings_apply.h"
 
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "files/settings_file.h"
 #include "ui/colours.h"
 #include "viewer/form4.h"
