@@ -7,8 +7,8 @@
 #include "find/form6.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
-#include "ui/form2_splash.h"
 #include "ui/form3_help.h"
+#include "ui/splash_window.h"
 #include "ui/stacked_button.h"
 #include "ui/twips.h"
 #include "viewer/form4.h"
@@ -217,7 +217,7 @@ void EditorWindow::setBackColor(const QColor& c) {
 }
 
 void EditorWindow::Form_Load(int eventPasses) {
-    auto splash = std::make_unique<Form2>();
+    auto splash = std::make_unique<SplashWindow>();
     splash->show();
     ui::setOuterSize(*splash, 5455, 2820);
     // No timer: the splash stays up as long as these passes take.

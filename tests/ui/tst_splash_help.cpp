@@ -1,11 +1,11 @@
 // The splash and help windows: their look as pixels, their flags, the help text, and the help
 // window's life as the editor opens and closes it.
-#include "text/cp1252.h"
 #include "support/editor_fixture.h"
+#include "text/cp1252.h"
 #include "ui/colours.h"
-#include "ui/form2_splash.h"
 #include "ui/form3_help.h"
 #include "ui/help_text.h"
+#include "ui/splash_window.h"
 #include "ui/twips.h"
 
 #include <QFontInfo>
@@ -63,7 +63,7 @@ private slots:
 };
 
 void TestSplashHelp::splashHasNoTitleBarAndIsDisabled() {
-    Form2 splash;
+    SplashWindow splash;
     QCOMPARE(splash.windowType(), Qt::SplashScreen);
     QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!splash.windowFlags().testFlag(Qt::WindowTitleHint));
@@ -88,7 +88,7 @@ void TestSplashHelp::splashCircles_data() {
 void TestSplashHelp::splashCircles() {
     QFETCH(QColor, fill);
     QFETCH(QRect, box);
-    Form2 splash;
+    SplashWindow splash;
     QCOMPARE(splash.findChildren<QWidget*>(QStringLiteral("Shape1")).size(), 7);
     const QImage image = grabbed(splash);
     const QImage picture = splash.picture().toImage().convertToFormat(QImage::Format_RGB32);
@@ -114,7 +114,7 @@ void TestSplashHelp::splashCircles() {
 }
 
 void TestSplashHelp::splashPictureCoversRedBackground() {
-    Form2 splash;
+    SplashWindow splash;
     // Start-up widens the window beyond its design size; the red background shows there.
     ui::setOuterSize(splash, 5455, 2820);
     const QImage picture = splash.picture().toImage().convertToFormat(QImage::Format_RGB32);
@@ -143,7 +143,7 @@ void TestSplashHelp::splashPictureCoversRedBackground() {
 }
 
 void TestSplashHelp::splashIgnoresInput() {
-    Form2 splash;
+    SplashWindow splash;
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     const QImage before = grabbed(splash);

@@ -1,4 +1,4 @@
-#include "ui/form2_splash.h"
+#include "ui/splash_window.h"
 
 #include "ui/twips.h"
 
@@ -168,7 +168,7 @@ QPixmap drawPicture(QSize size) {
 
 } // namespace
 
-const std::array<Form2::ShapeDesign, 7>& Form2::shape1Design() {
+const std::array<SplashWindow::ShapeDesign, 7>& SplashWindow::shape1Design() {
     static const std::array<ShapeDesign, 7> design = {{
         {QColor(0, 255, 255), 4920, 2280, 255, 255},
         {QColor(237, 255, 11), 240, 2400, 255, 255},
@@ -181,7 +181,7 @@ const std::array<Form2::ShapeDesign, 7>& Form2::shape1Design() {
     return design;
 }
 
-Form2::Form2()
+SplashWindow::SplashWindow()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form2"));
     // Painted once here; paintEvent only copies it, so it survives every repaint.
@@ -196,7 +196,7 @@ Form2::Form2()
     setEnabled(false);
 }
 
-void Form2::paintEvent(QPaintEvent*) {
+void SplashWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The window's own red, where the picture does not reach.
     p.fillRect(rect(), QColor(255, 0, 0));
