@@ -2,7 +2,7 @@
 
 #include "files/form5.h"
 #include "find/form6.h"
-#include "ui/form3_help.h"
+#include "ui/help_window.h"
 #include "viewer/form4.h"
 
 namespace vextil {
@@ -18,7 +18,8 @@ template <typename W> W* track(QPointer<W>& slot, W* w) {
 
 } // namespace
 
-AppContext::AppContext(QString path) : settingsPath(std::move(path)) {}
+AppContext::AppContext(QString path)
+    : settingsPath(std::move(path)) {}
 
 AppContext::~AppContext() {
     delete help_.data();
@@ -27,9 +28,13 @@ AppContext::~AppContext() {
     delete findReplace_.data();
 }
 
-Form3* AppContext::help() { return help_ ? help_.data() : track(help_, new Form3()); }
+HelpWindow* AppContext::help() {
+    return help_ ? help_.data() : track(help_, new HelpWindow());
+}
 
-Form4* AppContext::viewer() { return viewer_ ? viewer_.data() : track(viewer_, new Form4(*this)); }
+Form4* AppContext::viewer() {
+    return viewer_ ? viewer_.data() : track(viewer_, new Form4(*this));
+}
 
 Form6* AppContext::findReplace() {
     return findReplace_ ? findReplace_.data() : track(findReplace_, new Form6(*this));
@@ -41,14 +46,22 @@ Form5* AppContext::newSettingsDialog() {
     return track(settingsDialog_, new Form5(*this));
 }
 
-Form3* AppContext::existingHelp() const { return help_; }
-Form4* AppContext::existingViewer() const { return viewer_; }
-Form5* AppContext::existingSettingsDialog() const { return settingsDialog_; }
-Form6* AppContext::existingFindReplace() const { return findReplace_; }
+HelpWindow* AppContext::existingHelp() const {
+    return help_;
+}
+Form4* AppContext::existingViewer() const {
+    return viewer_;
+}
+Form5* AppContext::existingSettingsDialog() const {
+    return settingsDialog_;
+}
+Form6* AppContext::existingFindReplace() const {
+    return findReplace_;
+}
 
 void AppContext::closeOtherWindows() {
-    for (QWidget* w : std::initializer_list<QWidget*>{help_, viewer_, settingsDialog_,
-                                                     findReplace_}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{help_, viewer_, settingsDialog_, findReplace_}) {
         if (w) {
             w->close();
             delete w;

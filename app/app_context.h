@@ -8,7 +8,7 @@
 namespace vextil {
 
 class EditorWindow;
-class Form3;
+class HelpWindow;
 class Form4;
 class Form5;
 class Form6;
@@ -28,14 +28,14 @@ public:
 
     EditorWindow* editor = nullptr;
 
-    Form3* help();
+    HelpWindow* help();
     Form4* viewer();
     Form6* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
     Form5* newSettingsDialog();
 
     // Without creating them.
-    Form3* existingHelp() const;
+    HelpWindow* existingHelp() const;
     Form4* existingViewer() const;
     Form5* existingSettingsDialog() const;
     Form6* existingFindReplace() const;
@@ -44,7 +44,7 @@ public:
     void closeOtherWindows();
 
 private:
-    QPointer<Form3> help_;
+    QPointer<HelpWindow> help_;
     QPointer<Form4> viewer_;
     QPointer<Form5> settingsDialog_;
     QPointer<Form6> findReplace_;

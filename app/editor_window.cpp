@@ -7,7 +7,7 @@
 #include "find/form6.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
-#include "ui/form3_help.h"
+#include "ui/help_window.h"
 #include "ui/splash_window.h"
 #include "ui/stacked_button.h"
 #include "ui/twips.h"
@@ -278,7 +278,7 @@ void EditorWindow::Check1_Click() {
 }
 
 void EditorWindow::Command1_Click() {
-    Form3* help = ctx_.help();
+    HelpWindow* help = ctx_.help();
     help->setBackColor(backColor());
     help->show();
     help->raise();

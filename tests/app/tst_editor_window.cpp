@@ -4,7 +4,7 @@
 #include "find/form6.h"
 #include "support/editor_fixture.h"
 #include "ui/colours.h"
-#include "ui/form3_help.h"
+#include "ui/help_window.h"
 #include "ui/twips.h"
 #include "viewer/form4.h"
 
