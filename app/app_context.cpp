@@ -3,7 +3,7 @@
 #include "files/form5.h"
 #include "find/form6.h"
 #include "ui/help_window.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 namespace vextil {
 
@@ -32,8 +32,8 @@ HelpWindow* AppContext::help() {
     return help_ ? help_.data() : track(help_, new HelpWindow());
 }
 
-Form4* AppContext::viewer() {
-    return viewer_ ? viewer_.data() : track(viewer_, new Form4(*this));
+ViewerWindow* AppContext::viewer() {
+    return viewer_ ? viewer_.data() : track(viewer_, new ViewerWindow(*this));
 }
 
 Form6* AppContext::findReplace() {
@@ -49,7 +49,7 @@ Form5* AppContext::newSettingsDialog() {
 HelpWindow* AppContext::existingHelp() const {
     return help_;
 }
-Form4* AppContext::existingViewer() const {
+ViewerWindow* AppContext::existingViewer() const {
     return viewer_;
 }
 Form5* AppContext::existingSettingsDialog() const {

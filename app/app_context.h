@@ -9,7 +9,7 @@ namespace vextil {
 
 class EditorWindow;
 class HelpWindow;
-class Form4;
+class ViewerWindow;
 class Form5;
 class Form6;
 
@@ -29,14 +29,14 @@ public:
     EditorWindow* editor = nullptr;
 
     HelpWindow* help();
-    Form4* viewer();
+    ViewerWindow* viewer();
     Form6* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
     Form5* newSettingsDialog();
 
     // Without creating them.
     HelpWindow* existingHelp() const;
-    Form4* existingViewer() const;
+    ViewerWindow* existingViewer() const;
     Form5* existingSettingsDialog() const;
     Form6* existingFindReplace() const;
 
@@ -45,7 +45,7 @@ public:
 
 private:
     QPointer<HelpWindow> help_;
-    QPointer<Form4> viewer_;
+    QPointer<ViewerWindow> viewer_;
     QPointer<Form5> settingsDialog_;
     QPointer<Form6> findReplace_;
 };

@@ -2,7 +2,7 @@
 #include "app/editor_window.h"
 #include "files/document_file.h"
 #include "ui/dialogs.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 #include <QFileInfo>
 

@@ -11,7 +11,7 @@
 #include "ui/splash_window.h"
 #include "ui/stacked_button.h"
 #include "ui/twips.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -286,7 +286,7 @@ void EditorWindow::Command1_Click() {
 }
 
 void EditorWindow::Command4_Click() {
-    Form4* viewer = ctx_.viewer();
+    ViewerWindow* viewer = ctx_.viewer();
     viewer->setBackColor(backColor());
     viewer->text1().setText(buffer_->text());
     viewer->show();

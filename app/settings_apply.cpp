@@ -4,7 +4,7 @@
 #include "app/editor_window.h"
 #include "files/settings_file.h"
 #include "ui/colours.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 namespace vextil {
 

@@ -6,7 +6,7 @@
 #include "ui/colours.h"
 #include "ui/help_window.h"
 #include "ui/twips.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -213,7 +213,7 @@ private Q_SLOTS:
                            "4,2Hi\r\nthere\xA0");
         f.form->findChild<QAction*>("green")->trigger();
         QTest::mouseClick(f.child<QPushButton>("Command4"), Qt::LeftButton);
-        Form4* viewer = f.ctx->existingViewer();
+        ViewerWindow* viewer = f.ctx->existingViewer();
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(QByteArray::fromStdString(viewer->text1().text()),
                  QByteArray("\x03"

@@ -4,7 +4,7 @@
 #include "support/file_bytes.h"
 #include "support/other_user.h"
 #include "ui/colours.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(f->form->backColor(), QColor(0, 0, 192));
         QVERIFY(f->child<QCheckBox>("Check1")->isChecked());
         QVERIFY(f->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        Form4* viewer = f->ctx->existingViewer();
+        ViewerWindow* viewer = f->ctx->existingViewer();
         QVERIFY(viewer);
         QVERIFY(!viewer->isVisible());
         auto* grid = viewer->findChild<QCheckBox*>(QStringLiteral("Check1"));

@@ -7,9 +7,9 @@
 #include "ui/colours.h"
 #include "ui/twips.h"
 #include "viewer/cell_grid_widget.h"
-#include "viewer/form4.h"
 #include "viewer/line_view.h"
 #include "viewer/painter.h"
+#include "viewer/viewer_window.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -47,7 +47,7 @@ int colourDistance(QRgb a, QRgb b) {
 // The editor and a viewer opened with its "Pelura" button.
 struct Viewer {
     EditorFixture f;
-    QPointer<Form4> form;
+    QPointer<ViewerWindow> form;
 
     explicit Viewer(const QByteArray& document = {}) {
         f.buffer().setText(irc(document).toStdString());
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, tooltip);
         QFETCH(bool, sansSerif);
         EditorFixture f(false, false);
-        Form4* viewer = f.ctx->viewer();
+        ViewerWindow* viewer = f.ctx->viewer();
         QVERIFY(viewer->isHidden());
         auto* w = viewer->findChild<QWidget*>(name);
         QVERIFY(w);
@@ -186,7 +186,7 @@ private Q_SLOTS:
     void gridBox() {
         EditorFixture f(false, false);
         f.ctx->settings.showGrid = 1;
-        Form4* viewer = f.ctx->viewer();
+        ViewerWindow* viewer = f.ctx->viewer();
         auto* check1 = viewer->findChild<QCheckBox*>("Check1");
         auto* fg = viewer->findChild<CellGridWidget*>("FG");
         QVERIFY(check1->isChecked());
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     void gridBoxFromCode() {
         EditorFixture f(false, false);
-        Form4* viewer = f.ctx->viewer();
+        ViewerWindow* viewer = f.ctx->viewer();
         auto* fg = viewer->findChild<CellGridWidget*>("FG");
         QCOMPARE(fg->gridLines(), 0);
         viewer->setGridChecked(true);
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QTRY_VERIFY(v.form.isNull());
         QVERIFY(!v.f.ctx->existingViewer());
 
-        Form4* again = v.f.ctx->viewer();
+        ViewerWindow* again = v.f.ctx->viewer();
         QVERIFY(again->isHidden());
         QVERIFY(again->text1().text().empty());
         QVERIFY(!again->findChild<QCheckBox*>("Check2")->isChecked());

@@ -17,11 +17,11 @@ class CellGridWidget;
 
 // The viewer window, "Vextil-Pelura": a working copy of the document in Text1 and the grid FG
 // that paints it as a colour-capable IRC client shows it.
-class Form4 : public QWidget, private ViewerHost {
+class ViewerWindow : public QWidget, private ViewerHost {
     Q_OBJECT
 public:
-    explicit Form4(AppContext& ctx);
-    ~Form4() override;
+    explicit ViewerWindow(AppContext& ctx);
+    ~ViewerWindow() override;
 
     void setBackColor(const QColor& c);
     // The line edit box Text1, byte for byte like the editor's document.
