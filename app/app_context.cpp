@@ -1,6 +1,6 @@
 #include "app/app_context.h"
 
-#include "files/form5.h"
+#include "files/settings_dialog.h"
 #include "find/form6.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
@@ -40,10 +40,10 @@ Form6* AppContext::findReplace() {
     return findReplace_ ? findReplace_.data() : track(findReplace_, new Form6(*this));
 }
 
-Form5* AppContext::newSettingsDialog() {
+SettingsDialog* AppContext::newSettingsDialog() {
     if (settingsDialog_)
         settingsDialog_->close();
-    return track(settingsDialog_, new Form5(*this));
+    return track(settingsDialog_, new SettingsDialog(*this));
 }
 
 HelpWindow* AppContext::existingHelp() const {
@@ -52,7 +52,7 @@ HelpWindow* AppContext::existingHelp() const {
 ViewerWindow* AppContext::existingViewer() const {
     return viewer_;
 }
-Form5* AppContext::existingSettingsDialog() const {
+SettingsDialog* AppContext::existingSettingsDialog() const {
     return settingsDialog_;
 }
 Form6* AppContext::existingFindReplace() const {

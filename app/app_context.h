@@ -10,7 +10,7 @@ namespace vextil {
 class EditorWindow;
 class HelpWindow;
 class ViewerWindow;
-class Form5;
+class SettingsDialog;
 class Form6;
 
 // What the windows share: the settings record, the path of the settings file, the editor, and
@@ -32,12 +32,12 @@ public:
     ViewerWindow* viewer();
     Form6* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
-    Form5* newSettingsDialog();
+    SettingsDialog* newSettingsDialog();
 
     // Without creating them.
     HelpWindow* existingHelp() const;
     ViewerWindow* existingViewer() const;
-    Form5* existingSettingsDialog() const;
+    SettingsDialog* existingSettingsDialog() const;
     Form6* existingFindReplace() const;
 
     // Closes and releases every window but the editor.
@@ -46,7 +46,7 @@ public:
 private:
     QPointer<HelpWindow> help_;
     QPointer<ViewerWindow> viewer_;
-    QPointer<Form5> settingsDialog_;
+    QPointer<SettingsDialog> settingsDialog_;
     QPointer<Form6> findReplace_;
 };
 

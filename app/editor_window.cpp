@@ -3,7 +3,7 @@
 #include "app/app_context.h"
 #include "app/settings_apply.h"
 #include "editor/byte_text_edit.h"
-#include "files/form5.h"
+#include "files/settings_dialog.h"
 #include "find/form6.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
@@ -312,7 +312,7 @@ void EditorWindow::f_r_Click() {
 }
 
 void EditorWindow::inis_Click() {
-    Form5* dialog = ctx_.newSettingsDialog();
+    SettingsDialog* dialog = ctx_.newSettingsDialog();
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

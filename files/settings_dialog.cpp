@@ -1,4 +1,4 @@
-#include "files/form5.h"
+#include "files/settings_dialog.h"
 
 #include "app/app_context.h"
 #include "app/editor_window.h"
@@ -55,7 +55,7 @@ QPushButton* makeButton(const char* name, const QString& caption, double top, co
 
 } // namespace
 
-Form5::Form5(AppContext& ctx)
+SettingsDialog::SettingsDialog(AppContext& ctx)
     : ctx_(ctx) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Vextil-Settings"));
@@ -74,16 +74,16 @@ Form5::Form5(AppContext& ctx)
 
     connect(makeButton("Command1", QStringLiteral("OK"), 120,
                        QStringLiteral("Save settings and return to Vextil-Edit"), this),
-            &QPushButton::clicked, this, &Form5::Command1_Click);
+            &QPushButton::clicked, this, &SettingsDialog::Command1_Click);
     connect(makeButton("Command2", QStringLiteral("Cancel"), 600,
                        QStringLiteral("Close without changing settings"), this),
-            &QPushButton::clicked, this, &Form5::Command2_Click);
+            &QPushButton::clicked, this, &SettingsDialog::Command2_Click);
     connect(makeButton("Command3", QStringLiteral("Reset"), 1080,
                        QStringLiteral("Revert to previously saved settings"), this),
-            &QPushButton::clicked, this, &Form5::Command3_Click);
+            &QPushButton::clicked, this, &SettingsDialog::Command3_Click);
     connect(makeButton("Command4", QStringLiteral("Clr All"), 1560,
                        QStringLiteral("Clear all fields"), this),
-            &QPushButton::clicked, this, &Form5::Command4_Click);
+            &QPushButton::clicked, this, &SettingsDialog::Command4_Click);
 
     // The window system's frame is known once the native window exists; the design size is the
     // outer one, frame included.
@@ -96,23 +96,24 @@ Form5::Form5(AppContext& ctx)
         move(r.topLeft());
     }
 
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form5::focusWindowChanged);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &SettingsDialog::focusWindowChanged);
     Form_Load();
 }
 
-void Form5::Form_Load() {
+void SettingsDialog::Form_Load() {
     if (ctx_.editor)
         ui::setBackColor(*this, ctx_.editor->backColor());
     showRecord();
 }
 
-void Form5::showRecord() {
+void SettingsDialog::showRecord() {
     text1_->setText(cp1252::decode(ctx_.settings.myNick));
     text2_->setText(cp1252::decode(ctx_.settings.azNick));
     text3_->setText(cp1252::decode(ctx_.settings.channel));
 }
 
-void Form5::Command1_Click() {
+void SettingsDialog::Command1_Click() {
     const std::array<QLineEdit*, 3> boxes = {text1_, text2_, text3_};
     std::array<std::optional<std::string>, 3> centred;
     bool allFit = true;
@@ -134,23 +135,23 @@ void Form5::Command1_Click() {
     close();
 }
 
-void Form5::Command2_Click() {
+void SettingsDialog::Command2_Click() {
     showRecord();
     close();
 }
 
-void Form5::Command3_Click() {
+void SettingsDialog::Command3_Click() {
     showRecord();
 }
 
-void Form5::Command4_Click() {
+void SettingsDialog::Command4_Click() {
     text1_->clear();
     text2_->clear();
     text3_->clear();
     text1_->setFocus(Qt::OtherFocusReason);
 }
 
-bool Form5::owns(QWindow* window) const {
+bool SettingsDialog::owns(QWindow* window) const {
     for (QWindow* w = window; w; w = w->transientParent()) {
         if (w == windowHandle())
             return true;
@@ -166,7 +167,7 @@ bool Form5::owns(QWindow* window) const {
     return false;
 }
 
-void Form5::focusWindowChanged(QWindow* now) {
+void SettingsDialog::focusWindowChanged(QWindow* now) {
     if (!now || !isVisible())
         return; // another program took the focus, or the dialog is already going
     if (owns(now)) {
