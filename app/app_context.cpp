@@ -1,7 +1,7 @@
 #include "app/app_context.h"
 
 #include "files/settings_dialog.h"
-#include "find/form6.h"
+#include "find/find_replace_window.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
@@ -36,8 +36,8 @@ ViewerWindow* AppContext::viewer() {
     return viewer_ ? viewer_.data() : track(viewer_, new ViewerWindow(*this));
 }
 
-Form6* AppContext::findReplace() {
-    return findReplace_ ? findReplace_.data() : track(findReplace_, new Form6(*this));
+FindReplaceWindow* AppContext::findReplace() {
+    return findReplace_ ? findReplace_.data() : track(findReplace_, new FindReplaceWindow(*this));
 }
 
 SettingsDialog* AppContext::newSettingsDialog() {
@@ -55,7 +55,7 @@ ViewerWindow* AppContext::existingViewer() const {
 SettingsDialog* AppContext::existingSettingsDialog() const {
     return settingsDialog_;
 }
-Form6* AppContext::existingFindReplace() const {
+FindReplaceWindow* AppContext::existingFindReplace() const {
     return findReplace_;
 }
 

@@ -11,7 +11,7 @@ class EditorWindow;
 class HelpWindow;
 class ViewerWindow;
 class SettingsDialog;
-class Form6;
+class FindReplaceWindow;
 
 // What the windows share: the settings record, the path of the settings file, the editor, and
 // the other windows, each created hidden when first referred to and gone once its close box
@@ -30,7 +30,7 @@ public:
 
     HelpWindow* help();
     ViewerWindow* viewer();
-    Form6* findReplace();
+    FindReplaceWindow* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
     SettingsDialog* newSettingsDialog();
 
@@ -38,7 +38,7 @@ public:
     HelpWindow* existingHelp() const;
     ViewerWindow* existingViewer() const;
     SettingsDialog* existingSettingsDialog() const;
-    Form6* existingFindReplace() const;
+    FindReplaceWindow* existingFindReplace() const;
 
     // Closes and releases every window but the editor.
     void closeOtherWindows();
@@ -47,7 +47,7 @@ private:
     QPointer<HelpWindow> help_;
     QPointer<ViewerWindow> viewer_;
     QPointer<SettingsDialog> settingsDialog_;
-    QPointer<Form6> findReplace_;
+    QPointer<FindReplaceWindow> findReplace_;
 };
 
 } // namespace vextil

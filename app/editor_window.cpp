@@ -4,7 +4,7 @@
 #include "app/settings_apply.h"
 #include "editor/byte_text_edit.h"
 #include "files/settings_dialog.h"
-#include "find/form6.h"
+#include "find/find_replace_window.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/help_window.h"
@@ -305,7 +305,7 @@ void EditorWindow::Exit_Click() {
 }
 
 void EditorWindow::f_r_Click() {
-    Form6* f = ctx_.findReplace();
+    FindReplaceWindow* f = ctx_.findReplace();
     f->show();
     f->raise();
     f->activateWindow();

@@ -5,7 +5,7 @@
 #include "app/editor_window.h"
 #include "bench_document.h"
 #include "editor/editor_buffer.h"
-#include "find/form6.h"
+#include "find/find_replace_window.h"
 #include "find/search.h"
 #include "ui/dialogs.h"
 
@@ -34,7 +34,7 @@ struct Editor {
     SilentDialogs dialogs;
     AppContext ctx{QDir::temp().filePath(QStringLiteral("vextil-bench-unused.ini"))};
     EditorWindow form{ctx};
-    Form6* dialog = nullptr;
+    FindReplaceWindow* dialog = nullptr;
     std::string document = bench::makeDocument();
 
     Editor() {

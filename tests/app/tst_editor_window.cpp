@@ -1,7 +1,7 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
-#include "find/form6.h"
+#include "find/find_replace_window.h"
 #include "support/editor_fixture.h"
 #include "ui/colours.h"
 #include "ui/help_window.h"

@@ -1,4 +1,4 @@
-#include "find/form6.h"
+#include "find/find_replace_window.h"
 
 #include "app/app_context.h"
 #include "app/editor_window.h"
@@ -76,7 +76,7 @@ std::string boxBytes(const QString& text) {
 
 } // namespace
 
-Form6::Form6(AppContext& ctx)
+FindReplaceWindow::FindReplaceWindow(AppContext& ctx)
     : QWidget(nullptr, kFlags)
     , ctx_(ctx)
     , beep_(&QApplication::beep) {
@@ -93,25 +93,25 @@ Form6::Form6(AppContext& ctx)
 
     connect(makeButton(this, "Command1", QStringLiteral("Find"), 120,
                        QStringLiteral("Search Vextil-Edit window for text in \"Find What?\" box.")),
-            &QPushButton::clicked, this, &Form6::Command1_Click);
+            &QPushButton::clicked, this, &FindReplaceWindow::Command1_Click);
     connect(makeButton(this, "Command2", QStringLiteral("Find Next"), 480,
                        QStringLiteral("Search Vextil-Edit window for next occurance of text in "
                                       "\"Find What?\" box.")),
-            &QPushButton::clicked, this, &Form6::Command2_Click);
+            &QPushButton::clicked, this, &FindReplaceWindow::Command2_Click);
     connect(makeButton(this, "Command3", QStringLiteral("Replace"), 840,
                        QStringLiteral("Replace hilighted text in Vextil-Edit window with text in "
                                       "\"Replace With?\" box.")),
-            &QPushButton::clicked, this, &Form6::Command3_Click);
+            &QPushButton::clicked, this, &FindReplaceWindow::Command3_Click);
     connect(makeButton(this, "Command4", QStringLiteral("Replace All"), 1200,
                        QStringLiteral("Within Vextil-Edit text, replaces ALL occurances of \"Find "
                                       "What?\" text with \"Replace With?\" text.")),
-            &QPushButton::clicked, this, &Form6::Command4_Click);
+            &QPushButton::clicked, this, &FindReplaceWindow::Command4_Click);
 
     place();
     Form_Load();
 }
 
-void Form6::place() {
+void FindReplaceWindow::place() {
     const QSize frame = frameGeometry().size() - geometry().size();
     setFixedSize(ui::twipSize(4710, 1650) - frame);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -121,7 +121,7 @@ void Form6::place() {
     }
 }
 
-void Form6::showEvent(QShowEvent* event) {
+void FindReplaceWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
@@ -129,34 +129,34 @@ void Form6::showEvent(QShowEvent* event) {
     }
 }
 
-void Form6::setBackColor(const QColor& c) {
+void FindReplaceWindow::setBackColor(const QColor& c) {
     ui::setBackColor(*this, c);
 }
 
-void Form6::setBeep(std::function<void()> beep) {
+void FindReplaceWindow::setBeep(std::function<void()> beep) {
     beep_ = std::move(beep);
 }
 
-void Form6::Form_Load() {
+void FindReplaceWindow::Form_Load() {
     if (ctx_.editor)
         setBackColor(ctx_.editor->backColor());
 }
 
-std::string Form6::findWhat() const {
+std::string FindReplaceWindow::findWhat() const {
     return boxBytes(text1_->text());
 }
 
-std::string Form6::replaceWith() const {
+std::string FindReplaceWindow::replaceWith() const {
     return boxBytes(text2_->text());
 }
 
-void Form6::selectInEditor(std::int64_t position, std::size_t length) {
+void FindReplaceWindow::selectInEditor(std::int64_t position, std::size_t length) {
     EditorBuffer& doc = ctx_.editor->buffer();
     doc.setSelStart(position - 1);
     doc.setSelLength(static_cast<std::int64_t>(length));
 }
 
-void Form6::Command1_Click() {
+void FindReplaceWindow::Command1_Click() {
     const std::string f = findWhat();
     const std::int64_t p = search::findFirst(ctx_.editor->buffer().text(), f);
     if (p == 0) {
@@ -166,7 +166,7 @@ void Form6::Command1_Click() {
     selectInEditor(p, f.size());
 }
 
-void Form6::Command2_Click() {
+void FindReplaceWindow::Command2_Click() {
     EditorBuffer& doc = ctx_.editor->buffer();
     const std::string f = findWhat();
     const std::int64_t p = search::findNext(doc.text(), f, doc.selStart());
@@ -177,7 +177,7 @@ void Form6::Command2_Click() {
     selectInEditor(p, f.size());
 }
 
-void Form6::Command3_Click() {
+void FindReplaceWindow::Command3_Click() {
     EditorBuffer& doc = ctx_.editor->buffer();
     const std::string f = findWhat();
     const std::string r = replaceWith();
@@ -199,7 +199,7 @@ void Form6::Command3_Click() {
     selectInEditor(p, f.size());
 }
 
-void Form6::Command4_Click() {
+void FindReplaceWindow::Command4_Click() {
     EditorBuffer& doc = ctx_.editor->buffer();
     const std::optional<std::string> result =
         search::replaceAll(doc.text(), findWhat(), replaceWith());
