@@ -1,5 +1,7 @@
 #include "app/app_context.h"
 
+#include "app/editor_window.h"
+
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
 #include "ui/help_window.h"
@@ -26,6 +28,14 @@ AppContext::~AppContext() {
     delete viewer_.data();
     delete settingsDialog_.data();
     delete findReplace_.data();
+}
+
+EditorBuffer& AppContext::document() const {
+    return editor->buffer();
+}
+
+QColor AppContext::editorColour() const {
+    return editor->backColor();
 }
 
 HelpWindow* AppContext::help() {

@@ -2,11 +2,13 @@
 
 #include "files/settings_record.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 
 namespace vextil {
 
+class EditorBuffer;
 class EditorWindow;
 class HelpWindow;
 class ViewerWindow;
@@ -27,6 +29,12 @@ public:
     const QString settingsPath;
 
     EditorWindow* editor = nullptr;
+
+    // What the other windows need of the editor; they reach it only through these. The document
+    // and the colour exist only while the editor window does.
+    bool hasEditor() const { return editor != nullptr; }
+    EditorBuffer& document() const;
+    QColor editorColour() const;
 
     HelpWindow* help();
     ViewerWindow* viewer();

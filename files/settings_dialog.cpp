@@ -1,7 +1,6 @@
 #include "files/settings_dialog.h"
 
 #include "app/app_context.h"
-#include "app/editor_window.h"
 #include "files/settings_names.h"
 #include "text/cp1252.h"
 #include "ui/colours.h"
@@ -102,8 +101,8 @@ SettingsDialog::SettingsDialog(AppContext& ctx)
 }
 
 void SettingsDialog::Form_Load() {
-    if (ctx_.editor)
-        ui::setBackColor(*this, ctx_.editor->backColor());
+    if (ctx_.hasEditor())
+        ui::setBackColor(*this, ctx_.editorColour());
     showRecord();
 }
 

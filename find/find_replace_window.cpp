@@ -1,8 +1,8 @@
 #include "find/find_replace_window.h"
 
 #include "app/app_context.h"
-#include "app/editor_window.h"
 #include "editor/display_glyphs.h"
+#include "editor/editor_buffer.h"
 #include "find/search.h"
 #include "text/cp1252.h"
 #include "ui/app_icon.h"
@@ -138,8 +138,8 @@ void FindReplaceWindow::setBeep(std::function<void()> beep) {
 }
 
 void FindReplaceWindow::Form_Load() {
-    if (ctx_.editor)
-        setBackColor(ctx_.editor->backColor());
+    if (ctx_.hasEditor())
+        setBackColor(ctx_.editorColour());
 }
 
 std::string FindReplaceWindow::findWhat() const {
@@ -151,14 +151,14 @@ std::string FindReplaceWindow::replaceWith() const {
 }
 
 void FindReplaceWindow::selectInEditor(std::int64_t position, std::size_t length) {
-    EditorBuffer& doc = ctx_.editor->buffer();
+    EditorBuffer& doc = ctx_.document();
     doc.setSelStart(position - 1);
     doc.setSelLength(static_cast<std::int64_t>(length));
 }
 
 void FindReplaceWindow::Command1_Click() {
     const std::string f = findWhat();
-    const std::int64_t p = search::findFirst(ctx_.editor->buffer().text(), f);
+    const std::int64_t p = search::findFirst(ctx_.document().text(), f);
     if (p == 0) {
         ui::inform(this, QStringLiteral("Specified text was not found."));
         return;
@@ -167,7 +167,7 @@ void FindReplaceWindow::Command1_Click() {
 }
 
 void FindReplaceWindow::Command2_Click() {
-    EditorBuffer& doc = ctx_.editor->buffer();
+    EditorBuffer& doc = ctx_.document();
     const std::string f = findWhat();
     const std::int64_t p = search::findNext(doc.text(), f, doc.selStart());
     if (p == 0) {
@@ -178,7 +178,7 @@ void FindReplaceWindow::Command2_Click() {
 }
 
 void FindReplaceWindow::Command3_Click() {
-    EditorBuffer& doc = ctx_.editor->buffer();
+    EditorBuffer& doc = ctx_.document();
     const std::string f = findWhat();
     const std::string r = replaceWith();
     const std::string t = doc.text();
@@ -200,7 +200,7 @@ void FindReplaceWindow::Command3_Click() {
 }
 
 void FindReplaceWindow::Command4_Click() {
-    EditorBuffer& doc = ctx_.editor->buffer();
+    EditorBuffer& doc = ctx_.document();
     const std::optional<std::string> result =
         search::replaceAll(doc.text(), findWhat(), replaceWith());
     if (!result)

@@ -1,7 +1,6 @@
 #include "viewer/viewer_window.h"
 
 #include "app/app_context.h"
-#include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
 #include "files/settings_record.h"
 #include "ui/app_icon.h"
@@ -154,8 +153,8 @@ void ViewerWindow::Command1_Click() {
 void ViewerWindow::Command2_Click() {
     // One step that Undo in the editor can take back, so that a mistaken overwrite of the
     // document is not final.
-    if (ctx_.editor)
-        ctx_.editor->buffer().replaceText(text1Buffer_->text());
+    if (ctx_.hasEditor())
+        ctx_.document().replaceText(text1Buffer_->text());
     clearGrid();
 }
 
@@ -164,8 +163,8 @@ void ViewerWindow::Command3_Click() {
 }
 
 void ViewerWindow::Command4_Click() {
-    if (ctx_.editor)
-        text1Buffer_->setText(ctx_.editor->buffer().text());
+    if (ctx_.hasEditor())
+        text1Buffer_->setText(ctx_.document().text());
 }
 
 void ViewerWindow::resizeEvent(QResizeEvent* event) {
