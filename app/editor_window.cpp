@@ -7,6 +7,7 @@
 #include "find/find_replace_window.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
+#include "ui/controls.h"
 #include "ui/help_window.h"
 #include "ui/splash_window.h"
 #include "ui/stacked_button.h"
@@ -16,43 +17,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 
-#include <cmath>
 
 namespace vextil {
 
 using ui::FontKind;
 using ui::twipRect;
-
-namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry, const QString& tip) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setToolTip(tip);
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
-
-QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption,
-                     const QRect& geometry, const QColor& back, const QFont& font) {
-    auto* f = new ui::ColourFrame(caption, parent);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(geometry);
-    f->setFont(font);
-    ui::setBackColor(*f, back);
-    return f;
-}
-
-} // namespace
 
 EditorWindow::EditorWindow(AppContext& ctx)
     : ctx_(ctx) {
@@ -71,11 +44,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
 
     // Outer size 9990 x 6510 twips, centred on the screen.
     ui::setOuterSize(*this, 9990, 6510);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -85,71 +54,17 @@ void EditorWindow::buildLayout() {
     client_->setObjectName(QStringLiteral("client"));
     setCentralWidget(client_);
 
-    const QFont sansBold = ui::designFont(FontKind::SansSerif, 8.25, true);
-    const QFont fixed = ui::designFont(FontKind::Fixed, 9);
-
-    makeFrame(client_, "Frame1", QStringLiteral("Text Color"), twipRect(240, 120, 6015, 615),
-              Qt::white, sansBold);
-    frame2_ = makeFrame(client_, "Frame2", QStringLiteral("Background Color"),
-                        twipRect(240, 720, 6015, 615), Qt::white, sansBold);
-    makeFrame(client_, "Frame3", QStringLiteral("Format"), twipRect(6720, 120, 975, 1215),
-              QColor(255, 255, 0), fixed);
-    QGroupBox* frame4 = makeFrame(client_, "Frame4", QStringLiteral("File"),
-                                  twipRect(8040, 120, 1695, 1095), QColor(56, 245, 75), fixed);
-    {
-        QPalette pal = frame4->palette();
-        pal.setColor(QPalette::WindowText, Qt::black);
-        frame4->setPalette(pal);
-    }
-
-    auto* reset = new ui::StackedButton(QStringLiteral("RESET"), client_);
-    reset->setObjectName(QStringLiteral("Command2"));
-    reset->setGeometry(twipRect(120, 120, 135, 1215));
-    reset->setFont(ui::designFont(FontKind::Modern, 8.25));
-    reset->setToolTip(QStringLiteral("Reset Colors"));
-    connect(reset, &QPushButton::clicked, this, &EditorWindow::Command2_Click);
-
+    // The order of making is the order of the focus chain.
+    buildFrames();
     text2_ = new QLineEdit(client_);
     text2_->setObjectName(QStringLiteral("Text2"));
     text2_->setGeometry(twipRect(6360, 960, 255, 375));
     text2_->hide();
+    buildButtons();
+    buildTopMostBox();
 
-    connect(makeButton(client_, "Command3", QStringLiteral("NEW"), twipRect(8160, 360, 735, 255),
-                       QStringLiteral("Create an ASCII file")),
-            &QPushButton::clicked, this, &EditorWindow::Command3_Click);
-    connect(makeButton(client_, "Cmd2", QStringLiteral("OPEN"), twipRect(8880, 360, 735, 255),
-                       QStringLiteral("Open an ASCII file")),
-            &QPushButton::clicked, this, &EditorWindow::Cmd2_Click);
-    connect(makeButton(client_, "Cmd3", QStringLiteral("SAVE"), twipRect(8160, 600, 735, 255),
-                       QStringLiteral("Save current ASCII file")),
-            &QPushButton::clicked, this, &EditorWindow::Cmd3_Click);
-    connect(makeButton(client_, "Command1", QStringLiteral("HELP?"), twipRect(8880, 600, 735, 255),
-                       QStringLiteral("Info. on the program and IRC txt files")),
-            &QPushButton::clicked, this, &EditorWindow::Command1_Click);
-    connect(makeButton(frame4, "Command4", QStringLiteral("Pelura"), twipRect(120, 720, 1455, 255),
-                       QStringLiteral("Vextil Viewer")),
-            &QPushButton::clicked, this, &EditorWindow::Command4_Click);
-
-    check1_ = new QCheckBox(QStringLiteral(" Top Most Window"), client_);
-    check1_->setObjectName(QStringLiteral("Check1"));
-    check1_->setGeometry(twipRect(8040, 1200, 1695, 165));
-    check1_->setFont(ui::designFont(FontKind::Serif, 6.75, true));
-    check1_->setToolTip(QStringLiteral("Don't Hide When Inactive"));
-    {
-        QPalette pal = check1_->palette();
-        // A check box fills its background with the button colour.
-        pal.setColor(QPalette::Window, QColor(0, 0, 192));
-        pal.setColor(QPalette::Button, QColor(0, 0, 192));
-        pal.setColor(QPalette::WindowText, Qt::white);
-        pal.setColor(QPalette::ButtonText, Qt::white);
-        check1_->setPalette(pal);
-        check1_->setAutoFillBackground(true);
-    }
-    // The box's click runs also when code changes its state, as the settings load does.
-    connect(check1_, &QCheckBox::toggled, this, &EditorWindow::Check1_Click);
-
-    command5_ = makeButton(client_, "Command5", QStringLiteral(":-o)"),
-                           twipRect(11400, 0, 615, 360), QString());
+    command5_ =
+        ui::makeButton(client_, "Command5", QStringLiteral(":-o)"), twipRect(11400, 0, 615, 360));
     command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
     connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
@@ -168,6 +83,68 @@ void EditorWindow::buildLayout() {
     for (const char* name : {"Command3", "Cmd2", "Cmd3", "Command1"})
         client_->findChild<QWidget*>(QLatin1String(name))->raise();
     rtb1_->setFocus();
+}
+
+void EditorWindow::buildFrames() {
+    const QFont sansBold = ui::designFont(FontKind::SansSerif, 8.25, true);
+    const QFont fixed = ui::designFont(FontKind::Fixed, 9);
+
+    ui::makeFrame(client_, "Frame1", QStringLiteral("Text Color"), twipRect(240, 120, 6015, 615),
+                  Qt::white, sansBold);
+    frame2_ = ui::makeFrame(client_, "Frame2", QStringLiteral("Background Color"),
+                            twipRect(240, 720, 6015, 615), Qt::white, sansBold);
+    ui::makeFrame(client_, "Frame3", QStringLiteral("Format"), twipRect(6720, 120, 975, 1215),
+                  QColor(255, 255, 0), fixed);
+    frame4_ = ui::makeFrame(client_, "Frame4", QStringLiteral("File"),
+                            twipRect(8040, 120, 1695, 1095), QColor(56, 245, 75), fixed);
+    QPalette pal = frame4_->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    frame4_->setPalette(pal);
+}
+
+void EditorWindow::buildButtons() {
+    auto* reset = new ui::StackedButton(QStringLiteral("RESET"), client_);
+    reset->setObjectName(QStringLiteral("Command2"));
+    reset->setGeometry(twipRect(120, 120, 135, 1215));
+    reset->setFont(ui::designFont(FontKind::Modern, 8.25));
+    reset->setToolTip(QStringLiteral("Reset Colors"));
+    connect(reset, &QPushButton::clicked, this, &EditorWindow::Command2_Click);
+
+    const ui::ButtonRow<EditorWindow> rows[] = {
+        {"Command3", QStringLiteral("NEW"), twipRect(8160, 360, 735, 255),
+         QStringLiteral("Create an ASCII file"), &EditorWindow::Command3_Click},
+        {"Cmd2", QStringLiteral("OPEN"), twipRect(8880, 360, 735, 255),
+         QStringLiteral("Open an ASCII file"), &EditorWindow::Cmd2_Click},
+        {"Cmd3", QStringLiteral("SAVE"), twipRect(8160, 600, 735, 255),
+         QStringLiteral("Save current ASCII file"), &EditorWindow::Cmd3_Click},
+        {"Command1", QStringLiteral("HELP?"), twipRect(8880, 600, 735, 255),
+         QStringLiteral("Info. on the program and IRC txt files"), &EditorWindow::Command1_Click},
+    };
+    for (const auto& row : rows)
+        connect(ui::makeButton(client_, row.name, row.caption, row.geometry, row.tip),
+                &QPushButton::clicked, this, row.handler);
+    // Pelura lies inside the "File" frame.
+    connect(ui::makeButton(frame4_, "Command4", QStringLiteral("Pelura"),
+                           twipRect(120, 720, 1455, 255), QStringLiteral("Vextil Viewer")),
+            &QPushButton::clicked, this, &EditorWindow::Command4_Click);
+}
+
+void EditorWindow::buildTopMostBox() {
+    check1_ = new QCheckBox(QStringLiteral(" Top Most Window"), client_);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    check1_->setGeometry(twipRect(8040, 1200, 1695, 165));
+    check1_->setFont(ui::designFont(FontKind::Serif, 6.75, true));
+    check1_->setToolTip(QStringLiteral("Don't Hide When Inactive"));
+    QPalette pal = check1_->palette();
+    // A check box fills its background with the button colour.
+    pal.setColor(QPalette::Window, QColor(0, 0, 192));
+    pal.setColor(QPalette::Button, QColor(0, 0, 192));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::ButtonText, Qt::white);
+    check1_->setPalette(pal);
+    check1_->setAutoFillBackground(true);
+    // The box's click runs also when code changes its state, as the settings load does.
+    connect(check1_, &QCheckBox::toggled, this, &EditorWindow::Check1_Click);
 }
 
 void EditorWindow::buildMenus() {

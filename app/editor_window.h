@@ -8,7 +8,6 @@
 #include <memory>
 
 class QCheckBox;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QMenu;
@@ -21,7 +20,8 @@ class ByteTextEdit;
 struct MenuItem;
 namespace ui {
 class ClickBox;
-}
+class ColourFrame;
+} // namespace ui
 
 // The editor window, "Vextil-Edit": the document text box rtb1 under the band of colour,
 // format and file controls. Its handlers are spread over files named for what they do:
@@ -100,6 +100,9 @@ private:
     void applyTheme(const QColor& c);
 
     void buildLayout();
+    void buildFrames();
+    void buildButtons();
+    void buildTopMostBox();
     void buildMenus();
     void buildColourBoxes();
     void buildInsertMenus();
@@ -110,7 +113,8 @@ private:
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
     QPushButton* command5_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
+    ui::ColourFrame* frame2_ = nullptr;
+    ui::ColourFrame* frame4_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QMenu* chars_ = nullptr;
     QMenu* vars_ = nullptr;

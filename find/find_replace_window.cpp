@@ -7,14 +7,13 @@
 #include "text/cp1252.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/twips.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace vextil {
 
@@ -28,31 +27,12 @@ constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint
                                    Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-ui::ColourFrame* makeFrame(QWidget* parent, const char* name, const QString& caption,
-                           const QRect& geometry, const QColor& back) {
-    auto* f = new ui::ColourFrame(caption, parent);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(geometry);
-    f->setFont(ui::designFont(FontKind::Fixed, 9));
-    f->setBackColor(back);
-    return f;
-}
-
 QLineEdit* makeBox(QWidget* frame, const char* name) {
     auto* box = new QLineEdit(frame);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(twipRect(240, 240, 2655, 285));
     box->setFont(ui::designFont(FontKind::Fixed, 9));
     return box;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, double top,
-                        const QString& tip) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(twipRect(3600, top, 975, 255));
-    b->setToolTip(tip);
-    return b;
 }
 
 // The bytes a box's text stands for. Text copied from the editor arrives either as the glyphs
@@ -84,28 +64,34 @@ FindReplaceWindow::FindReplaceWindow(AppContext& ctx)
     setWindowTitle(QStringLiteral("Trawlen"));
     setWindowIcon(ui::appIcon());
 
-    QWidget* frame1 = makeFrame(this, "Frame1", QStringLiteral("Find What?"),
-                                twipRect(120, 120, 3135, 615), QColor(128, 255, 128));
+    const QFont fixed = ui::designFont(FontKind::Fixed, 9);
+    QWidget* frame1 = ui::makeFrame(this, "Frame1", QStringLiteral("Find What?"),
+                                    twipRect(120, 120, 3135, 615), QColor(128, 255, 128), fixed);
     text1_ = makeBox(frame1, "Text1");
-    QWidget* frame2 = makeFrame(this, "Frame2", QStringLiteral("Replace With?"),
-                                twipRect(120, 840, 3135, 615), QColor(0, 192, 0));
+    QWidget* frame2 = ui::makeFrame(this, "Frame2", QStringLiteral("Replace With?"),
+                                    twipRect(120, 840, 3135, 615), QColor(0, 192, 0), fixed);
     text2_ = makeBox(frame2, "Text2");
 
-    connect(makeButton(this, "Command1", QStringLiteral("Find"), 120,
-                       QStringLiteral("Search Vextil-Edit window for text in \"Find What?\" box.")),
-            &QPushButton::clicked, this, &FindReplaceWindow::Command1_Click);
-    connect(makeButton(this, "Command2", QStringLiteral("Find Next"), 480,
-                       QStringLiteral("Search Vextil-Edit window for next occurance of text in "
-                                      "\"Find What?\" box.")),
-            &QPushButton::clicked, this, &FindReplaceWindow::Command2_Click);
-    connect(makeButton(this, "Command3", QStringLiteral("Replace"), 840,
-                       QStringLiteral("Replace hilighted text in Vextil-Edit window with text in "
-                                      "\"Replace With?\" box.")),
-            &QPushButton::clicked, this, &FindReplaceWindow::Command3_Click);
-    connect(makeButton(this, "Command4", QStringLiteral("Replace All"), 1200,
-                       QStringLiteral("Within Vextil-Edit text, replaces ALL occurances of \"Find "
-                                      "What?\" text with \"Replace With?\" text.")),
-            &QPushButton::clicked, this, &FindReplaceWindow::Command4_Click);
+    const ui::ButtonRow<FindReplaceWindow> rows[] = {
+        {"Command1", QStringLiteral("Find"), twipRect(3600, 120, 975, 255),
+         QStringLiteral("Search Vextil-Edit window for text in \"Find What?\" box."),
+         &FindReplaceWindow::Command1_Click},
+        {"Command2", QStringLiteral("Find Next"), twipRect(3600, 480, 975, 255),
+         QStringLiteral("Search Vextil-Edit window for next occurance of text in "
+                        "\"Find What?\" box."),
+         &FindReplaceWindow::Command2_Click},
+        {"Command3", QStringLiteral("Replace"), twipRect(3600, 840, 975, 255),
+         QStringLiteral("Replace hilighted text in Vextil-Edit window with text in "
+                        "\"Replace With?\" box."),
+         &FindReplaceWindow::Command3_Click},
+        {"Command4", QStringLiteral("Replace All"), twipRect(3600, 1200, 975, 255),
+         QStringLiteral("Within Vextil-Edit text, replaces ALL occurances of \"Find "
+                        "What?\" text with \"Replace With?\" text."),
+         &FindReplaceWindow::Command4_Click},
+    };
+    for (const auto& row : rows)
+        connect(ui::makeButton(this, row.name, row.caption, row.geometry, row.tip),
+                &QPushButton::clicked, this, row.handler);
 
     place();
     Form_Load();
@@ -114,11 +100,7 @@ FindReplaceWindow::FindReplaceWindow(AppContext& ctx)
 void FindReplaceWindow::place() {
     const QSize frame = frameGeometry().size() - geometry().size();
     setFixedSize(ui::twipSize(4710, 1650) - frame);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
 void FindReplaceWindow::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 #include "files/settings_record.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/twips.h"
 #include "viewer/cell_grid_widget.h"
@@ -24,16 +25,6 @@ using ui::FontKind;
 using ui::twipRect;
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, double left,
-                        const QString& tip) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(twipRect(left, 0, 975, 255));
-    b->setFont(ui::designFont(FontKind::SansSerif, 8.25));
-    b->setToolTip(tip);
-    return b;
-}
 
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, double left,
                         const QString& tip) {
@@ -60,18 +51,22 @@ ViewerWindow::ViewerWindow(AppContext& ctx)
     setWindowIcon(ui::appIcon());
     setFont(ui::designFont(FontKind::Fixed, 9));
 
-    connect(makeButton(this, "Command1", QStringLiteral("IRC View"), 600,
-                       QStringLiteral("Show appearance as if through color capable IRC client")),
-            &QPushButton::clicked, this, &ViewerWindow::Command1_Click);
-    connect(makeButton(this, "Command4", QStringLiteral("Revert"), 2160,
-                       QStringLiteral("Revert to lines in Vextil-Edit window")),
-            &QPushButton::clicked, this, &ViewerWindow::Command4_Click);
-    connect(makeButton(this, "Command3", QStringLiteral("Refresh"), 3720,
-                       QStringLiteral("Redraws Pelura with modified lines")),
-            &QPushButton::clicked, this, &ViewerWindow::Command3_Click);
-    connect(makeButton(this, "Command2", QStringLiteral("Modify File"), 5280,
-                       QStringLiteral("Appends current text to Vextil-Edit text")),
-            &QPushButton::clicked, this, &ViewerWindow::Command2_Click);
+    const ui::ButtonRow<ViewerWindow> rows[] = {
+        {"Command1", QStringLiteral("IRC View"), twipRect(600, 0, 975, 255),
+         QStringLiteral("Show appearance as if through color capable IRC client"),
+         &ViewerWindow::Command1_Click},
+        {"Command4", QStringLiteral("Revert"), twipRect(2160, 0, 975, 255),
+         QStringLiteral("Revert to lines in Vextil-Edit window"), &ViewerWindow::Command4_Click},
+        {"Command3", QStringLiteral("Refresh"), twipRect(3720, 0, 975, 255),
+         QStringLiteral("Redraws Pelura with modified lines"), &ViewerWindow::Command3_Click},
+        {"Command2", QStringLiteral("Modify File"), twipRect(5280, 0, 975, 255),
+         QStringLiteral("Appends current text to Vextil-Edit text"), &ViewerWindow::Command2_Click},
+    };
+    for (const auto& row : rows) {
+        QPushButton* b = ui::makeButton(this, row.name, row.caption, row.geometry, row.tip);
+        b->setFont(ui::designFont(FontKind::SansSerif, 8.25));
+        connect(b, &QPushButton::clicked, this, row.handler);
+    }
 
     check2_ = makeCheckBox(this, "Check2", QStringLiteral("Drag"), 7080,
                            QStringLiteral("When checked, the \"Refresh\" method simulates IRC "
