@@ -35,7 +35,6 @@ public:
 
     EditorBuffer& buffer() { return *buffer_; }
     ByteTextEdit& rtb1() { return *rtb1_; }
-    AppContext& context() { return ctx_; }
 
     QColor backColor() const;
     void setBackColor(const QColor& c);

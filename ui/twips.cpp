@@ -24,10 +24,6 @@ int twips(double t) {
     return static_cast<int>(std::lround(t * dpi() / 1440.0));
 }
 
-int toTwips(int pixels) {
-    return static_cast<int>(std::lround(pixels * 1440.0 / dpi()));
-}
-
 QRect twipRect(double left, double top, double width, double height) {
     return {twips(left), twips(top), twips(width), twips(height)};
 }

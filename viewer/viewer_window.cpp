@@ -10,7 +10,6 @@
 #include "ui/twips.h"
 #include "viewer/cell_grid_widget.h"
 #include "viewer/line_view.h"
-#include "viewer/painter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,11 +111,6 @@ void ViewerWindow::clearGrid() {
 
 void ViewerWindow::setGridChecked(bool checked) {
     check1_->setChecked(checked);
-}
-
-void ViewerWindow::PaintShapes(std::string_view afterCode, int codePos, int nextCodePos,
-                               int lineNo) {
-    vextil::PaintShapes(state_, *this, afterCode, codePos, nextCodePos, lineNo);
 }
 
 void ViewerWindow::Form_Load() {

@@ -31,12 +31,8 @@ public:
     // Sets the Grid box, which runs its click as the user's would.
     void setGridChecked(bool checked);
 
-    // The painter's state and the grid's cells.
+    // The painter's state, the grid's cells among it.
     ViewerState& viewerState() { return state_; }
-    CellGridWidget& grid() { return *fg_; }
-
-    // Paints one colour segment of view line lineNo into the grid.
-    void PaintShapes(std::string_view afterCode, int codePos, int nextCodePos, int lineNo);
 
     void Form_Load();
     void Form_Resize();
