@@ -101,18 +101,18 @@ int CellGridWidget::leftCol() const {
     return horizontalScrollBar()->value();
 }
 
-QColor CellGridWidget::shownBackColor(int row, int col) const {
+QColor CellGridWidget::shownBackColour(int row, int col) const {
     if (selected(row, col))
         return palette().color(QPalette::Highlight);
     const auto& back = model_.cell(row, col).back;
-    return back ? ui::fromColorValue(*back) : QColor(kDefaultBack);
+    return back ? ui::fromColourValue(*back) : QColor(kDefaultBack);
 }
 
-QColor CellGridWidget::shownForeColor(int row, int col) const {
+QColor CellGridWidget::shownForeColour(int row, int col) const {
     if (selected(row, col))
         return palette().color(QPalette::HighlightedText);
     const auto& fore = model_.cell(row, col).fore;
-    return fore ? ui::fromColorValue(*fore) : palette().color(QPalette::Text);
+    return fore ? ui::fromColourValue(*fore) : palette().color(QPalette::Text);
 }
 
 QRect CellGridWidget::cellRect(int row, int col) const {
@@ -202,12 +202,12 @@ void CellGridWidget::paintCells(QPainter& p, const PaintArea& a) {
                              rowHeight_);
             const bool sel = selected(r, c);
             p.fillRect(rect, sel         ? palette().color(QPalette::Highlight)
-                             : cell.back ? ui::fromColorValue(*cell.back)
+                             : cell.back ? ui::fromColourValue(*cell.back)
                                          : QColor(kDefaultBack));
             if (cell.text.empty())
                 continue;
             const QRgb fore = sel         ? palette().color(QPalette::HighlightedText).rgb()
-                              : cell.fore ? ui::fromColorValue(*cell.fore).rgb()
+                              : cell.fore ? ui::fromColourValue(*cell.fore).rgb()
                                           : defaultFore.rgb();
             // Setting the pen costs; runs of one colour keep it.
             if (!penSet || fore != pen) {

@@ -46,8 +46,8 @@ public:
     int leftCol() const;
 
     // The colours a cell shows (its own, or the default look's).
-    QColor shownBackColor(int row, int col) const;
-    QColor shownForeColor(int row, int col) const;
+    QColor shownBackColour(int row, int col) const;
+    QColor shownForeColour(int row, int col) const;
     // Where a cell is in the viewport; empty when it is scrolled out of view.
     QRect cellRect(int row, int col) const;
 

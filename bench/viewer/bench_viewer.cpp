@@ -64,8 +64,8 @@ void fill(CellGrid& grid, const Cells& cells) {
             grid.setRow(r);
             grid.setCol(c);
             grid.setCellAlignment(CellGrid::AlignCenterCenter);
-            grid.setCellBackColor(ui::toColorValue(cells.back(r, c)));
-            grid.setCellForeColor(ui::toColorValue(cells.fore(r, c)));
+            grid.setCellBackColor(ui::toColourValue(cells.back(r, c)));
+            grid.setCellForeColor(ui::toColourValue(cells.fore(r, c)));
             grid.setText(std::string(1, cells.ch(r, c)));
         }
     }

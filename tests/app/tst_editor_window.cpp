@@ -197,7 +197,7 @@ private Q_SLOTS:
         f.form->findChild<QAction*>("gray" == action ? "blu" : "gray")->trigger();
         f.form->findChild<QAction*>(action)->trigger();
         QCOMPARE(f.form->backColor(), colour);
-        QCOMPARE(ui::toColorValue(f.form->backColor()), stored);
+        QCOMPARE(ui::toColourValue(f.form->backColor()), stored);
         QVERIFY(f.ctx->existingHelp() && f.ctx->existingViewer() && f.ctx->existingFindReplace());
         QCOMPARE(ui::backColor(*f.ctx->existingViewer()), colour);
         QCOMPARE(ui::backColor(*f.ctx->existingFindReplace()), colour);

@@ -44,7 +44,7 @@ int probe(int argc, char** argv, const char* path) {
     form.show();
     const bool closed = form.close();
     std::printf("closed=%d messages=%zu colour=%d line=%s", closed ? 1 : 0, dialogs.messages.size(),
-                ui::toColorValue(form.backColor()), formatSettings(ctx.settings).c_str());
+                ui::toColourValue(form.backColor()), formatSettings(ctx.settings).c_str());
     return 0;
 }
 

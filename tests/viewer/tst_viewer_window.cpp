@@ -220,15 +220,15 @@ private Q_SLOTS:
         QCOMPARE(rowText(v.cells(), 0), QByteArray("Hello World"));
         QCOMPARE(rowText(v.cells(), 1), QByteArray());
         QCOMPARE(rowText(v.cells(), 2), QByteArray("x\x02"));
-        QCOMPARE(v.fg()->shownForeColor(0, 0), QColor(255, 0, 0));
-        QCOMPARE(v.fg()->shownBackColor(0, 0), QColor(1, 0, 0));
-        QCOMPARE(v.fg()->shownForeColor(0, 6), QColor(80, 190, 100));
-        QCOMPARE(v.fg()->shownBackColor(0, 6), QColor(1, 0, 0));
-        QCOMPARE(v.fg()->shownForeColor(2, 0), QColor(0, 0, 255));
-        QCOMPARE(v.fg()->shownBackColor(2, 0), QColor(200, 200, 200));
-        QCOMPARE(v.fg()->shownBackColor(2, 1), QColor(200, 200, 200));
-        QCOMPARE(v.fg()->shownBackColor(1, 0), QColor(Qt::white));
-        QCOMPARE(v.fg()->shownForeColor(1, 0), v.fg()->palette().color(QPalette::Text));
+        QCOMPARE(v.fg()->shownForeColour(0, 0), QColor(255, 0, 0));
+        QCOMPARE(v.fg()->shownBackColour(0, 0), QColor(1, 0, 0));
+        QCOMPARE(v.fg()->shownForeColour(0, 6), QColor(80, 190, 100));
+        QCOMPARE(v.fg()->shownBackColour(0, 6), QColor(1, 0, 0));
+        QCOMPARE(v.fg()->shownForeColour(2, 0), QColor(0, 0, 255));
+        QCOMPARE(v.fg()->shownBackColour(2, 0), QColor(200, 200, 200));
+        QCOMPARE(v.fg()->shownBackColour(2, 1), QColor(200, 200, 200));
+        QCOMPARE(v.fg()->shownBackColour(1, 0), QColor(Qt::white));
+        QCOMPARE(v.fg()->shownForeColour(1, 0), v.fg()->palette().color(QPalette::Text));
 
         const QImage image = v.fg()->viewport()->grab().toImage();
         auto cornerOf = [&](int r, int c) {
@@ -281,12 +281,12 @@ private Q_SLOTS:
         QTest::mouseMove(port, v.fg()->cellRect(1, 2).center());
         QTest::mouseRelease(port, Qt::LeftButton, {}, v.fg()->cellRect(1, 2).center());
         const QPalette pal = v.fg()->palette();
-        QCOMPARE(v.fg()->shownBackColor(0, 0), QColor(0, 0, 128));
-        QCOMPARE(v.fg()->shownBackColor(0, 1), pal.color(QPalette::Highlight));
-        QCOMPARE(v.fg()->shownForeColor(0, 1), pal.color(QPalette::HighlightedText));
-        QCOMPARE(v.fg()->shownBackColor(1, 2), pal.color(QPalette::Highlight));
-        QCOMPARE(v.fg()->shownBackColor(0, 3), QColor(Qt::white));
-        QCOMPARE(v.fg()->shownBackColor(2, 0), QColor(Qt::white));
+        QCOMPARE(v.fg()->shownBackColour(0, 0), QColor(0, 0, 128));
+        QCOMPARE(v.fg()->shownBackColour(0, 1), pal.color(QPalette::Highlight));
+        QCOMPARE(v.fg()->shownForeColour(0, 1), pal.color(QPalette::HighlightedText));
+        QCOMPARE(v.fg()->shownBackColour(1, 2), pal.color(QPalette::Highlight));
+        QCOMPARE(v.fg()->shownBackColour(0, 3), QColor(Qt::white));
+        QCOMPARE(v.fg()->shownBackColour(2, 0), QColor(Qt::white));
     }
 
     void peluraEmptiesTheGrid() {
@@ -373,10 +373,10 @@ private Q_SLOTS:
         Viewer v("^4,2ab");
         v.click("Command1");
         v.click("Check2");
-        QCOMPARE(v.fg()->shownForeColor(0, 0), QColor(255, 0, 0));
+        QCOMPARE(v.fg()->shownForeColour(0, 0), QColor(255, 0, 0));
         v.click("Command3");
-        QCOMPARE(v.fg()->shownForeColor(0, 0), QColor(Qt::white));
-        QCOMPARE(v.fg()->shownBackColor(0, 1), QColor(1, 0, 0));
+        QCOMPARE(v.fg()->shownForeColour(0, 0), QColor(Qt::white));
+        QCOMPARE(v.fg()->shownBackColour(0, 1), QColor(1, 0, 0));
     }
 
     // The close box destroys the window; the next reference builds it afresh.
