@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-
 namespace vextil {
 
 using ui::FontKind;

@@ -1,7 +1,7 @@
 #include "editor/byte_text_edit.h"
 
-#include "text/cp1252.h"
 #include "editor/display_glyphs.h"
+#include "text/cp1252.h"
 #include "ui/art_font.h"
 
 #include <QInputMethodEvent>
@@ -17,7 +17,8 @@ QString glyphsFromOutside(const QString& text) {
     return glyphs::fromBytes(cp1252::encode(text));
 }
 
-ByteTextEdit::ByteTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+ByteTextEdit::ByteTextEdit(QWidget* parent)
+    : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -82,8 +83,8 @@ void ByteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QInputMethodEvent converted(event->preeditString(), event->attributes());
-    converted.setCommitString(glyphsFromOutside(event->commitString()),
-                              event->replacementStart(), event->replacementLength());
+    converted.setCommitString(glyphsFromOutside(event->commitString()), event->replacementStart(),
+                              event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&converted);
 }
 

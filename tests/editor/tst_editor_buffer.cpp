@@ -1,8 +1,8 @@
 #include "editor/byte_text_edit.h"
-#include "text/cp1252.h"
 #include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
 #include "support/byte_values.h"
+#include "text/cp1252.h"
 #include "ui/art_font.h"
 
 #include <QApplication>
