@@ -1,11 +1,11 @@
 #include "editor/byte_text_edit.h"
 
-#include "editor/cp1252.h"
 #include "editor/display_glyphs.h"
+#include "text/cp1252.h"
+#include "ui/art_font.h"
 
 #include <QAction>
 #include <QDropEvent>
-#include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -26,7 +26,7 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
     setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFont(artFont());
+    setFont(ui::artFont());
     setUndoRedoEnabled(true);
     connect(document(), &QTextDocument::contentsChange, this, [this] {
         if (!typing_)
@@ -41,17 +41,6 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
     }
     setPalette(pal);
-}
-
-QFont ByteTextEdit::artFont(qreal pointSize) {
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    f.setPointSizeF(pointSize);
-    // No ligatures or other shaping: one byte, one cell.
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    f.setKerning(false);
-    return f;
 }
 
 QMimeData* ByteTextEdit::createMimeDataFromSelection() const {

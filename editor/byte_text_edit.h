@@ -13,9 +13,6 @@ class ByteTextEdit : public QPlainTextEdit {
 public:
     explicit ByteTextEdit(QWidget* parent = nullptr);
 
-    // The fixed-pitch font that has every glyph the box shows, at the given point size.
-    static QFont artFont(qreal pointSize = 9);
-
 Q_SIGNALS:
     // A file from outside was dropped on the box (the first local one, when there were
     // several). Sent once the drop is over, so that what it leads to may ask questions.

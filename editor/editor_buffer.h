@@ -52,8 +52,6 @@ public:
     // state. One handler; a later call replaces it.
     void onChanged(std::function<void(bool modified)> handler);
 
-    ByteTextEdit& box() { return box_; }
-
 private:
     // Conversions between the box's positions (a paragraph break counts one) and bytes.
     std::int64_t bytePos(int boxPos) const;
