@@ -55,7 +55,7 @@ void ColourFrame::setCaptionFollowsBackground(bool on) {
     update();
 }
 
-QColor ColourFrame::captionColor() const {
+QColor ColourFrame::captionColour() const {
     return captionFollows_ ? readableTextOn(colour_) : palette().color(QPalette::WindowText);
 }
 
@@ -88,7 +88,7 @@ void ColourFrame::paintEvent(QPaintEvent*) {
         return;
     const QRect text(6, 0, fm.horizontalAdvance(caption) + 4, fm.height());
     p.fillRect(text, colour_);
-    p.setPen(captionColor());
+    p.setPen(captionColour());
     p.drawText(text, Qt::AlignCenter, caption);
 }
 

@@ -28,7 +28,7 @@ public:
     // With it, the caption is drawn black or white, whichever reads better on the frame's
     // colour, instead of in the palette's text colour.
     void setCaptionFollowsBackground(bool on);
-    QColor captionColor() const;
+    QColor captionColour() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
