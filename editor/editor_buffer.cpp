@@ -129,8 +129,8 @@ bool EditorBuffer::isModified() const {
     return box_.document()->isModified();
 }
 
-void EditorBuffer::markClean() {
-    box_.document()->setModified(false);
+void EditorBuffer::setModified(bool modified) {
+    box_.document()->setModified(modified);
 }
 
 void EditorBuffer::onChanged(std::function<void(bool modified)> handler) {

@@ -45,9 +45,9 @@ public:
     void focus();
 
     // Whether the document differs from what was last opened, saved or started afresh. Every
-    // edit sets it, undoing back to that state clears it again, and markClean() clears it.
+    // edit sets it and undoing back to that state clears it again; a new text starts clear.
     bool isModified() const;
-    void markClean();
+    void setModified(bool modified);
     // Called after each change of the text and each change of the modified state, with the
     // state. One handler; a later call replaces it.
     void onChanged(std::function<void(bool modified)> handler);
