@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(buf->isModified());
         QVERIFY(!seen.isEmpty());
         QCOMPARE(seen.back(), true);
-        buf->markClean();
+        buf->setModified(false);
         QVERIFY(!buf->isModified());
         QCOMPARE(seen.back(), false);
         buf->insertAtSelection("\x02");
