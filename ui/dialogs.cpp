@@ -27,15 +27,16 @@ QMessageBox::StandardButton toQt(Button b) {
     }
 }
 
-// The buttons without a standard one of Qt's: caption and role.
+// The buttons without a standard one of Qt's: caption (with its access key, as Qt's own have)
+// and role.
 std::pair<QString, QMessageBox::ButtonRole> customButton(Button b) {
     switch (b) {
     case Button::Recover:
-        return {QStringLiteral("Recover"), QMessageBox::AcceptRole};
+        return {QStringLiteral("&Recover"), QMessageBox::AcceptRole};
     case Button::Discard:
-        return {QStringLiteral("Discard"), QMessageBox::DestructiveRole};
+        return {QStringLiteral("&Discard"), QMessageBox::DestructiveRole};
     default:
-        return {QStringLiteral("Later"), QMessageBox::RejectRole};
+        return {QStringLiteral("&Later"), QMessageBox::RejectRole};
     }
 }
 

@@ -142,6 +142,7 @@ def scenario(x, program):
     wait_for("C's caption to say the text is recovered and unsaved",
              lambda: "(recovered, not saved)" in c.caption())
     c.wait_copy(lost)
+    c.no_message_box_for(1.0)
     wait_for("A's copy to be gone once recovered", lambda: not os.path.exists(a_copy))
     if read_copy(b_copy) != b"Other text":
         raise Failure("C took B's copy although B still runs")
