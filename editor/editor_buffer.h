@@ -60,6 +60,7 @@ private:
     ByteTextEdit& box_;
     // The receiver of the change handler's connections, so that replacing it drops them all.
     std::unique_ptr<QObject> watcher_;
+    std::shared_ptr<std::function<void(bool)>> handler_;
 };
 
 } // namespace vextil

@@ -286,6 +286,12 @@ private Q_SLOTS:
         QVERIFY(buf->isModified());
         buf->setText("");
         QVERIFY(!buf->isModified());
+        QCOMPARE(seen.back(), false);
+        // The new text is the clean state: typing and undoing it comes back there.
+        QTest::keyClicks(box, "z");
+        QVERIFY(buf->isModified());
+        box->undo();
+        QVERIFY(!buf->isModified());
         buf->onChanged(nullptr);
         seen.clear();
         QTest::keyClicks(box, "x");
