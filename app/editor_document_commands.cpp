@@ -20,13 +20,14 @@ const QStringList& documentFilters() {
     return filters;
 }
 
-// Qt reads "[*]" in a window title as the place of the modified mark; a file name may hold it.
-QString titleText(const QString& text) {
+} // namespace
+
+QString EditorWindow::titleText(const QString& text) {
+    // Qt reads "[*]" in a window title as the place of the modified mark; a file name may
+    // hold it.
     QString t = text;
     return t.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
 }
-
-} // namespace
 
 QString EditorWindow::askDocumentPath(bool forSaving) {
     ui::FileRequest request;

@@ -15,12 +15,6 @@ namespace vextil {
 
 namespace {
 
-// Qt reads "[*]" in a window title as the place of the modified mark; a file name may hold it.
-QString titleText(const QString& text) {
-    QString t = text;
-    return t.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-}
-
 RecoveryChoice askAboutCopy(QWidget* parent, const RecoveryCopy& copy) {
     ui::Message question;
     question.text = recoveryQuestion(copy.taken);
@@ -76,7 +70,8 @@ void EditorWindow::offerRecovery() {
     // The dead program's copy goes only once this program's own holds the text.
     journal_->writeDue();
     journal_->waitForWriter();
-    offer.from->remove();
+    if (QFileInfo::exists(journal_->copyPath()))
+        offer.from->remove();
 }
 
 void EditorWindow::takeRecoveredText(const RecoveryCopy& copy) {

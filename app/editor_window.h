@@ -129,6 +129,8 @@ private:
     // the recent list.
     void documentIsFile(const QString& path);
     void refreshRecentMenu();
+    // A caption shown as it is spelt.
+    static QString titleText(const QString& text);
     // The SAVE button's work; true when the file was written.
     bool saveThroughDialog();
 
