@@ -52,7 +52,8 @@ private Q_SLOTS:
 
     void manyChangesGiveOneCopyAfterThePause() {
         QSignalSpy written(journal_.get(), &RecoveryJournal::copyWritten);
-        journal_->setIntervals(150, 60000);
+        // A pause long enough that no stall of a busy machine ends it inside the loop.
+        journal_->setIntervals(1000, 60000);
         for (int i = 0; i < 200; ++i) {
             doc_.text += 'a';
             journal_->documentChanged();
