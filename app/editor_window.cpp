@@ -210,7 +210,7 @@ void EditorWindow::buildFormatAndHelpMenus() {
     // those clients do; the digits follow from the keyboard.
     QMenu* format = new QMenu(QStringLiteral("Forma&t"), this);
     format->setObjectName(QStringLiteral("fmt"));
-    menuBar()->insertMenu(menuBar()->actions().at(4), format);
+    menuBar()->insertMenu(findChild<QMenu*>(QStringLiteral("mnuops"))->menuAction(), format);
     struct Item {
         const char* name;
         QString caption;
