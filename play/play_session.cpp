@@ -118,8 +118,9 @@ void PlaySession::quit() {
     if (socket_) {
         QSslSocket* old = socket_;
         old->disconnect(this);
-        // Mid-handshake there is nobody to say QUIT to yet.
+        // Mid-handshake there is nobody to say QUIT to yet, after a socket error nobody still.
         const bool talking = old->state() == QAbstractSocket::ConnectedState &&
+                             old->error() == QAbstractSocket::UnknownSocketError &&
                              (old->mode() == QSslSocket::UnencryptedMode || old->isEncrypted());
         if (talking) {
             send("QUIT :" + options_.quitMessage.toStdString());

@@ -84,6 +84,10 @@ void PlaySession::handle(const IrcMessage& m) {
             finish(EndKind::Done);
     } else if (m.command == "ERROR") {
         serverError_ = shown(m.param(0));
+        // Some servers (ngircd) refuse a password with ERROR alone, no 464.
+        if (active_ && state_ == State::Registering && !target_.password.empty() &&
+            serverError_.contains(QStringLiteral("password"), Qt::CaseInsensitive))
+            finish(EndKind::Error, PlayError::WrongPassword, serverError_);
     } else if (m.command == "JOIN") {
         if (state_ == State::Joining && sameIrcName(m.nick(), nick_) &&
             sameIrcName(m.param(0), target_.channel))

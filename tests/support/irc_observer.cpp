@@ -59,6 +59,8 @@ bool IrcObserver::joinChannel(const QString& host, quint16 port, const QByteArra
         error_ = QStringLiteral("observer cannot connect: ") + socket_.errorString();
         return false;
     }
+    if (!password_.isEmpty())
+        socket_.write("PASS " + password_ + "\r\n");
     socket_.write("NICK " + nick_ + "\r\nUSER observer 0 * :observer\r\n");
     if (!waitUntil(" 001 " + nick_ + ' ', timeoutMs)) {
         error_ = QStringLiteral("observer was not welcomed");

@@ -28,6 +28,8 @@ public:
                      int timeoutMs = 10000);
     // Sends a raw line and waits (bounded) until a line holding `expect` arrives, if given.
     bool sendRaw(const QByteArray& line, const QByteArray& expect = {}, int timeoutMs = 10000);
+    // Given before registering, for a server that wants one.
+    void setPassword(const QByteArray& password) { password_ = password; }
     bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
     // Messages to the channel, in arrival order.
@@ -46,6 +48,7 @@ private:
 
     QByteArray nick_;
     QByteArray channel_;
+    QByteArray password_;
     QTcpSocket socket_;
     QByteArray incoming_;
     std::vector<Message> messages_;
