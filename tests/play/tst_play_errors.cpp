@@ -150,6 +150,41 @@ private slots:
         QCOMPARE(observer.messages()[0].from, expectedNick);
     }
 
+    // A channel the player may not join ends the play before any line, saying why.
+    void joinRefused_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("banned") << QByteArray("+b artist!*@*") << int(PlayError::Banned)
+                                << QStringLiteral("banned");
+        QTest::newRow("invite only")
+            << QByteArray("+i") << int(PlayError::InviteOnly) << QStringLiteral("invite only");
+        QTest::newRow("key") << QByteArray("+k sesame") << int(PlayError::BadChannelKey)
+                             << QStringLiteral("needs a key");
+        QTest::newRow("full") << QByteArray("+l 1") << int(PlayError::ChannelFull)
+                              << QStringLiteral("full");
+    }
+    void joinRefused() {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, error);
+        QFETCH(QString, said);
+        NgircdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        IrcObserver observer("watcher");
+        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
+                 qPrintable(observer.error()));
+        QVERIFY(observer.sendRaw("MODE #art " + mode, "MODE #art " + mode.left(2)));
+        PlaySession session;
+        SessionRecorder record(session);
+        session.play(targetOn(server), numbered({"a"}), fastOptions());
+        const auto outcome = record.next();
+        QVERIFY(outcome);
+        QCOMPARE(int(outcome->error), error);
+        QCOMPARE(outcome->arrived, 0);
+        QVERIFY2(describe(*outcome).contains(said), qPrintable(describe(*outcome)));
+        QVERIFY(observer.messages().empty());
+    }
+
     // Moderated mid-play: the refused line ends the play with the count of those that
     // arrived; once the channel is open again, resume sends exactly the rest.
     void moderatedChannelThenResume() {
