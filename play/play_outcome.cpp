@@ -36,8 +36,10 @@ QString errorText(PlayError error) {
         return QStringLiteral("The server closed the connection.");
     case PlayError::Timeout:
         return QStringLiteral("The server did not answer in time.");
+    case PlayError::Unusable:
+        return QStringLiteral("Nothing was sent.");
     case PlayError::Other:
-        return QStringLiteral("The connection failed.");
+        return QStringLiteral("The play could not go on.");
     }
     return {};
 }

@@ -27,6 +27,7 @@ enum class PlayError {
     HostNotFound,
     Closed, // the server ended the connection
     Timeout,
+    Unusable, // the nick, channel or password cannot go into a command
     Other,
 };
 

@@ -45,15 +45,14 @@ void PlaySession::play(const PlayTarget& target, std::vector<DocumentLine> lines
     next_ = 0;
     canResume_ = false;
     active_ = true;
+    // target_ stays what an open connection serves until a new one is made.
     if (const std::optional<QString> nameProblem = targetProblem(target)) {
-        target_ = target;
-        finish(EndKind::Error, PlayError::Other, *nameProblem);
+        finish(EndKind::Error, PlayError::Unusable, *nameProblem);
         return;
     }
     // What can be told without the server's prefix is refused before connecting.
     const Preparation early = prepareLines(source_, {target.nick, target.channel, {}, {}});
     if (hasProblemBeforeConnecting(early.problems)) {
-        target_ = target;
         refused_ = early.problems;
         finish(EndKind::Refused);
         return;
@@ -92,6 +91,10 @@ void PlaySession::stop() {
 void PlaySession::resumeRest(const PlayTarget& target) {
     if (active_ || !canResume_)
         return;
+    if (const std::optional<QString> nameProblem = targetProblem(target)) {
+        emit logLine(*nameProblem);
+        return;
+    }
     canResume_ = false;
     active_ = true;
     if (state_ == State::Ready && target.sameConnection(target_)) {
@@ -194,7 +197,7 @@ void PlaySession::finish(EndKind kind, PlayError error, const QString& detail) {
     outcome.total = int(source_.size());
     outcome.arrived = kind == EndKind::Refused ? 0 : next_;
     outcome.canResume = (kind == EndKind::Stopped || kind == EndKind::Error) &&
-                        next_ < outcome.total && error != PlayError::Other;
+                        next_ < outcome.total && error != PlayError::Unusable;
     if (outcome.canResume)
         outcome.nextLineNumber = source_[std::size_t(next_)].number;
     if (kind == EndKind::Refused)

@@ -105,6 +105,7 @@ private:
     void handleNumeric(const IrcMessage& m, int code);
     void onNickInUse();
     void onJoined(const IrcMessage& m);
+    void onKicked(const IrcMessage& m);
     void startPlaying();
     void sendNext();
     void onEndConfirmed();

@@ -88,6 +88,12 @@ void PlaySession::handle(const IrcMessage& m) {
         if (active_ && state_ == State::Registering && !target_.password.empty() &&
             serverError_.contains(QStringLiteral("password"), Qt::CaseInsensitive))
             finish(EndKind::Error, PlayError::WrongPassword, serverError_);
+    } else if (m.command == "NICK") {
+        if (sameIrcName(m.nick(), nick_))
+            nick_ = m.param(0); // the server may change it
+    } else if (m.command == "KICK") {
+        if (sameIrcName(m.param(0), target_.channel) && sameIrcName(m.param(1), nick_))
+            onKicked(m);
     } else if (m.command == "JOIN") {
         if (state_ == State::Joining && sameIrcName(m.nick(), nick_) &&
             sameIrcName(m.param(0), target_.channel))
@@ -108,6 +114,7 @@ void PlaySession::handleNumeric(const IrcMessage& m, int code) {
         send("JOIN " + target_.channel);
         return;
     case 433:
+    case 437:
         if (state_ == State::Registering)
             onNickInUse();
         return;
@@ -148,6 +155,14 @@ void PlaySession::onNickInUse() {
     ++nickRetries_;
     nick_ += '_';
     send("NICK " + nick_);
+}
+
+// Out of the channel, the connection is of no use for the next play either.
+void PlaySession::onKicked(const IrcMessage& m) {
+    const QString why = QStringLiteral("Kicked from the channel: ") + shown(m.param(2));
+    if (active_)
+        finish(EndKind::Error, PlayError::Other, why);
+    quit();
 }
 
 void PlaySession::onJoined(const IrcMessage& m) {

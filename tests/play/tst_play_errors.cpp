@@ -217,6 +217,28 @@ private slots:
         QCOMPARE(texts(observer), lines);
     }
 
+    // Kicked mid-play: the play ends with the kick's reason and the count of lines that came.
+    void kickedMidPlay() {
+        NgircdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        IrcObserver observer("watcher");
+        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
+                 qPrintable(observer.error()));
+        PlaySession session;
+        SessionRecorder record(session);
+        session.play(targetOn(server), numbered(countedLines(10)), fastOptions(250));
+        QTRY_VERIFY_WITH_TIMEOUT(observer.messages().size() >= 2, 10000);
+        QVERIFY(observer.sendRaw("KICK #art artist :enough art", " KICK #art artist"));
+        const auto outcome = record.next();
+        QVERIFY(outcome);
+        QCOMPARE(int(outcome->kind), int(EndKind::Error));
+        QVERIFY2(outcome->detail.contains(QStringLiteral("enough art")),
+                 qPrintable(outcome->detail));
+        QCOMPARE(outcome->arrived, int(observer.messages().size()));
+        QVERIFY(outcome->canResume);
+        QCOMPARE(session.state(), PlaySession::State::Disconnected);
+    }
+
     // The server dies after some lines: the play ends saying how many arrived; after the
     // server is back, resume sends exactly the rest.
     void serverClosesMidPlayThenResume() {
