@@ -1,7 +1,7 @@
 #include "play/line_check.h"
 
-#include "editor/cp1252.h"
 #include "play/message_limit.h"
+#include "text/cp1252.h"
 
 #include <algorithm>
 #include <optional>

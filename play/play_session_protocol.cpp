@@ -1,7 +1,7 @@
 // The IRC side of a play: what is sent, what the server's answers do.
 #include "play/play_session.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 #include <QSslSocket>
 #include <QStringDecoder>

@@ -1,8 +1,10 @@
-#include "playwindow/play_window.h"
+#include "play/play_window.h"
 
-#include "editor/cp1252.h"
+#include "app/app_context.h"
+#include "editor/editor_buffer.h"
 #include "play/document_lines.h"
 #include "play/names.h"
+#include "text/cp1252.h"
 #include "ui/dialogs.h"
 
 #include <QCheckBox>
@@ -27,6 +29,16 @@ QString title() {
     return QStringLiteral("Vextil-Play");
 }
 
+// The document as it is when Play is pressed; nothing once the editor is gone.
+PlayWindow::SourceFn editorSource(AppContext& ctx) {
+    return [&ctx] {
+        if (!ctx.hasEditor())
+            return PlaySource{};
+        const EditorBuffer& b = ctx.document();
+        return PlaySource{b.text(), b.selStart(), b.selLength()};
+    };
+}
+
 } // namespace
 
 PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* parent)
@@ -43,6 +55,9 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
     connect(&session_, &play::PlaySession::finished, this, &PlayWindow::onFinished);
     updateButtons();
 }
+
+PlayWindow::PlayWindow(AppContext& ctx, QWidget* parent)
+    : PlayWindow(editorSource(ctx), {ctx.settings.myNick, ctx.settings.channel}, parent) {}
 
 PlayWindow::~PlayWindow() = default;
 

@@ -18,6 +18,8 @@ class QSpinBox;
 
 namespace vextil {
 
+class AppContext;
+
 // What a play takes from the editor at the moment Play is pressed: the document's bytes and
 // the selection (byte offsets), so editing can go on while a play runs.
 struct PlaySource {
@@ -40,6 +42,9 @@ public:
     using SourceFn = std::function<PlaySource()>;
 
     PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* parent = nullptr);
+    // Plays the editor's document (or its selected lines), starting from the settings' nick
+    // and channel. The context must outlive the window.
+    explicit PlayWindow(AppContext& ctx, QWidget* parent = nullptr);
     ~PlayWindow() override;
 
     void Play_Click();

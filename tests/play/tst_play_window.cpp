@@ -1,8 +1,8 @@
 // The play window: its boxes and their defaults, what it refuses before connecting, a play of
-// the selected lines from a live editor into ngircd, the certificate question, and that the
+// the selected lines of the editor into ngircd, the certificate question, and that the
 // server password is written nowhere.
-#include "files/settings_io.h"
-#include "playwindow/play_window.h"
+#include "app/settings_apply.h"
+#include "play/play_window.h"
 #include "support/editor_fixture.h"
 #include "support/irc_observer.h"
 #include "support/ngircd_server.h"
@@ -23,13 +23,6 @@ using namespace vextil;
 using namespace vextil::testing;
 
 namespace {
-
-PlayWindow::SourceFn sourceOf(EditorFixture& f) {
-    return [&f] {
-        EditorBuffer& b = f.buffer();
-        return PlaySource{b.text(), b.selStart(), b.selLength()};
-    };
-}
 
 PlayWindow::SourceFn fixedSource(std::string document) {
     return [document] { return PlaySource{document, 0, 0}; };
@@ -149,7 +142,9 @@ private slots:
                            "4two\r\nthree\r\nfour");
         f.buffer().setSelStart(7);  // inside line 2
         f.buffer().setSelLength(6); // into line 3
-        PlayWindow w(sourceOf(f), {f.ctx->settings.myNick, f.ctx->settings.channel});
+        PlayWindow w(*f.ctx);
+        QCOMPARE(w.nickBox().text(), QStringLiteral("<mynickname>"));
+        QCOMPARE(w.channelBox().text(), QStringLiteral("#Vextilers"));
         pointAt(w, server);
         w.nickBox().setText(QStringLiteral("artist"));
         w.channelBox().setText(QStringLiteral("#art"));
