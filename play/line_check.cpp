@@ -108,7 +108,7 @@ QString describe(const LineProblem& p) {
 }
 
 QString describeAll(const std::vector<LineProblem>& problems) {
-    QString text = QStringLiteral("Nothing was sent. These lines cannot be played as they are:");
+    QString text = QStringLiteral("No line was sent. These lines cannot be played as they are:");
     for (const LineProblem& p : problems)
         text += QLatin1Char('\n') + describe(p);
     return text;

@@ -168,6 +168,45 @@ private slots:
         QVERIFY(!log.contains(QString::fromLatin1(password)));
     }
 
+    // The buttons follow the play: Pause while it runs, Resume while paused and after a stop,
+    // Play again once it has ended.
+    void buttonsFollowThePlay() {
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        NgircdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        IrcObserver observer("watcher");
+        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
+                 qPrintable(observer.error()));
+        ScriptedDialogs dialogs;
+        std::string art;
+        for (int i = 1; i <= 20; ++i)
+            art += "line " + std::to_string(i) + "\r\n";
+        PlayWindow w(fixedSource(art), {"artist", "#art"});
+        pointAt(w, server);
+        w.delayBox().setValue(100);
+        w.Play_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(observer.messages().size() >= 1, 10000);
+        QVERIFY(w.pauseButton().isEnabled() && w.stopButton().isEnabled());
+        QVERIFY(!w.playButton().isEnabled() && !w.resumeButton().isEnabled());
+        QTest::mouseClick(&w.pauseButton(), Qt::LeftButton);
+        QVERIFY(w.resumeButton().isEnabled() && !w.pauseButton().isEnabled());
+        QTest::mouseClick(&w.resumeButton(), Qt::LeftButton);
+        QVERIFY(w.pauseButton().isEnabled());
+        QTest::mouseClick(&w.stopButton(), Qt::LeftButton);
+        QVERIFY(w.playButton().isEnabled() && w.resumeButton().isEnabled());
+        QVERIFY(!w.stopButton().isEnabled() && !w.pauseButton().isEnabled());
+        QVERIFY(dialogs.messages.empty());
+        const int sent = w.session().sentCount();
+        QVERIFY(sent < 20);
+        QCOMPARE(w.progressBar().text(), QStringLiteral("line %1 of 20").arg(sent));
+        // Resume after the stop sends the rest.
+        QTest::mouseClick(&w.resumeButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(20), 20000);
+        QVERIFY(waitUntilIdle(w));
+        QCOMPARE(observer.messages().back().text, QByteArray("line 20"));
+    }
+
     // An untrusted certificate: the window asks; trusted for this session, the play goes on.
     void asksToTrustTheCertificate() {
         if (!NgircdServer::available() || !QSslSocket::supportsSsl())
