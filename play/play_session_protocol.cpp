@@ -6,6 +6,8 @@
 #include <QSslSocket>
 #include <QStringDecoder>
 
+#include <cctype>
+
 namespace vextil::play {
 
 namespace {
