@@ -70,7 +70,7 @@ void PlaySession::play(const PlayTarget& target, std::vector<DocumentLine> lines
 }
 
 void PlaySession::pause() {
-    if (state_ != State::Playing || ending_)
+    if (state_ != State::Playing || checking_)
         return;
     pace_.stop();
     setState(State::Paused);
@@ -80,7 +80,8 @@ void PlaySession::resume() {
     if (state_ != State::Paused)
         return;
     setState(State::Playing);
-    pace_.start(options_.delayMs);
+    if (!checking_)
+        pace_.start(options_.delayMs);
 }
 
 void PlaySession::stop() {
@@ -187,7 +188,8 @@ void PlaySession::onWatchdog() {
 void PlaySession::finish(EndKind kind, PlayError error, const QString& detail) {
     pace_.stop();
     watchdog_.stop();
-    ending_ = false;
+    checking_ = false;
+    refusedLines_ = 0;
     playPending_ = false;
     active_ = false;
     PlayOutcome outcome;

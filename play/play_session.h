@@ -108,7 +108,9 @@ private:
     void onKicked(const IrcMessage& m);
     void startPlaying();
     void sendNext();
-    void onEndConfirmed();
+    void startCheck();
+    void onLineRefused(const QString& said);
+    void onChecked();
 
     void finish(EndKind kind, PlayError error = PlayError::None, const QString& detail = {});
     void afterEnd();
@@ -129,7 +131,12 @@ private:
     int next_ = 0;
     bool active_ = false;      // between play() or resumeRest() and finished()
     bool playPending_ = false; // play once joined
-    bool ending_ = false;      // the last line is out; waiting for the server to confirm
+    // A PING is out after the last line or after a refused one; its PONG comes after the
+    // server's answers to every line before it, so the refusals counted by then are exact.
+    bool checking_ = false;
+    int checks_ = 0; // numbers the checks, so a late answer to an old one is not taken
+    int refusedLines_ = 0;
+    QString refusal_;
     bool canResume_ = false;
     QString serverError_;
     std::vector<LineProblem> refused_;

@@ -13,8 +13,8 @@ namespace vextil::play {
 namespace {
 
 constexpr int kNickRetries = 3;
-// The PING after the last line: its PONG comes after any refusal of the lines before it.
-constexpr std::string_view kEndToken = "vextil-end";
+// The token of the PING that checks how many lines were refused.
+constexpr std::string_view kCheckToken = "vextil-check";
 
 // Server lines are shown the way clients read them: UTF-8 when valid, else Windows-1252.
 QString shown(std::string_view bytes) {
@@ -82,8 +82,9 @@ void PlaySession::handle(const IrcMessage& m) {
     if (m.command == "PING") {
         send("PONG :" + m.param(m.params.empty() ? 0 : m.params.size() - 1));
     } else if (m.command == "PONG") {
-        if (ending_ && !m.params.empty() && m.params.back() == kEndToken)
-            finish(EndKind::Done);
+        if (checking_ && !m.params.empty() &&
+            m.params.back() == std::string(kCheckToken) + std::to_string(checks_))
+            onChecked();
     } else if (m.command == "ERROR") {
         serverError_ = shown(m.param(0));
         // Some servers (ngircd) refuse a password with ERROR alone, no 464.
@@ -128,12 +129,8 @@ void PlaySession::handleNumeric(const IrcMessage& m, int code) {
         finish(EndKind::Error, PlayError::WrongPassword, said);
         return;
     case 404:
-        if (active_ && playing) {
-            // The refused line is the last one sent: with any pace the answer comes back
-            // before the next line goes.
-            next_ = std::max(0, next_ - 1);
-            finish(EndKind::Error, PlayError::CannotSend, said);
-        }
+        if (active_ && playing)
+            onLineRefused(said);
         return;
     }
     if (state_ != State::Joining)
@@ -195,7 +192,7 @@ void PlaySession::startPlaying() {
 }
 
 void PlaySession::sendNext() {
-    if (state_ != State::Playing || !socket_)
+    if (state_ != State::Playing || checking_ || !socket_)
         return;
     if (next_ >= total()) {
         finish(EndKind::Done);
@@ -208,9 +205,32 @@ void PlaySession::sendNext() {
         pace_.start(options_.delayMs);
         return;
     }
-    ending_ = true;
-    send("PING :" + std::string(kEndToken));
+    startCheck();
+}
+
+void PlaySession::startCheck() {
+    pace_.stop();
+    checking_ = true;
+    send("PING :" + std::string(kCheckToken) + std::to_string(++checks_));
     armWatchdog();
+}
+
+// Lines sent after the refused one are refused too while the reason lasts; the check counts
+// them all before the play ends.
+void PlaySession::onLineRefused(const QString& said) {
+    if (refusedLines_++ == 0)
+        refusal_ = said;
+    if (!checking_)
+        startCheck();
+}
+
+void PlaySession::onChecked() {
+    if (refusedLines_ == 0) {
+        finish(EndKind::Done);
+        return;
+    }
+    next_ = std::max(0, next_ - refusedLines_);
+    finish(EndKind::Error, PlayError::CannotSend, refusal_);
 }
 
 void PlaySession::onSslErrors(const QList<QSslError>& errors) {

@@ -185,9 +185,20 @@ private slots:
         QVERIFY(observer.messages().empty());
     }
 
-    // Moderated mid-play: the refused line ends the play with the count of those that
-    // arrived; once the channel is open again, resume sends exactly the rest.
+    // Moderated mid-play: the refused lines end the play with the exact count of those that
+    // arrived, even when many were on their way; once the channel is open again, resume sends
+    // exactly the rest.
+    void moderatedChannelThenResume_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("moderateAfter");
+        QTest::newRow("paced") << 10 << 250 << 2;
+        QTest::newRow("many in flight") << 200 << 1 << 20;
+    }
     void moderatedChannelThenResume() {
+        QFETCH(int, lines);
+        QFETCH(int, delay);
+        QFETCH(int, moderateAfter);
         NgircdServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
         IrcObserver observer("watcher"); // first in the channel, so its operator
@@ -195,26 +206,28 @@ private slots:
                  qPrintable(observer.error()));
         PlaySession session;
         SessionRecorder record(session);
-        const std::vector<std::string> lines = countedLines(10);
-        session.play(targetOn(server), numbered(lines), fastOptions(250));
-        QTRY_VERIFY_WITH_TIMEOUT(observer.messages().size() >= 2, 10000);
+        const std::vector<std::string> art = countedLines(lines);
+        session.play(targetOn(server), numbered(art), fastOptions(delay));
+        QTRY_VERIFY_WITH_TIMEOUT(int(observer.messages().size()) >= moderateAfter, 10000);
         QVERIFY(observer.sendRaw("MODE #art +m", "MODE #art +m"));
         const auto outcome = record.next();
         QVERIFY(outcome);
+        if (outcome->kind == EndKind::Done)
+            QSKIP("every line was through before the channel was moderated");
         QCOMPARE(int(outcome->error), int(PlayError::CannotSend));
         QCOMPARE(outcome->arrived, int(observer.messages().size()));
         QVERIFY(outcome->canResume);
         QCOMPARE(outcome->nextLineNumber, outcome->arrived + 1);
         QVERIFY2(describe(*outcome).contains(
-                     QStringLiteral("%1 of 10 lines arrived").arg(outcome->arrived)),
+                     QStringLiteral("%1 of %2 lines arrived").arg(outcome->arrived).arg(lines)),
                  qPrintable(describe(*outcome)));
         QVERIFY(observer.sendRaw("MODE #art -m", "MODE #art -m"));
         session.resumeRest(targetOn(server));
         const auto done = record.next();
         QVERIFY(done);
         QCOMPARE(int(done->kind), int(EndKind::Done));
-        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), lines.size(), 10000);
-        QCOMPARE(texts(observer), lines);
+        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), art.size(), 10000);
+        QCOMPARE(texts(observer), art);
     }
 
     // Kicked mid-play: the play ends with the kick's reason and the count of lines that came.
