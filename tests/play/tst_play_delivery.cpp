@@ -54,7 +54,8 @@ private slots:
     }
 
     // Each line is one message, byte for byte, in order, and no two come sooner after each
-    // other than the delay allows (less a margin for delivery jitter; no upper bound).
+    // other than the delay allows, less a margin for the observer, which shares this process
+    // and may read two lines late together when the machine is busy; no upper bound.
     void artArrivesUnchangedInOrderAtThePace() {
         NgircdServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));
@@ -64,7 +65,8 @@ private slots:
         PlaySession session;
         SessionRecorder record(session);
         const std::vector<std::string> art = fortyLineArt();
-        const int delay = 60;
+        const int delay = 80;
+        const int margin = 50;
         session.play(targetOn(server), numbered(art), fastOptions(delay));
         const auto outcome = record.next();
         QVERIFY(outcome);
@@ -78,12 +80,12 @@ private slots:
         }
         const auto& got = observer.messages();
         for (std::size_t i = 1; i < got.size(); ++i)
-            QVERIFY2(got[i].atMs - got[i - 1].atMs >= delay / 2,
+            QVERIFY2(got[i].atMs - got[i - 1].atMs >= delay - margin,
                      qPrintable(QStringLiteral("lines %1 and %2 came %3 ms apart")
                                     .arg(i)
                                     .arg(i + 1)
                                     .arg(got[i].atMs - got[i - 1].atMs)));
-        QVERIFY(got.back().atMs - got.front().atMs >= qint64(delay) * 39 - delay);
+        QVERIFY(got.back().atMs - got.front().atMs >= qint64(delay) * 39 - margin);
         // Not asked to stay: it leaves with a short QUIT.
         QTRY_VERIFY_WITH_TIMEOUT(sawQuit(observer), 5000);
     }
