@@ -82,9 +82,12 @@ Preparation prepareLines(const std::vector<DocumentLine>& lines, const Sender& s
     return result;
 }
 
-bool hasProblemBeforeConnecting(const std::vector<LineProblem>& problems) {
-    return std::any_of(problems.begin(), problems.end(),
-                       [](const LineProblem& p) { return p.problem != Problem::TooLong; });
+bool hasProblemBeforeConnecting(const std::vector<LineProblem>& problems, const Sender& sender) {
+    // The shortest prefix a server could show: one-byte user and host.
+    const std::size_t mostEver = playbackLimit(sender.nick, sender.channel, "u", "h");
+    return std::any_of(problems.begin(), problems.end(), [&](const LineProblem& p) {
+        return p.problem != Problem::TooLong || p.length > mostEver;
+    });
 }
 
 QString describe(const LineProblem& p) {

@@ -53,9 +53,10 @@ std::string outgoingText(const std::string& line);
 // /say and /me, a message longer than the playback limit for this sender.
 Preparation prepareLines(const std::vector<DocumentLine>& lines, const Sender& sender);
 
-// True when some problem does not depend on the sender's prefix, so the play can be refused
-// without connecting.
-bool hasProblemBeforeConnecting(const std::vector<LineProblem>& problems);
+// True when the play can be refused without connecting: some problem does not depend on the
+// sender's prefix, or a line is too long whatever user and host the server shows. A line that
+// is too long only with the assumed user and host waits for the real ones.
+bool hasProblemBeforeConnecting(const std::vector<LineProblem>& problems, const Sender& sender);
 
 // "Line 3: holds a lone LF (a line break inside the line)." and the like.
 QString describe(const LineProblem& problem);

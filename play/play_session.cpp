@@ -51,8 +51,9 @@ void PlaySession::play(const PlayTarget& target, std::vector<DocumentLine> lines
         return;
     }
     // What can be told without the server's prefix is refused before connecting.
-    const Preparation early = prepareLines(source_, {target.nick, target.channel, {}, {}});
-    if (hasProblemBeforeConnecting(early.problems)) {
+    const Sender assumed{target.nick, target.channel, {}, {}};
+    const Preparation early = prepareLines(source_, assumed);
+    if (hasProblemBeforeConnecting(early.problems, assumed)) {
         refused_ = early.problems;
         finish(EndKind::Refused);
         return;

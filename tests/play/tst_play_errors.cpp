@@ -53,14 +53,16 @@ private slots:
             QSKIP("ngircd or openssl is not installed");
     }
 
-    // A line break inside a line or a command is refused without connecting at all; every
-    // problem of the document is listed.
+    // A line break inside a line, a command or a line too long for any prefix is refused
+    // without connecting at all; every problem of the document is listed.
     void refusedWithoutConnecting_data() {
         QTest::addColumn<std::string>("bad");
         QTest::addColumn<QString>("reason");
         QTest::newRow("lone LF") << std::string("art\nQUIT :gone") << QStringLiteral("lone LF");
         QTest::newRow("lone CR") << std::string("art\rQUIT") << QStringLiteral("lone CR");
         QTest::newRow("command") << std::string("/join #other") << QStringLiteral("/join");
+        QTest::newRow("too long for any host")
+            << std::string(600, 'x') << QStringLiteral("is 600 bytes long");
     }
     void refusedWithoutConnecting() {
         QFETCH(std::string, bad);
@@ -91,7 +93,8 @@ private slots:
         QVERIFY(observer.messages().empty());
     }
 
-    // Too long for the real prefix: told after the join, before any line goes out.
+    // Too long for the real prefix (though not for every prefix): told after the join, before
+    // any line goes out.
     void tooLongIsRefusedBeforeAnyLine() {
         NgircdServer server;
         QVERIFY2(server.start(), qPrintable(server.error()));

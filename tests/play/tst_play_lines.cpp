@@ -161,9 +161,23 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Line 3: is the IRC command /part")),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Line 4: is 500 bytes long")), qPrintable(text));
-        QVERIFY(hasProblemBeforeConnecting(p.problems));
-        // A length problem alone waits for the server's real prefix.
-        QVERIFY(!hasProblemBeforeConnecting({p.problems.back()}));
+        QVERIFY(hasProblemBeforeConnecting(p.problems, testSender()));
+    }
+
+    // A line too long with the assumed host may fit the real one, so it waits for the join;
+    // one too long for any host is refused at once.
+    void lengthAloneWaitsUnlessHopeless() {
+        const Sender assumed{"artist", "#art", {}, {}};
+        const std::size_t assumedLimit = playbackLimit("artist", "#art");
+        const std::size_t mostEver = playbackLimit("artist", "#art", "u", "h");
+        const auto check = [&](std::size_t length) {
+            const Preparation p = prepareLines({{1, std::string(length, 'x')}}, assumed);
+            return hasProblemBeforeConnecting(p.problems, assumed);
+        };
+        QVERIFY(!check(assumedLimit));
+        QVERIFY(!check(assumedLimit + 1));
+        QVERIFY(!check(mostEver));
+        QVERIFY(check(mostEver + 1));
     }
 
     // The limit is exact: a line of the limit passes, one byte more does not, and an action
