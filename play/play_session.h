@@ -73,7 +73,7 @@ public:
 
     State state() const { return state_; }
     int sentCount() const { return next_; }
-    int total() const { return int(lines_.size()); }
+    int total() const { return int(source_.size()); }
     bool canResume() const { return canResume_; }
     std::string currentNick() const { return nick_; }
     const PlayTarget& target() const { return target_; }

@@ -119,6 +119,11 @@ QWidget* PlayWindow::buildPlayRows() {
     which->addStretch(1);
     form->addRow(QStringLiteral("Play:"), which);
     stay_ = new QCheckBox(QStringLiteral("Stay connected after the play"), box);
+    // Unticked between plays, the open connection is no longer wanted.
+    connect(stay_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on && !running_ && session_.state() == play::PlaySession::State::Ready)
+            session_.quit();
+    });
     form->addRow(QString(), stay_);
     progress_ = new QProgressBar(box);
     progress_->setRange(0, 1);

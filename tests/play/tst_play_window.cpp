@@ -207,6 +207,31 @@ private slots:
         QCOMPARE(observer.messages().back().text, QByteArray("line 20"));
     }
 
+    // Staying connected keeps the channel between plays; unticking the box leaves it.
+    void staysConnectedUntilUnticked() {
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        NgircdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        IrcObserver observer("watcher");
+        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
+                 qPrintable(observer.error()));
+        ScriptedDialogs dialogs;
+        PlayWindow w(fixedSource("again"), {"artist", "#art"});
+        pointAt(w, server);
+        w.stayConnectedBox().setChecked(true);
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(2), 5000);
+        QCOMPARE(w.session().state(), play::PlaySession::State::Ready);
+        QVERIFY(!observer.saw(" QUIT :"));
+        w.stayConnectedBox().setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(observer.saw(" QUIT :"), 5000);
+        QCOMPARE(w.session().state(), play::PlaySession::State::Disconnected);
+    }
+
     // An untrusted certificate: the window asks; trusted for this session, the play goes on.
     void asksToTrustTheCertificate() {
         if (!NgircdServer::available() || !QSslSocket::supportsSsl())
