@@ -1,5 +1,6 @@
 #include "editor/byte_text_edit.h"
 
+#include "editor/box_text.h"
 #include "editor/display_glyphs.h"
 #include "text/cp1252.h"
 #include "ui/art_font.h"
@@ -10,9 +11,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QUrl>
+#include <algorithm>
 
 namespace vextil {
 
@@ -28,9 +31,11 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFont(ui::artFont());
     setUndoRedoEnabled(true);
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int, int) {
         if (!typing_)
             runOpen_ = false;
+        // Blocks up to the one holding the edit keep their starts.
+        cacheValid_ = std::min(cacheValid_, document()->findBlock(pos).blockNumber() + 1);
     });
 
     // White, and the selection stays highlighted while a colour box has the focus.
@@ -44,9 +49,10 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
 }
 
 QMimeData* ByteTextEdit::createMimeDataFromSelection() const {
-    const QString shown = textCursor().selection().toRawText();
+    const QTextCursor c = textCursor();
     auto* data = new QMimeData;
-    data->setText(cp1252::decode(glyphs::toBytes(shown)));
+    data->setText(
+        textFromBytes(bytesBetween(c.selectionStart(), c.selectionEnd()), format_.encoding));
     return data;
 }
 
@@ -60,13 +66,13 @@ void ByteTextEdit::insertFromMimeData(const QMimeData* source) {
     // A paste is a step of its own.
     QTextCursor c = textCursor();
     c.beginEditBlock();
-    c.insertText(glyphsFromOutside(source->text()));
+    insertBytes(c, bytesFromOutside(source->text()));
     c.endEditBlock();
     setTextCursor(c);
     ensureCursorVisible();
 }
 
-void ByteTextEdit::typeText(const QString& shown) {
+void ByteTextEdit::typeText(std::string_view bytes) {
     QTextCursor c = textCursor();
     const bool continues = runOpen_ && !c.hasSelection() && c.position() == runEnd_;
     typing_ = true;
@@ -76,7 +82,7 @@ void ByteTextEdit::typeText(const QString& shown) {
         c.joinPreviousEditBlock();
     else
         c.beginEditBlock();
-    c.insertText(shown);
+    insertBytes(c, bytes);
     c.endEditBlock();
     typing_ = false;
     setTextCursor(c);
@@ -157,12 +163,12 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (!typed.isEmpty() && typed.at(0).isPrint()) {
         // Typed characters go through the code page like pasted ones.
-        typeText(glyphsFromOutside(typed));
+        typeText(bytesFromOutside(typed));
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        typeText(QString(QChar(glyphs::forByte('\t'))));
+        typeText("\t");
         event->accept();
         return;
     }
@@ -174,10 +180,12 @@ void ByteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
+    // The box takes the replacement and the preedit; the committed characters go in as
+    // typing does, shown in the document's format.
     QInputMethodEvent converted(event->preeditString(), event->attributes());
-    converted.setCommitString(glyphsFromOutside(event->commitString()), event->replacementStart(),
-                              event->replacementLength());
+    converted.setCommitString(QString(), event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&converted);
+    typeText(bytesFromOutside(event->commitString()));
 }
 
 } // namespace vextil

@@ -19,12 +19,19 @@ EditorBuffer::EditorBuffer(ByteTextEdit& box)
 EditorBuffer::~EditorBuffer() = default;
 
 std::string EditorBuffer::text() const {
-    // toPlainText() turns the no-break space into a plain one; the raw text keeps it.
-    return glyphs::toBytes(box_.document()->toRawText());
+    return box_.bytesBetween(0, box_.document()->characterCount() - 1);
+}
+
+DocumentFormat EditorBuffer::format() const {
+    return box_.format();
 }
 
 void EditorBuffer::setText(std::string_view bytes) {
-    box_.setPlainText(glyphs::fromBytes(bytes));
+    setText(bytes, box_.format());
+}
+
+void EditorBuffer::setText(std::string_view bytes, DocumentFormat format) {
+    box_.setDocument(bytes, format);
     // Also where the box's undo history had a clean state of its own: from here on, this text
     // is the clean one. The box does not always say so when its history is cleared.
     setModified(false);
@@ -34,42 +41,26 @@ void EditorBuffer::replaceText(std::string_view bytes) {
     QTextCursor c(box_.document());
     c.beginEditBlock();
     c.select(QTextCursor::Document);
-    c.insertText(glyphs::fromBytes(bytes));
+    box_.insertBytes(c, bytes);
     c.endEditBlock();
     c.setPosition(0);
     box_.setTextCursor(c);
 }
 
+void EditorBuffer::replaceText(std::string_view bytes, DocumentFormat format) {
+    box_.reformat(bytes, format);
+}
+
 std::int64_t EditorBuffer::size() const {
-    const QTextDocument* doc = box_.document();
-    // characterCount() includes the final paragraph separator; every other one is CR LF.
-    return doc->characterCount() - 1 + (doc->blockCount() - 1);
+    return box_.byteSize();
 }
 
 std::int64_t EditorBuffer::bytePos(int pos) const {
-    const QTextBlock block = box_.document()->findBlock(pos);
-    return static_cast<std::int64_t>(pos) + std::max(0, block.blockNumber());
+    return box_.bytePosition(pos);
 }
 
 int EditorBuffer::boxPos(std::int64_t byte) const {
-    const QTextDocument* doc = box_.document();
-    if (byte <= 0)
-        return 0;
-    // The last block whose first byte is at or before the position.
-    int lo = 0;
-    int hi = doc->blockCount() - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        const QTextBlock b = doc->findBlockByNumber(mid);
-        if (static_cast<std::int64_t>(b.position()) + mid <= byte)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    const QTextBlock block = doc->findBlockByNumber(lo);
-    const std::int64_t offset = byte - (static_cast<std::int64_t>(block.position()) + lo);
-    // A position between the CR and the LF of a pair stays in front of the pair.
-    return block.position() + static_cast<int>(std::min<std::int64_t>(offset, block.length() - 1));
+    return box_.boxPosition(byte);
 }
 
 std::int64_t EditorBuffer::selStart() const {
@@ -94,18 +85,25 @@ void EditorBuffer::setSelLength(std::int64_t length) {
     // The caret goes to the start, as a selection made from the left would have it at the end;
     // keep the anchor at the start so the selection reads left to right.
     c.setPosition(start);
-    c.setPosition(boxPos(end), QTextCursor::KeepAnchor);
+    int endPos = boxPos(end);
+    // An end inside a UTF-8 character takes the whole character, so that every byte asked for
+    // is selected.
+    const QTextBlock block = box_.document()->findBlock(endPos);
+    if (bytePos(endPos) < end && endPos < block.position() + block.length() - 1)
+        endPos += box_.document()->characterAt(endPos).isHighSurrogate() ? 2 : 1;
+    c.setPosition(endPos, QTextCursor::KeepAnchor);
     box_.setTextCursor(c);
 }
 
 std::string EditorBuffer::selectedText() const {
-    return glyphs::toBytes(box_.textCursor().selection().toRawText());
+    const QTextCursor c = box_.textCursor();
+    return box_.bytesBetween(c.selectionStart(), c.selectionEnd());
 }
 
 void EditorBuffer::setSelectedText(std::string_view bytes) {
     QTextCursor c = box_.textCursor();
     c.beginEditBlock();
-    c.insertText(glyphs::fromBytes(bytes));
+    box_.insertBytes(c, bytes);
     c.endEditBlock();
     box_.setTextCursor(c);
 }
@@ -117,11 +115,18 @@ void EditorBuffer::insertAtSelection(std::string_view snippet) {
     // Inserting at the start keeps the selected text as it is instead of rewriting it.
     c.beginEditBlock();
     c.setPosition(start);
-    const QString shown = glyphs::fromBytes(snippet);
-    c.insertText(shown);
+    box_.insertBytes(c, snippet);
+    const int added = c.position() - start;
     c.endEditBlock();
-    c.setPosition(end + static_cast<int>(shown.size()));
+    c.setPosition(end + added);
     box_.setTextCursor(c);
+}
+
+void EditorBuffer::onFormatChanged(std::function<void(DocumentFormat)> handler) {
+    formatWatcher_ = std::make_unique<QObject>();
+    if (handler)
+        QObject::connect(&box_, &ByteTextEdit::formatChanged, formatWatcher_.get(),
+                         std::move(handler));
 }
 
 void EditorBuffer::focus() {
