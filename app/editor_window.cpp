@@ -35,7 +35,6 @@ EditorWindow::EditorWindow(AppContext& ctx)
     : ctx_(ctx) {
     ctx_.editor = this;
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Vextil-Edit"));
     setWindowIcon(ui::appIcon());
     setFont(ui::designFont(FontKind::SansSerif, 8.25));
 
@@ -44,7 +43,16 @@ EditorWindow::EditorWindow(AppContext& ctx)
     buildMenus();
     buildInsertMenus();
     buildFormatAndHelpMenus();
+    buildBlocksMenu();
+    // The document at start is a new one, in the encoding chosen for new documents.
+    buffer_->setText({}, newDocumentFormat());
     startRecovery();
+    buffer_->onFormatChanged([this](DocumentFormat) {
+        refreshCaption();
+        refreshFormatMenus();
+    });
+    setCaption(QStringLiteral("Vextil-Edit"));
+    refreshFormatMenus();
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
     connect(rtb1_, &ByteTextEdit::fileDropped, this, [this](const QString& path) {
@@ -176,6 +184,7 @@ void EditorWindow::buildMenus() {
     addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
     addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
     addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
+    buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.
     addItem(file, "closeWindow", QStringLiteral("Close"), &QWidget::close, Qt::CTRL | Qt::Key_Q);
@@ -322,7 +331,7 @@ void EditorWindow::Command1_Click() {
 void EditorWindow::Command4_Click() {
     ViewerWindow* viewer = ctx_.viewer();
     viewer->setBackColor(backColor());
-    viewer->text1().setText(buffer_->text());
+    viewer->text1().setText(buffer_->text(), buffer_->format());
     viewer->show();
     viewer->raise();
     viewer->clearGrid();

@@ -44,7 +44,8 @@ std::optional<std::string> readDocument(const QString& path) {
     return bytes;
 }
 
-bool saveDocumentBytes(const QString& path, std::string_view text, QString* error) {
+bool saveDocumentBytes(const QString& path, std::string_view text, QString* error,
+                       std::string_view finalBreak) {
     // The new file is renamed over the old one, which would turn a device or a pipe into a
     // plain file: only a regular file, or none yet, can be saved over.
     const QFileInfo target(path);
@@ -56,7 +57,7 @@ bool saveDocumentBytes(const QString& path, std::string_view text, QString* erro
     std::string bytes;
     bytes.reserve(text.size() + 2);
     bytes.append(text);
-    bytes.append("\r\n");
+    bytes.append(finalBreak);
     return writeFileAtomically(path, bytes, error);
 }
 

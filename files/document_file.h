@@ -18,9 +18,11 @@ inline constexpr std::int64_t kEditorCapacity = std::int64_t{8} * 1024 * 1024;
 // beyond it.
 std::optional<std::string> readDocument(const QString& path);
 
-// Writes the text followed by one CR LF, replacing the file only once everything is written, so
-// that a failed save leaves an earlier file as it was. A link is followed. False on any
-// failure, and for a target that exists but is no regular file (a folder, a device, a pipe).
-bool saveDocumentBytes(const QString& path, std::string_view text, QString* error = nullptr);
+// Writes the text followed by one line break (CR LF unless told otherwise), replacing the file only
+// once everything is written, so that a failed save leaves an earlier file as it was. A link is
+// followed. False on any failure, and for a target that exists but is no regular file (a folder, a
+// device, a pipe).
+bool saveDocumentBytes(const QString& path, std::string_view text, QString* error = nullptr,
+                       std::string_view finalBreak = "\r\n");
 
 } // namespace vextil

@@ -36,16 +36,23 @@ QLineEdit* makeBox(QWidget* frame, const char* name) {
     return box;
 }
 
-// The bytes a box's text stands for. Text copied from the editor arrives either as the glyphs
-// the editor shows (a heart for the colour code) or as the real control characters, so both
-// count; anything else goes through the code page.
-std::string boxBytes(const QString& text) {
+// The bytes a box's text stands for in a document of the encoding. Text copied from the editor
+// arrives either as the glyphs the editor shows (a heart for the colour code) or as the real
+// control characters, so both count; anything else goes through the code page, or is UTF-8.
+std::string boxBytes(const QString& text, Encoding encoding) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const int glyph = glyphs::byteOf(c.unicode());
-        if (glyph >= 0) {
+        const bool code =
+            glyph >= 0 && (encoding == Encoding::Cp1252 || glyph < 0x20 || glyph == 0x7F);
+        if (code) {
             out.push_back(static_cast<char>(glyph));
+        } else if (encoding == Encoding::Utf8) {
+            const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            out += bytesFromText(QStringView(text).mid(i, n), encoding);
+            i += n - 1;
         } else if (auto b = cp1252::fromUnicode(c.unicode())) {
             out.push_back(static_cast<char>(*b));
         } else {
@@ -128,11 +135,11 @@ void FindReplaceWindow::Form_Load() {
 }
 
 std::string FindReplaceWindow::findWhat() const {
-    return boxBytes(text1_->text());
+    return boxBytes(text1_->text(), ctx_.document().format().encoding);
 }
 
 std::string FindReplaceWindow::replaceWith() const {
-    return boxBytes(text2_->text());
+    return boxBytes(text2_->text(), ctx_.document().format().encoding);
 }
 
 void FindReplaceWindow::selectInEditor(std::int64_t position, std::size_t length) {
@@ -186,7 +193,7 @@ void FindReplaceWindow::Command3_Click() {
     const std::string f = findWhat();
     const std::string r = replaceWith();
     const std::string t = doc.text();
-    const std::int64_t p = search::findForReplace(t, f, doc.selStart());
+    const std::int64_t p = search::findForReplace(t, f, doc.selStart(), doc.format().encoding);
     if (p == 0)
         return;
     // Only the occurrence is rewritten, which keeps the editor's scroll position; where that

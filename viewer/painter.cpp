@@ -1,6 +1,7 @@
 #include "viewer/painter.h"
 
 #include "files/settings_record.h"
+#include "text/utf8.h"
 #include "viewer/viewer_palette.h"
 
 #include <algorithm>
@@ -167,13 +168,17 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
             fore = kWhite;
             back = kBlack;
         }
-        for (char ch : t) {
+        for (std::size_t i = 0; i < t.size();) {
+            // One cell per character: a UTF-8 character keeps all its bytes in its cell.
+            const int n = state.encoding == Encoding::Utf8 ? utf8::charLength(t, i) : 1;
+            const std::size_t len = n == 0 ? 1 : static_cast<std::size_t>(n);
             state.FG.setRow(lineNo - 1);
             state.FG.setCol(state.CellCol); // fails past the last column
             state.FG.setCellAlignment(CellGrid::AlignCenterCenter);
             state.FG.setCellBackColor(back);
             state.FG.setCellForeColor(fore);
-            state.FG.setText(std::string(1, ch));
+            state.FG.setText(t.substr(i, len));
+            i += len;
             ++state.CellCol;
             state.CellBack = back;
             state.CellFore = fore;

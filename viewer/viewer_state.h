@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/document_format.h"
 #include "viewer/cell_grid.h"
 
 #include <array>
@@ -29,6 +30,8 @@ struct ViewerState {
     std::uint8_t CellCol = 0;  // next grid column to paint
     std::uint8_t LastLine = 0; // view line whose segment last ran to its normal end
     CellGrid FG{kViewRows, kViewColumns};
+    // How the lines of the view make characters, one cell each; set by each view.
+    Encoding encoding = Encoding::Cp1252;
 };
 
 // What the view needs from its window, so that the logic knows no widgets.

@@ -136,7 +136,7 @@ void ViewerWindow::Check1_Click() {
 }
 
 void ViewerWindow::Command1_Click() {
-    IrcView(state_, *this, text1Buffer_->text());
+    IrcView(state_, *this, text1Buffer_->text(), text1Buffer_->format());
 }
 
 void ViewerWindow::Command2_Click() {
@@ -148,12 +148,12 @@ void ViewerWindow::Command2_Click() {
 }
 
 void ViewerWindow::Command3_Click() {
-    RefreshView(state_, *this, text1Buffer_->text());
+    RefreshView(state_, *this, text1Buffer_->text(), text1Buffer_->format());
 }
 
 void ViewerWindow::Command4_Click() {
     if (ctx_.hasEditor())
-        text1Buffer_->setText(ctx_.document().text());
+        text1Buffer_->setText(ctx_.document().text(), ctx_.document().format());
 }
 
 void ViewerWindow::resizeEvent(QResizeEvent* event) {
