@@ -1,4 +1,4 @@
-#include "files/atomic_write.h"
+#include "files/careful_write.h"
 #include "files/settings_file.h"
 #include "files/settings_names.h"
 #include "support/file_bytes.h"
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(!writeSettingsFile(path, SettingsRecord{}));
         QCOMPARE(fileBytes(path), before);
         QString why;
-        QVERIFY(!writeFileAtomically(path, "tiny", &why));
+        QVERIFY(!writeFileCarefully(path, "tiny", &why));
         QVERIFY(!why.isEmpty());
         QCOMPARE(fileBytes(path), before);
         // Nothing half-written is left beside it.
