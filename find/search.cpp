@@ -67,73 +67,112 @@ bool editKeepsLineBreaks(std::string_view t, std::int64_t offset, std::int64_t l
            !pair(lastNew, after);
 }
 
-std::optional<std::string> replaceAll(std::string_view t, std::string_view f, std::string_view r) {
-    if (f.empty() || r == f)
-        return std::nullopt;
-    std::size_t m = scan(t, f, 0);
-    if (m == npos)
-        return std::nullopt;
+namespace {
 
+// Where Replace All puts its output: counted or written.
+struct CountingSink {
+    std::int64_t size = 0;
+    void put(std::string_view piece) { size += static_cast<std::int64_t>(piece.size()); }
+};
+struct BuildingSink {
+    std::string out;
+    void put(std::string_view piece) { out.append(piece); }
+};
+
+// The offsets k of r at which an occurrence of f can start that runs past the end of r into
+// the text behind it: those whose tail r[k..] is a proper start of f, within the last lf - 1
+// bytes of r (r holds no f, so no occurrence lies inside it).
+std::vector<std::size_t> joinOffsets(std::string_view f, std::string_view r) {
+    std::vector<std::size_t> joins;
     const std::size_t lf = f.size();
     const std::size_t lr = r.size();
-    const bool rHoldsF = r.find(f) != npos;
+    for (std::size_t k = lr > lf ? lr - lf + 1 : 1; k < lr; ++k) {
+        if (f.substr(0, lr - k) == r.substr(k))
+            joins.push_back(k);
+    }
+    return joins;
+}
 
-    std::string out;
-    out.reserve(lr <= lf ? t.size() : t.size() + (t.size() / lf) * (lr - lf) / 4);
-    out.append(t.substr(0, m));
+} // namespace
+
+ReplaceAll::ReplaceAll(std::string_view t, std::string_view f, std::string_view r)
+    : t_(t)
+    , f_(f)
+    , r_(r) {
+    changes_ = !f.empty() && r != f && scan(t, f, 0) != npos;
+}
+
+std::int64_t ReplaceAll::resultSize() const {
+    if (!changes_)
+        return static_cast<std::int64_t>(t_.size());
+    CountingSink sink;
+    run(sink);
+    return sink.size;
+}
+
+std::string ReplaceAll::build() const {
+    if (!changes_)
+        return std::string(t_);
+    BuildingSink sink;
+    // A shorter replacement never makes the text longer; a longer one is counted first, so
+    // that the result is allocated once.
+    sink.out.reserve(r_.size() <= f_.size() ? t_.size() : static_cast<std::size_t>(resultSize()));
+    run(sink);
+    return std::move(sink.out);
+}
+
+template <typename Sink> void ReplaceAll::run(Sink& sink) const {
+    const std::string_view t = t_, f = f_, r = r_;
+    const std::size_t lf = f.size();
+    const std::size_t lr = r.size();
+    std::size_t m = scan(t, f, 0);
+    sink.put(t.substr(0, m));
     // The scan stands behind a replacement, with q the first byte of t not yet consumed; r
     // itself is pending, not yet written, while its tail may still be cut by a new occurrence.
     std::size_t q = m + lf;
     // Writes the pending r and the text up to the next occurrence at or after `from`, which
     // becomes the pending one; false when there is none.
     const auto replaceNext = [&](std::size_t from) {
-        out.append(r);
+        sink.put(r);
         m = scan(t, f, from);
         if (m == npos)
             return false;
-        out.append(t.substr(q, m - q));
+        sink.put(t.substr(q, m - q));
         q = m + lf;
         return true;
     };
-
-    if (rHoldsF) {
+    if (r.find(f) != npos) {
         // Each replacement is passed over: the scan goes on in the original text.
         while (replaceNext(q)) {
         }
-        out.append(t.substr(q));
-        return out;
+        sink.put(t.substr(q));
+        return;
     }
-
-    // The scan goes on one byte into the replacement. r holds no f, so an occurrence that
-    // starts inside r must run past its end into t: it starts at an offset k of r whose tail
-    // r[k..] is a proper start of f, within the last lf - 1 bytes of r. Those offsets are found
-    // once; behind each replacement only they are tried against the next bytes of t, so the
-    // whole stays linear in t and the result.
-    std::vector<std::size_t> joins;
-    for (std::size_t k = lr > lf ? lr - lf + 1 : 1; k < lr; ++k) {
-        if (f.substr(0, lr - k) == r.substr(k))
-            joins.push_back(k);
-    }
+    // The scan goes on one byte into the replacement; only the join offsets of r can start an
+    // occurrence there, and they are tried against the next bytes of t, which keeps the whole
+    // linear in t and the result.
+    const std::vector<std::size_t> joins = joinOffsets(f, r);
     for (;;) {
-        bool joined = false;
-        for (const std::size_t k : joins) {
-            const std::size_t inR = lr - k;
-            const std::size_t inT = lf - inR;
-            if (t.substr(q, inT) == f.substr(inR)) {
-                out.append(r.substr(0, k));
-                q += inT;
-                joined = true;
-                break;
-            }
-        }
-        if (joined)
+        const auto joined = std::find_if(joins.begin(), joins.end(), [&](std::size_t k) {
+            return t.substr(q, lf - (lr - k)) == f.substr(lr - k);
+        });
+        if (joined != joins.end()) {
+            sink.put(r.substr(0, *joined));
+            q += lf - (lr - *joined);
             continue;
+        }
         // With an empty r "one byte into the replacement" is one byte into the text behind it.
         if (!replaceNext(lr == 0 ? q + 1 : q))
             break;
     }
-    out.append(t.substr(q));
-    return out;
+    sink.put(t.substr(q));
+}
+
+std::optional<std::string> replaceAll(std::string_view t, std::string_view f, std::string_view r) {
+    const ReplaceAll all(t, f, r);
+    if (!all.changes())
+        return std::nullopt;
+    return all.build();
 }
 
 } // namespace vextil::search
