@@ -8,6 +8,14 @@
 // document by exactly that pair.
 namespace vextil::capacity {
 
+// What an edit past the capacity is refused with.
+inline constexpr const char* kTooLargeMessage =
+    "Vextil-Edit holds at most 8 MB of text (8,388,608 bytes): nothing was changed.";
+// What a save of a document past the capacity is refused with.
+inline constexpr const char* kSaveTooLargeMessage =
+    "Vextil-Edit could not open this text again: shorten it to 8 MB (8,388,608 bytes) before "
+    "saving.";
+
 // The most bytes a document reaches by editing: typing, pasting, insertions, Replace All,
 // Modify File.
 inline constexpr std::int64_t kDocumentBytes = std::int64_t{8} * 1024 * 1024;

@@ -68,6 +68,14 @@ private Q_SLOTS:
         QVERIFY(capacity::admitsFileSize(capacity::kFileBytes, true));
         QVERIFY(!capacity::admitsFileSize(capacity::kFileBytes + 1, true));
     }
+
+    // The messages name the capacity as it is.
+    void messagesNameTheCapacity() {
+        const QString bytes = QLocale(QLocale::English).toString(kDocumentBytes);
+        QCOMPARE(bytes, QStringLiteral("8,388,608"));
+        QVERIFY(QString::fromLatin1(capacity::kTooLargeMessage).contains(bytes));
+        QVERIFY(QString::fromLatin1(capacity::kSaveTooLargeMessage).contains(bytes));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCapacity)
