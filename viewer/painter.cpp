@@ -180,7 +180,10 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
         }
         state.LastLine = static_cast<std::uint8_t>(lineNo);
     } catch (const std::exception&) {
-        host.message(kPainterMessage);
+        if (!state.painterWarned) {
+            state.painterWarned = true;
+            host.message(kPainterMessage);
+        }
     }
 }
 
