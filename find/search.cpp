@@ -69,7 +69,7 @@ bool editKeepsLineBreaks(std::string_view t, std::int64_t offset, std::int64_t l
 
 namespace {
 
-// Where Replace All puts its output: counted or written.
+// Where Replace All puts its output: counted, or written.
 struct CountingSink {
     std::int64_t size = 0;
     void put(std::string_view piece) { size += static_cast<std::int64_t>(piece.size()); }
@@ -79,13 +79,83 @@ struct BuildingSink {
     void put(std::string_view piece) { out.append(piece); }
 };
 
-// The offsets k of r at which an occurrence of f can start that runs past the end of r into
-// the text behind it: those whose tail r[k..] is a proper start of f, within the last lf - 1
-// bytes of r (r holds no f, so no occurrence lies inside it).
+// Replace All from the first occurrence on, its output going to the sink. The scan stands
+// behind a replacement, with q the first byte of t not yet consumed; r itself is pending, not
+// yet written, while its tail may still be cut by a new occurrence.
+template <typename Sink> class ReplaceAllScan {
+public:
+    ReplaceAllScan(std::string_view t, std::string_view f, std::string_view r, std::size_t first,
+                   Sink& sink)
+        : t_(t)
+        , f_(f)
+        , r_(r)
+        , q_(first + f.size())
+        , sink_(sink) {
+        sink_.put(t.substr(0, first));
+    }
+
+    // When r holds f each replacement is passed over: the scan goes on in the original text.
+    void passingOver() {
+        while (replaceNext(q_)) {
+        }
+        finish();
+    }
+
+    // Otherwise the scan goes on one byte into the replacement, trying the joins behind each.
+    void joiningInto(const std::vector<std::size_t>& joins) {
+        for (;;) {
+            if (joined(joins))
+                continue;
+            // With an empty r "one byte into the replacement" is one byte into the text behind.
+            if (!replaceNext(r_.empty() ? q_ + 1 : q_))
+                break;
+        }
+        finish();
+    }
+
+private:
+    // Writes the pending r and the text up to the next occurrence at or after `from`, which
+    // becomes the pending one; false when there is none.
+    bool replaceNext(std::size_t from) {
+        sink_.put(r_);
+        const std::size_t m = scan(t_, f_, from);
+        if (m == npos)
+            return false;
+        sink_.put(t_.substr(q_, m - q_));
+        q_ = m + f_.size();
+        return true;
+    }
+
+    // An occurrence that starts at join offset k of the pending r and ends in t: the head of r
+    // is written and the occurrence's bytes of t consumed, its replacement pending.
+    bool joined(const std::vector<std::size_t>& joins) {
+        for (const std::size_t k : joins) {
+            const std::size_t inR = r_.size() - k;
+            const std::size_t inT = f_.size() - inR;
+            if (t_.substr(q_, inT) == f_.substr(inR)) {
+                sink_.put(r_.substr(0, k));
+                q_ += inT;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void finish() { sink_.put(t_.substr(q_)); }
+
+    std::string_view t_, f_, r_;
+    std::size_t q_;
+    Sink& sink_;
+};
+
+// r holds no f, so an occurrence that starts inside r must run past its end into t: it starts
+// at an offset k of r whose tail r[k..] is a proper start of f, within the last lf - 1 bytes of
+// r. Those offsets are found once; behind each replacement only they are tried against the next
+// bytes of t, so the whole stays linear in t and the result.
 std::vector<std::size_t> joinOffsets(std::string_view f, std::string_view r) {
-    std::vector<std::size_t> joins;
     const std::size_t lf = f.size();
     const std::size_t lr = r.size();
+    std::vector<std::size_t> joins;
     for (std::size_t k = lr > lf ? lr - lf + 1 : 1; k < lr; ++k) {
         if (f.substr(0, lr - k) == r.substr(k))
             joins.push_back(k);
@@ -99,11 +169,20 @@ ReplaceAll::ReplaceAll(std::string_view t, std::string_view f, std::string_view 
     : t_(t)
     , f_(f)
     , r_(r) {
-    changes_ = !f.empty() && r != f && scan(t, f, 0) != npos;
+    if (!f.empty() && r != f)
+        first_ = scan(t, f, 0);
+}
+
+template <typename Sink> void ReplaceAll::run(Sink& sink) const {
+    ReplaceAllScan<Sink> scanning(t_, f_, r_, first_, sink);
+    if (r_.find(f_) != npos)
+        scanning.passingOver();
+    else
+        scanning.joiningInto(joinOffsets(f_, r_));
 }
 
 std::int64_t ReplaceAll::resultSize() const {
-    if (!changes_)
+    if (!changes())
         return static_cast<std::int64_t>(t_.size());
     CountingSink sink;
     run(sink);
@@ -111,61 +190,14 @@ std::int64_t ReplaceAll::resultSize() const {
 }
 
 std::string ReplaceAll::build() const {
-    if (!changes_)
+    if (!changes())
         return std::string(t_);
     BuildingSink sink;
-    // A shorter replacement never makes the text longer; a longer one is counted first, so
-    // that the result is allocated once.
+    // A replacement no longer than the search text never makes the text longer; a longer one
+    // is counted first, so that the result is allocated once, at its size.
     sink.out.reserve(r_.size() <= f_.size() ? t_.size() : static_cast<std::size_t>(resultSize()));
     run(sink);
     return std::move(sink.out);
-}
-
-template <typename Sink> void ReplaceAll::run(Sink& sink) const {
-    const std::string_view t = t_, f = f_, r = r_;
-    const std::size_t lf = f.size();
-    const std::size_t lr = r.size();
-    std::size_t m = scan(t, f, 0);
-    sink.put(t.substr(0, m));
-    // The scan stands behind a replacement, with q the first byte of t not yet consumed; r
-    // itself is pending, not yet written, while its tail may still be cut by a new occurrence.
-    std::size_t q = m + lf;
-    // Writes the pending r and the text up to the next occurrence at or after `from`, which
-    // becomes the pending one; false when there is none.
-    const auto replaceNext = [&](std::size_t from) {
-        sink.put(r);
-        m = scan(t, f, from);
-        if (m == npos)
-            return false;
-        sink.put(t.substr(q, m - q));
-        q = m + lf;
-        return true;
-    };
-    if (r.find(f) != npos) {
-        // Each replacement is passed over: the scan goes on in the original text.
-        while (replaceNext(q)) {
-        }
-        sink.put(t.substr(q));
-        return;
-    }
-    // The scan goes on one byte into the replacement; only the join offsets of r can start an
-    // occurrence there, and they are tried against the next bytes of t, which keeps the whole
-    // linear in t and the result.
-    const std::vector<std::size_t> joins = joinOffsets(f, r);
-    for (;;) {
-        const auto joined = std::find_if(joins.begin(), joins.end(), [&](std::size_t k) {
-            return t.substr(q, lf - (lr - k)) == f.substr(lr - k);
-        });
-        if (joined != joins.end()) {
-            sink.put(r.substr(0, *joined));
-            q += lf - (lr - *joined);
-            continue;
-        }
-        // With an empty r "one byte into the replacement" is one byte into the text behind it.
-        if (!replaceNext(lr == 0 ? q + 1 : q))
-            break;
-    }
-    sink.put(t.substr(q));
 }
 
 std::optional<std::string> replaceAll(std::string_view t, std::string_view f, std::string_view r) {

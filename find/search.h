@@ -46,7 +46,7 @@ public:
     ReplaceAll(std::string_view t, std::string_view f, std::string_view r);
 
     // False when f is empty, r equals f, or f does not occur: nothing would change.
-    bool changes() const { return changes_; }
+    bool changes() const { return first_ != std::string_view::npos; }
     // The length of the result, without building it.
     std::int64_t resultSize() const;
     // The result; may throw std::bad_alloc.
@@ -56,7 +56,7 @@ private:
     template <typename Sink> void run(Sink& sink) const;
 
     std::string_view t_, f_, r_;
-    bool changes_ = false;
+    std::size_t first_ = std::string_view::npos; // the first occurrence, if any
 };
 
 // The result of Replace All in one step; nothing when nothing would change.
