@@ -1,9 +1,12 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
+#include "document/capacity.h"
 #include "files/document_file.h"
 #include "ui/dialogs.h"
+#include "ui/memory_guard.h"
 #include "viewer/viewer_window.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vextil {
@@ -54,16 +57,29 @@ bool EditorWindow::LoadDocument(const QString& path) {
 }
 
 bool EditorWindow::SaveDocument(const QString& path) {
-    auto fail = [this] {
+    auto fail = [this](const QString& keptBackup) {
         ui::inform(this, QStringLiteral("Error occurred while trying to close file, please retry."),
                    ui::Icon::Exclamation);
+        // The file is neither old nor new: say where its earlier text is.
+        if (!keptBackup.isEmpty())
+            ui::inform(this,
+                       QStringLiteral("The earlier text of the file is kept in %1")
+                           .arg(QDir::toNativeSeparators(keptBackup)),
+                       ui::Icon::Exclamation);
         buffer().focus();
         return false;
     };
+    // What could not be opened again is not written.
+    if (!capacity::admitsSave(buffer().size())) {
+        ui::inform(this, QString::fromLatin1(capacity::kSaveTooLargeMessage),
+                   ui::Icon::Exclamation);
+        buffer().focus();
+        return false;
+    }
     // A folder, a device or a pipe is no file to overwrite: no question, only the failure.
     const QFileInfo target(path);
     if (path.isEmpty() || (target.exists() && !target.isFile()))
-        return fail();
+        return fail({});
     // A dangling link is asked about too: saving creates the file it points to.
     if (target.exists() || target.isSymLink()) {
         ui::Message question;
@@ -74,8 +90,9 @@ bool EditorWindow::SaveDocument(const QString& path) {
         if (ui::dialogs().message(this, question) != ui::Button::Yes)
             return false;
     }
-    if (!saveDocumentBytes(path, buffer().text()))
-        return fail();
+    const WriteOutcome written = writeDocument(path, buffer().text());
+    if (!written.ok)
+        return fail(written.keptBackup);
     return true;
 }
 
@@ -93,14 +110,20 @@ void EditorWindow::Cmd2_Click() {
     ctx_.viewer()->clearGrid();
     const QString path = askDocumentPath(false);
     if (!path.isEmpty())
-        LoadDocument(path);
+        ui::guardMemory(this, [&] { LoadDocument(path); });
 }
 
 // SAVE
 void EditorWindow::Cmd3_Click() {
+    saveThroughDialog();
+}
+
+bool EditorWindow::saveThroughDialog() {
     const QString path = askDocumentPath(true);
+    bool saved = false;
     if (!path.isEmpty())
-        SaveDocument(path);
+        ui::guardMemory(this, [&] { saved = SaveDocument(path); });
+    return saved;
 }
 
 void EditorWindow::new_Click() {
@@ -110,9 +133,11 @@ void EditorWindow::new_Click() {
 
 void EditorWindow::open_Click() {
     const QString path = askDocumentPath(false);
-    if (path.isEmpty() || !LoadDocument(path))
-        return;
-    buffer().focus();
+    bool loaded = false;
+    if (!path.isEmpty())
+        ui::guardMemory(this, [&] { loaded = LoadDocument(path); });
+    if (loaded)
+        buffer().focus();
 }
 
 void EditorWindow::Save_Click() {
@@ -129,9 +154,9 @@ bool EditorWindow::closePrompt() {
     case ui::Button::Cancel:
         return false;
     case ui::Button::Yes:
-        // Closing goes on whatever the save brings.
-        Cmd3_Click();
-        return true;
+        // Only a save that was made lets the close go on; otherwise the window stays, so that
+        // the user can try again.
+        return saveThroughDialog();
     default:
         return true;
     }

@@ -92,8 +92,11 @@ protected:
 
 private:
     void Form_Resize();
-    // Returns false when the user cancelled the close.
+    // Returns false when the user cancelled the close, or answered Yes and the save was not
+    // made.
     bool closePrompt();
+    // The SAVE command; true when the document was written.
+    bool saveThroughDialog();
     // The file dialog of the document commands; empty when it was cancelled.
     QString askDocumentPath(bool forSaving);
     void applyTheme(const QColor& c);
