@@ -1,14 +1,18 @@
 #include "editor/byte_text_edit.h"
 
+#include "document/capacity.h"
 #include "editor/display_glyphs.h"
 #include "text/cp1252.h"
 #include "ui/art_font.h"
+#include "ui/dialogs.h"
+#include "ui/memory_guard.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 namespace vextil {
@@ -43,6 +47,40 @@ QMimeData* ByteTextEdit::createMimeDataFromSelection() const {
     return data;
 }
 
+std::int64_t ByteTextEdit::byteSize() const {
+    const QTextDocument* doc = document();
+    // characterCount() includes the final paragraph separator; every other one is CR LF.
+    return doc->characterCount() - 1 + (doc->blockCount() - 1);
+}
+
+std::int64_t ByteTextEdit::selectionBytes() const {
+    return bytesOf(textCursor().selection().toRawText());
+}
+
+std::int64_t ByteTextEdit::bytesOf(QStringView shown) {
+    std::int64_t n = shown.size();
+    for (QChar c : shown) {
+        if (c == u'\n' || c == QChar::ParagraphSeparator)
+            ++n;
+    }
+    return n;
+}
+
+bool ByteTextEdit::admitEdit(std::int64_t removed, std::int64_t added) {
+    const std::int64_t before = byteSize();
+    if (capacity::admitsEdit(before, before - removed + added))
+        return true;
+    ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    return false;
+}
+
+void ByteTextEdit::insertAdmitted(const QString& shown) {
+    if (!admitEdit(selectionBytes(), bytesOf(shown)))
+        return;
+    textCursor().insertText(shown);
+    ensureCursorVisible();
+}
+
 bool ByteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasText();
 }
@@ -50,8 +88,8 @@ bool ByteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 void ByteTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
         return;
-    textCursor().insertText(glyphsFromOutside(source->text()));
-    ensureCursorVisible();
+    // A clipboard may hold more than there is memory for in the box's form.
+    ui::guardMemory(this, [&] { insertAdmitted(glyphsFromOutside(source->text())); });
 }
 
 void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
@@ -64,13 +102,18 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
                            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (plainText) {
         // Typed characters go through the code page like pasted ones.
-        textCursor().insertText(glyphsFromOutside(typed));
-        ensureCursorVisible();
+        insertAdmitted(glyphsFromOutside(typed));
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        textCursor().insertText(QString(QChar(glyphs::forByte('\t'))));
+        insertAdmitted(QString(QChar(glyphs::forByte('\t'))));
+        event->accept();
+        return;
+    }
+    // A line break is CR LF, two bytes.
+    const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (lineBreak && !admitEdit(selectionBytes(), 2)) {
         event->accept();
         return;
     }
@@ -82,9 +125,13 @@ void ByteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
+    const QString shown = glyphsFromOutside(event->commitString());
+    if (!admitEdit(selectionBytes(), bytesOf(shown))) {
+        event->accept();
+        return;
+    }
     QInputMethodEvent converted(event->preeditString(), event->attributes());
-    converted.setCommitString(glyphsFromOutside(event->commitString()), event->replacementStart(),
-                              event->replacementLength());
+    converted.setCommitString(shown, event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&converted);
 }
 

@@ -2,16 +2,29 @@
 
 #include <QPlainTextEdit>
 
+#include <cstdint>
+
 namespace vextil {
 
 // The document text box. It holds the glyphs of editor/display_glyphs.h, so that every byte
 // survives; whatever comes in from outside (typing, pasting, dropping) goes through
 // Windows-1252 first, and what goes out to the clipboard is the real characters, control codes
-// included, so that a paste into an IRC client carries the codes.
+// included, so that a paste into an IRC client carries the codes. What the user types, pastes or
+// drops is held to the document's capacity (document/capacity.h).
 class ByteTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit ByteTextEdit(QWidget* parent = nullptr);
+
+    // The text's length in bytes: a paragraph break stands for CR LF.
+    std::int64_t byteSize() const;
+    // The selection's length in bytes.
+    std::int64_t selectionBytes() const;
+    // The bytes that text of the box's kind stands for.
+    static std::int64_t bytesOf(QStringView shown);
+    // Whether an edit that takes `removed` bytes out and puts `added` in keeps within the
+    // capacity; when it does not, the user is told and the edit must not be made.
+    bool admitEdit(std::int64_t removed, std::int64_t added);
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
@@ -19,6 +32,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // Puts the text in place of the selection, if the capacity takes it.
+    void insertAdmitted(const QString& shown);
 };
 
 // Text from outside (Unicode) as the glyphs the box holds: each character through Windows-1252,

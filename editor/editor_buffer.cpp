@@ -32,9 +32,7 @@ void EditorBuffer::replaceText(std::string_view bytes) {
 }
 
 std::int64_t EditorBuffer::size() const {
-    const QTextDocument* doc = box_.document();
-    // characterCount() includes the final paragraph separator; every other one is CR LF.
-    return doc->characterCount() - 1 + (doc->blockCount() - 1);
+    return box_.byteSize();
 }
 
 std::int64_t EditorBuffer::bytePos(int pos) const {
@@ -101,7 +99,9 @@ void EditorBuffer::setSelectedText(std::string_view bytes) {
     box_.setTextCursor(c);
 }
 
-void EditorBuffer::insertAtSelection(std::string_view snippet) {
+bool EditorBuffer::insertAtSelection(std::string_view snippet) {
+    if (!box_.admitEdit(0, static_cast<std::int64_t>(snippet.size())))
+        return false;
     QTextCursor c = box_.textCursor();
     const int start = c.selectionStart();
     const int end = c.selectionEnd();
@@ -113,6 +113,11 @@ void EditorBuffer::insertAtSelection(std::string_view snippet) {
     c.endEditBlock();
     c.setPosition(end + static_cast<int>(shown.size()));
     box_.setTextCursor(c);
+    return true;
+}
+
+std::uint64_t EditorBuffer::revision() const {
+    return static_cast<std::uint64_t>(box_.document()->revision());
 }
 
 void EditorBuffer::focus() {

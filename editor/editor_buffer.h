@@ -35,10 +35,14 @@ public:
     void setSelectedText(std::string_view bytes);
 
     // The one insertion primitive: the snippet goes in front of the selected text, nothing
-    // stays selected and the caret ends behind the former selection. One undo step.
-    void insertAtSelection(std::string_view snippet);
+    // stays selected and the caret ends behind the former selection. One undo step. Refused,
+    // with the user told, when the document would pass its capacity; false then.
+    bool insertAtSelection(std::string_view snippet);
 
     void focus();
+
+    // A number that changes with every change of the text, and only then.
+    std::uint64_t revision() const;
 
 private:
     // Conversions between the box's positions (a paragraph break counts one) and bytes.

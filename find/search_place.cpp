@@ -1,5 +1,7 @@
 #include "find/search_place.h"
 
+#include <algorithm>
+
 namespace vextil::search {
 
 namespace {
@@ -13,8 +15,10 @@ bool insidePair(std::string_view t, std::int64_t pos) {
 } // namespace
 
 ByteRange shownRange(std::string_view t, ByteRange range) {
-    std::int64_t start = range.start;
-    std::int64_t end = range.end();
+    // Nothing lies behind the end of the text.
+    const auto size = static_cast<std::int64_t>(t.size());
+    std::int64_t start = std::min(range.start, size);
+    std::int64_t end = std::min(range.end(), size);
     if (insidePair(t, start))
         --start;
     // A caret stays a caret, in front of the pair.

@@ -15,7 +15,8 @@ struct ByteRange {
 
 // The nearest selection that a text box keeping each CR LF pair as one line break can hold: an
 // edge between the CR and the LF of a pair moves out of the pair, in front of it for the start
-// and behind it for the end, so that every byte of the range stays selected.
+// and behind it for the end, so that every byte of the range stays selected. A caret there goes
+// in front of the pair; what lies past the end of the text is cut off.
 ByteRange shownRange(std::string_view t, ByteRange range);
 
 // Where the find commands go on from. The box may not show a selection exactly (see

@@ -36,6 +36,7 @@ private Q_SLOTS:
         QTest::newRow("LF CR is no pair")
             << QByteArray("a\n\rb") << ByteRange{2, 1} << ByteRange{2, 1};
         QTest::newRow("at the end of the text") << t << ByteRange{6, 0} << ByteRange{6, 0};
+        QTest::newRow("past the end of the text") << t << ByteRange{5, 3} << ByteRange{4, 2};
     }
     void shown() {
         QFETCH(QByteArray, text);
