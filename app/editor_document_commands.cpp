@@ -2,6 +2,7 @@
 #include "app/editor_window.h"
 #include "document/capacity.h"
 #include "files/document_file.h"
+#include "recovery/recovery_journal.h"
 #include "ui/dialogs.h"
 #include "ui/memory_guard.h"
 #include "viewer/viewer_window.h"
@@ -22,13 +23,14 @@ const QStringList& documentFilters() {
     return filters;
 }
 
-// Qt reads "[*]" in a window title as the place of the modified mark; a file name may hold it.
-QString titleText(const QString& text) {
+} // namespace
+
+QString EditorWindow::titleText(const QString& text) {
+    // Qt reads "[*]" in a window title as the place of the modified mark; a file name may
+    // hold it.
     QString t = text;
     return t.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
 }
-
-} // namespace
 
 QString EditorWindow::askDocumentPath(bool forSaving) {
     ui::FileRequest request;
@@ -53,6 +55,7 @@ bool EditorWindow::LoadDocument(const QString& path) {
     }
     buffer().setText(*bytes);
     setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + path));
+    documentIsFile(path);
     return true;
 }
 
@@ -93,6 +96,10 @@ bool EditorWindow::SaveDocument(const QString& path) {
     const WriteOutcome written = writeDocument(path, buffer().text());
     if (!written.ok)
         return fail(written.keptBackup);
+    // Saving leaves the caption alone, but one that says the text is not saved would lie.
+    if (recovered_)
+        setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + path));
+    documentIsFile(path);
     return true;
 }
 
@@ -101,6 +108,8 @@ void EditorWindow::Command3_Click() {
     ctx_.viewer()->clearGrid();
     buffer().setText({});
     setWindowTitle(QStringLiteral("Vextil-Edit: \\Untitled"));
+    documentPath_.clear();
+    recovered_ = false;
     buffer().focus();
 }
 
@@ -129,6 +138,8 @@ bool EditorWindow::saveThroughDialog() {
 void EditorWindow::new_Click() {
     buffer().setText({});
     setWindowTitle(QStringLiteral("VEXTIL EDITOR: Untitled"));
+    documentPath_.clear();
+    recovered_ = false;
 }
 
 void EditorWindow::open_Click() {
@@ -155,9 +166,13 @@ bool EditorWindow::closePrompt() {
         return false;
     case ui::Button::Yes:
         // Only a save that was made lets the close go on; otherwise the window stays, so that
-        // the user can try again.
-        return saveThroughDialog();
+        // the user can try again, and the recovery copy is brought up to date meanwhile.
+        if (saveThroughDialog())
+            return true;
+        journal_->writeDue();
+        return false;
     default:
+        journal_->documentClean();
         return true;
     }
 }

@@ -33,6 +33,9 @@ bool admitsFile(std::string_view bytes);
 bool admitsFileSize(std::int64_t size, bool endsInCrLf);
 // The largest file that can open at all.
 inline constexpr std::int64_t kFileBytes = kDocumentBytes + 2;
+// The largest a document can be: opened from a file of kFileBytes, its final CR LF included.
+// A recovery copy of a document may be as large, and is recovered whole.
+inline constexpr std::int64_t kLargestDocument = kFileBytes;
 
 // Whether a save of a document of that size writes a file that opens again. Only a document
 // opened past the capacity (from a file of kDocumentBytes + 1 or + 2 bytes) is too large.

@@ -9,8 +9,14 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <memory>
 
 namespace vextil {
+
+EditorBuffer::EditorBuffer(ByteTextEdit& box)
+    : box_(box) {}
+
+EditorBuffer::~EditorBuffer() = default;
 
 std::string EditorBuffer::text() const {
     // toPlainText() turns the no-break space into a plain one; the raw text keeps it.
@@ -19,6 +25,9 @@ std::string EditorBuffer::text() const {
 
 void EditorBuffer::setText(std::string_view bytes) {
     box_.setPlainText(glyphs::fromBytes(bytes));
+    // Also where the box's undo history had a clean state of its own: from here on, this text
+    // is the clean one. The box does not always say so when its history is cleared.
+    setModified(false);
 }
 
 void EditorBuffer::replaceText(std::string_view bytes) {
@@ -122,6 +131,29 @@ std::uint64_t EditorBuffer::revision() const {
 
 void EditorBuffer::focus() {
     box_.setFocus(Qt::OtherFocusReason);
+}
+
+bool EditorBuffer::isModified() const {
+    return box_.document()->isModified();
+}
+
+void EditorBuffer::setModified(bool modified) {
+    box_.document()->setModified(modified);
+    if (handler_)
+        (*handler_)(modified);
+}
+
+void EditorBuffer::onChanged(std::function<void(bool modified)> handler) {
+    watcher_ = std::make_unique<QObject>();
+    handler_.reset();
+    if (!handler)
+        return;
+    QTextDocument* doc = box_.document();
+    handler_ = std::make_shared<std::function<void(bool)>>(std::move(handler));
+    QObject::connect(doc, &QTextDocument::contentsChanged, watcher_.get(),
+                     [doc, h = handler_] { (*h)(doc->isModified()); });
+    QObject::connect(doc, &QTextDocument::modificationChanged, watcher_.get(),
+                     [h = handler_](bool modified) { (*h)(modified); });
 }
 
 } // namespace vextil

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class QObject;
 
 namespace vextil {
 
@@ -13,8 +17,8 @@ class ByteTextEdit;
 // selection and inserting at it take time in the logarithm of the document, not its length.
 class EditorBuffer {
 public:
-    explicit EditorBuffer(ByteTextEdit& box)
-        : box_(box) {}
+    explicit EditorBuffer(ByteTextEdit& box);
+    ~EditorBuffer();
 
     std::string text() const;
     // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh.
@@ -43,6 +47,13 @@ public:
 
     // A number that changes with every change of the text, and only then.
     std::uint64_t revision() const;
+    // Whether the document differs from what was last opened, saved or started afresh. Every
+    // edit sets it and undoing back to that state clears it again; a new text starts clear.
+    bool isModified() const;
+    void setModified(bool modified);
+    // Called after each change of the text and each change of the modified state, with the
+    // state. One handler; a later call replaces it.
+    void onChanged(std::function<void(bool modified)> handler);
 
 private:
     // Conversions between the box's positions (a paragraph break counts one) and bytes.
@@ -50,6 +61,9 @@ private:
     int boxPos(std::int64_t bytePos) const;
 
     ByteTextEdit& box_;
+    // The receiver of the change handler's connections, so that replacing it drops them all.
+    std::unique_ptr<QObject> watcher_;
+    std::shared_ptr<std::function<void(bool)>> handler_;
 };
 
 } // namespace vextil

@@ -255,7 +255,8 @@ bool makeBackup(int target, const std::string& name, std::string* backup) {
     const std::string folder = QFile::encodeName(stateFolderPath()).toStdString();
     if (!makeFolders(folder))
         return false;
-    Fd fd = createUnique(folder + '/' + name + '.', 0600, backup);
+    // Named apart from the other files kept there (the recovery copies).
+    Fd fd = createUnique(folder + "/backup-" + name + '.', 0600, backup);
     if (!fd)
         return false;
     const bool copied = copyWhole(target, fd.get()) && fd.close() && syncFolder(folder);

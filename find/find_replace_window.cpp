@@ -14,6 +14,7 @@
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -70,6 +71,8 @@ FindReplaceWindow::FindReplaceWindow(AppContext& ctx)
     QWidget* frame1 = ui::makeFrame(this, "Frame1", QStringLiteral("Find What?"),
                                     twipRect(120, 120, 3135, 615), QColor(128, 255, 128), fixed);
     text1_ = makeBox(frame1, "Text1");
+    // Another search text starts again from the top.
+    connect(text1_, &QLineEdit::textChanged, this, [this] { searched_ = false; });
     QWidget* frame2 = ui::makeFrame(this, "Frame2", QStringLiteral("Replace With?"),
                                     twipRect(120, 840, 3135, 615), QColor(0, 192, 0), fixed);
     text2_ = makeBox(frame2, "Text2");
@@ -149,7 +152,25 @@ std::int64_t FindReplaceWindow::selStart() const {
     return place_.selStart({doc.selStart(), doc.selLength()}, doc.revision());
 }
 
+void FindReplaceWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        searched_ ? Command2_Click() : Command1_Click();
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void FindReplaceWindow::Command1_Click() {
+    searched_ = true;
     ui::guardMemory(this, [this] {
         const std::string f = findWhat();
         const std::string t = ctx_.document().text();
@@ -163,6 +184,7 @@ void FindReplaceWindow::Command1_Click() {
 }
 
 void FindReplaceWindow::Command2_Click() {
+    searched_ = true;
     ui::guardMemory(this, [this] {
         const std::string f = findWhat();
         const std::string t = ctx_.document().text();

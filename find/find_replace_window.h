@@ -34,6 +34,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Return runs Find, or Find Next once a search has run for the text in "Find What?";
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Fixed outer size 4710 x 1650 twips, centred on the screen; the frame is known only once
@@ -56,6 +59,7 @@ private:
     std::function<void()> beep_;
     search::SearchPlace place_;
     bool shown_ = false;
+    bool searched_ = false;
 };
 
 } // namespace vextil
