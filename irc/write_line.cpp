@@ -30,7 +30,8 @@ struct State {
 };
 
 struct Step {
-    bool reset = false; // 0F first
+    bool reset = false;     // 0F first
+    bool separator = false; // 02 02: nothing changes, but a code must stand here
     Kind kind = Kind::None;
     Follow follow = Follow::Other;
     std::uint8_t toggles = 0; // toggled after the colour codes
@@ -38,9 +39,14 @@ struct Step {
     Key bg = 0;
 };
 
+// Bytes first; among writings of as many bytes, the one that changes reverse on fewer cells,
+// which reads more like what was drawn.
+using Cost = std::int64_t;
+constexpr int kByteShift = 24;
+
 struct Node {
     State state;
-    int cost = 0;
+    Cost cost = 0;
     int prev = -1;
     Step step;
 };
@@ -108,16 +114,18 @@ void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c,
         const int flipCost = std::popcount(flips);
         const Follow follow = flipCost > 0 ? Follow::Other : c.follow;
         colourWays(base.fg, base.bg, to.fg, to.bg, follow, [&](int cost, Kind kind, Open open) {
-            const int total = int(reset) + cost + flipCost;
-            if (total == 0 && from.state.mustBreak)
-                return;
+            int total = int(reset) + cost + flipCost;
+            const bool separator = total == 0 && from.state.mustBreak;
+            if (separator)
+                total = 2;
             Node n;
             n.state = to;
             n.state.mustBreak = follow == Follow::Comma && ((open == Open::Dec && c.nextDigit) ||
                                                             (open == Open::Hex && c.nextHex));
-            n.cost = from.cost + total;
+            const bool turned = ((to.toggles & Reverse) != 0) != c.reverse;
+            n.cost = from.cost + (Cost(total) << kByteShift) + Cost(turned);
             n.prev = fromIndex;
-            n.step = Step{reset, kind, follow, flips, to.fg, to.bg};
+            n.step = Step{reset, separator, kind, follow, flips, to.fg, to.bg};
             next.offer(n);
         });
     }
@@ -253,6 +261,8 @@ void appendStep(std::string& out, const Step& s) {
         if (s.toggles & bit)
             out += code;
     }
+    if (s.separator)
+        out += "\x02\x02";
 }
 
 std::vector<Key> rowColours(const std::vector<CellNeeds>& needs) {
