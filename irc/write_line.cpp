@@ -189,6 +189,46 @@ void stepCell(const std::vector<Node>& from, const CellNeeds& c, const std::vect
     }
 }
 
+// Bytes of codes that surely turn state a into state b whatever character follows them: the
+// colour numbers in two digits, and 02 02 after a code a comma could still run into.
+int moveCost(const State& a, const State& b) {
+    int best = std::numeric_limits<int>::max();
+    for (const bool reset : {false, true}) {
+        const State base = reset ? State{} : a;
+        const int flips = std::popcount(static_cast<unsigned>(base.toggles ^ b.toggles));
+        colourWays(base.fg, base.bg, b.fg, b.bg, Follow::Digit, [&](int cost, Kind, Open open) {
+            const int guard = open != Open::No && flips == 0 ? 2 : 0;
+            best = std::min(best, int(reset) + cost + flips + guard);
+        });
+    }
+    return best;
+}
+
+// A state that costs at least as much as another plus the codes that turn the other into it
+// can never do better: whatever follows it, the other can do by writing those codes first.
+std::vector<Node> prune(std::vector<Node> nodes) {
+    if (nodes.size() < 3)
+        return nodes;
+    std::vector<int> order(nodes.size());
+    for (int i = 0; i < static_cast<int>(order.size()); ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return nodes[static_cast<std::size_t>(a)].cost < nodes[static_cast<std::size_t>(b)].cost;
+    });
+    std::vector<Node> kept;
+    for (int i : order) {
+        const Node& x = nodes[static_cast<std::size_t>(i)];
+        const bool dominated = std::any_of(kept.begin(), kept.end(), [&](const Node& m) {
+            const int move = moveCost(m.state, x.state);
+            return (move > 0 || !m.state.mustBreak) &&
+                   m.cost + (Cost(move) << kByteShift) <= x.cost;
+        });
+        if (!dominated)
+            kept.push_back(x);
+    }
+    return kept;
+}
+
 void appendNumber(std::string& out, Key k, bool digitNext) {
     const int n = k == 0 ? 99 : static_cast<int>(k - 1);
     if (n >= 10 || digitNext)
@@ -288,7 +328,7 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     for (std::size_t i = 0; i < needs.size(); ++i) {
         Layer next;
         stepCell(layers[i], needs[i], all, next);
-        layers[i + 1] = std::move(next.nodes_);
+        layers[i + 1] = prune(std::move(next.nodes_));
     }
     const std::vector<Node>& last = layers.back();
     int best = 0;
