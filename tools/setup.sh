@@ -10,7 +10,7 @@ VEXTIL_PACKAGES=(
   libbenchmark-dev
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
   util-linux sed
-  ngircd openssl
+  ngircd openssl irssi tmux
 )
 
 vextil_install_missing() {
