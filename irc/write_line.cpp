@@ -110,9 +110,10 @@ public:
                 return;
             }
         }
-        if (nodes_.size() * 2 >= kSlots) { // more states than any line has: keep the cheaper
+        // Far more states than a line reaches; one left out can make the writing longer, never
+        // wrong.
+        if (nodes_.size() * 2 >= kSlots)
             return;
-        }
         slots_[h] = static_cast<int>(nodes_.size());
         nodes_.push_back(n);
     }
