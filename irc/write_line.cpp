@@ -92,18 +92,21 @@ void colourWays(Key f0, Key b0, Key f1, Key b1, Follow follow, Visit&& visit) {
     }
 }
 
-// The states reached after one cell, found again by a small hash table.
+// The states reached after one cell, found again by a small hash table. All cells' states
+// live in one arena, each cell's after the previous cell's.
 class Layer {
 public:
-    Layer()
-        : slots_(kSlots, -1) {}
+    explicit Layer(std::vector<Node>& arena)
+        : arena_(arena)
+        , slots_(kSlots, -1)
+        , begin_(arena.size()) {}
     void offer(const Node& n) {
         std::size_t h = hash(n.state);
         for (;; h = (h + 1) & (kSlots - 1)) {
             const int at = slots_[h];
             if (at < 0)
                 break;
-            Node& m = nodes_[static_cast<std::size_t>(at)];
+            Node& m = arena_[static_cast<std::size_t>(at)];
             if (m.state == n.state) {
                 if (n.cost < m.cost)
                     m = n;
@@ -112,21 +115,21 @@ public:
         }
         // Far more states than a line reaches; one left out can make the writing longer, never
         // wrong.
-        if (nodes_.size() * 2 >= kSlots)
+        if ((arena_.size() - begin_) * 2 >= kSlots)
             return;
-        slots_[h] = static_cast<int>(nodes_.size());
-        nodes_.push_back(n);
+        slots_[h] = static_cast<int>(arena_.size());
+        arena_.push_back(n);
     }
-    // Hands over the states and empties the table for the next cell.
-    std::vector<Node> take() {
-        for (const Node& n : nodes_) {
-            std::size_t h = hash(n.state);
+    // Ends the cell's layer and starts the next one.
+    void close() {
+        for (std::size_t i = begin_; i < arena_.size(); ++i) {
+            std::size_t h = hash(arena_[i].state);
             while (slots_[h] >= 0) {
                 slots_[h] = -1;
                 h = (h + 1) & (kSlots - 1);
             }
         }
-        return std::exchange(nodes_, {});
+        begin_ = arena_.size();
     }
 
 private:
@@ -136,8 +139,9 @@ private:
         h ^= s.mustBreak ? 0x27D4EB2Fu : 0;
         return (h ^ h >> 15) & (kSlots - 1);
     }
+    std::vector<Node>& arena_;
     std::vector<int> slots_;
-    std::vector<Node> nodes_;
+    std::size_t begin_;
 };
 
 // Every edge from node `from` (index fromIndex) to the state `to` in front of cell `c`. The
@@ -202,20 +206,21 @@ Choices colourChoices(bool free, Key fixed, Key current, const Keys& next, bool 
     return c;
 }
 
-int cheapest(const std::vector<Node>& nodes) {
-    int best = 0;
-    for (int i = 1; i < static_cast<int>(nodes.size()); ++i) {
-        if (nodes[static_cast<std::size_t>(i)].cost < nodes[static_cast<std::size_t>(best)].cost)
+std::size_t cheapest(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
+    std::size_t best = begin;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        if (arena[i].cost < arena[best].cost)
             best = i;
     }
     return best;
 }
 
-void stepCell(const std::vector<Node>& from, const CellNeeds& c, const std::vector<Key>* all,
-              Layer& next) {
-    const int best = cheapest(from);
-    for (int i = 0; i < static_cast<int>(from.size()); ++i) {
-        const Node& n = from[static_cast<std::size_t>(i)];
+// The states after the cell from those after the one before: arena[begin, end).
+void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
+              const std::vector<Key>* all, Layer& next) {
+    const std::size_t best = cheapest(arena, begin, end);
+    for (std::size_t i = begin; i < end; ++i) {
+        const Node n = arena[i]; // a copy: the arena grows meanwhile
         const std::uint8_t keep = n.state.toggles & c.freeBits;
         const std::uint8_t ahead = c.nextToggles & c.freeBits;
         const auto base = static_cast<std::uint8_t>(c.toggles & ~c.freeBits);
@@ -236,7 +241,7 @@ void stepCell(const std::vector<Node>& from, const CellNeeds& c, const std::vect
                     for (int b = 0; b < bgs.count; ++b) {
                         const State to{fgs.values[f], bgs.values[b],
                                        static_cast<std::uint8_t>(base | rev | free), false};
-                        relax(n, i, to, c, i == best, next);
+                        relax(n, static_cast<int>(i), to, c, i == best, next);
                     }
                 }
                 if (m == 0)
@@ -341,18 +346,20 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     const std::vector<CellNeeds> needs = needsOf(row, target);
     const std::vector<Key> colours = allCandidates ? rowColours(needs) : std::vector<Key>{};
     const std::vector<Key>* all = allCandidates ? &colours : nullptr;
-    std::vector<std::vector<Node>> layers(needs.size() + 1);
-    layers[0].push_back(Node{});
-    Layer next;
+    std::vector<Node> arena(1); // the state before the first cell
+    arena.reserve(needs.size() * 8 + 1);
+    std::vector<std::size_t> begins{0, 1};
+    Layer next(arena);
     for (std::size_t i = 0; i < needs.size(); ++i) {
-        stepCell(layers[i], needs[i], all, next);
-        layers[i + 1] = next.take();
+        stepCell(arena, begins[i], begins[i + 1], needs[i], all, next);
+        next.close();
+        begins.push_back(arena.size());
     }
-    int best = cheapest(layers.back());
+    std::size_t at = cheapest(arena, begins[needs.size()], begins[needs.size() + 1]);
     std::vector<const Node*> path(needs.size());
     for (std::size_t i = needs.size(); i-- > 0;) {
-        path[i] = &layers[i + 1][static_cast<std::size_t>(best)];
-        best = path[i]->prev;
+        path[i] = &arena[at];
+        at = static_cast<std::size_t>(path[i]->prev);
     }
     std::string out;
     for (std::size_t i = 0; i < needs.size(); ++i) {
