@@ -298,6 +298,20 @@ private:
         return false;
     }
 
+    // The screen once two captures in a row agree: irssi has drawn all it has.
+    QByteArray steadyCapture() {
+        QDeadlineTimer deadline(kWaitMs);
+        QByteArray last = irssi_.capture();
+        while (!deadline.hasExpired()) {
+            QTest::qWait(50);
+            const QByteArray now = irssi_.capture();
+            if (now == last)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+
     // The cells irssi shows after the sample's marker.
     QList<ScreenCell> shown(int i) {
         const QString m = QString::fromLatin1(marker(i));
@@ -337,8 +351,7 @@ private Q_SLOTS:
                 qInfo().noquote() << plainText(line).trimmed();
             QFAIL("irssi did not show every line");
         }
-        QTest::qWait(200); // let irssi finish drawing the last line it has shown the start of
-        screen_ = parseScreen(irssi_.capture());
+        screen_ = parseScreen(steadyCapture());
     }
 
     void cleanupTestCase() {
