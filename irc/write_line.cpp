@@ -120,7 +120,7 @@ public:
         slots_[h] = static_cast<int>(arena_.size());
         arena_.push_back(n);
     }
-    // Ends the cell's layer and starts the next one.
+    // Ends the cell's layer; open() starts the next one where the arena ends.
     void close() {
         for (std::size_t i = begin_; i < arena_.size(); ++i) {
             std::size_t h = hash(arena_[i].state);
@@ -129,8 +129,8 @@ public:
                 h = (h + 1) & (kSlots - 1);
             }
         }
-        begin_ = arena_.size();
     }
+    void open() { begin_ = arena_.size(); }
 
 private:
     static constexpr std::size_t kSlots = 1024;
@@ -222,7 +222,6 @@ void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, cons
     for (std::size_t i = begin; i < end; ++i) {
         const Node n = arena[i]; // a copy: the arena grows meanwhile
         const std::uint8_t keep = n.state.toggles & c.freeBits;
-        const std::uint8_t ahead = c.nextToggles & c.freeBits;
         const auto base = static_cast<std::uint8_t>(c.toggles & ~c.freeBits);
         for (int w = 0; w < c.wayCount; ++w) {
             const Way& way = c.ways[w];
@@ -233,10 +232,13 @@ void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, cons
                 colourChoices(way.fgFree, way.fg, n.state.fg, c.nextFg, bgChanges, all);
             const Choices bgs =
                 colourChoices(way.bgFree, way.bg, n.state.bg, c.nextBg, fgChanges, all);
-            // Each free toggle either stays as it is or takes the value the next cells need.
-            const auto differ = static_cast<std::uint8_t>(keep ^ ahead);
-            for (unsigned m = differ;; m = (m - 1) & differ) {
-                const auto free = static_cast<std::uint8_t>((keep & ~m) | (ahead & m));
+            // Each free toggle stays as it is or takes the value the next cells need; from the
+            // state that tries 0F, which turns them off, every value is tried.
+            const std::uint8_t ahead = c.nextToggles & c.freeBits;
+            const auto vary = static_cast<std::uint8_t>(i == best ? c.freeBits : (keep ^ ahead));
+            for (unsigned m = vary;; m = (m - 1) & vary) {
+                const auto free =
+                    static_cast<std::uint8_t>(i == best ? m : ((keep & ~m) | (ahead & m)));
                 for (int f = 0; f < fgs.count; ++f) {
                     for (int b = 0; b < bgs.count; ++b) {
                         const State to{fgs.values[f], bgs.values[b],
@@ -342,6 +344,70 @@ std::vector<Key> rowColours(const std::vector<CellNeeds>& needs) {
 
 } // namespace
 
+// A state that costs at least as much as one with the same colours plus the toggle codes that
+// turn that one into it can never do better: the other can write those codes first. The last
+// layer, arena[begin, end), loses such states.
+void dropDominated(std::vector<Node>& arena, std::size_t begin) {
+    const auto dominated = [&](const Node& y) {
+        for (std::size_t x = begin; x < arena.size(); ++x) {
+            const State& a = arena[x].state;
+            const State& b = y.state;
+            const int move = std::popcount(static_cast<unsigned>(a.toggles ^ b.toggles));
+            if (a.fg == b.fg && a.bg == b.bg && move > 0 &&
+                arena[x].cost + (Cost(move) << kByteShift) <= y.cost)
+                return true;
+        }
+        return false;
+    };
+    std::vector<char> drop(arena.size() - begin);
+    for (std::size_t y = begin; y < arena.size(); ++y)
+        drop[y - begin] = dominated(arena[y]);
+    std::size_t kept = begin;
+    for (std::size_t y = begin; y < arena.size(); ++y) {
+        if (!drop[y - begin])
+            arena[kept++] = arena[y];
+    }
+    arena.resize(kept);
+}
+
+bool sameWay(const Way& a, const Way& b) {
+    return a.fg == b.fg && a.bg == b.bg && a.fgFree == b.fgFree && a.bgFree == b.bgFree &&
+           a.reverse == b.reverse;
+}
+
+// Whether cell b is drawn exactly as cell a before it, with nothing a code could run into.
+bool repeats(const CellNeeds& a, const CellNeeds& b) {
+    if (a.follow != Follow::Other || b.follow != Follow::Other || a.byteCount != b.byteCount ||
+        !std::equal(a.bytes, a.bytes + a.byteCount, b.bytes) || a.wayCount != b.wayCount ||
+        a.toggles != b.toggles || a.freeBits != b.freeBits || a.reverse != b.reverse)
+        return false;
+    for (int w = 0; w < a.wayCount; ++w) {
+        if (!sameWay(a.ways[w], b.ways[w]))
+            return false;
+    }
+    return true;
+}
+
+// A cell that repeats the one before it: every state that showed that cell shows this one, and
+// changing state here is never cheaper than at the cell before (the codes could stand there,
+// in front of the same character), so each state simply goes on. False if some state must be
+// followed by a code.
+bool goOn(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c) {
+    for (std::size_t i = begin; i < end; ++i) {
+        if (arena[i].state.mustBreak)
+            return false;
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        Node n = arena[i];
+        const bool turned = ((n.state.toggles & Reverse) != 0) != c.reverse;
+        n.cost += Cost(turned);
+        n.prev = static_cast<int>(i);
+        n.step = Step{};
+        arena.push_back(n);
+    }
+    return true;
+}
+
 std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     const std::vector<CellNeeds> needs = needsOf(row, target);
     const std::vector<Key> colours = allCandidates ? rowColours(needs) : std::vector<Key>{};
@@ -351,8 +417,14 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     std::vector<std::size_t> begins{0, 1};
     Layer next(arena);
     for (std::size_t i = 0; i < needs.size(); ++i) {
-        stepCell(arena, begins[i], begins[i + 1], needs[i], all, next);
+        const bool repeated = !all && i > 0 && repeats(needs[i - 1], needs[i]) &&
+                              goOn(arena, begins[i], begins[i + 1], needs[i]);
+        if (!repeated)
+            stepCell(arena, begins[i], begins[i + 1], needs[i], all, next);
         next.close();
+        if (!repeated && !all)
+            dropDominated(arena, begins[i + 1]);
+        next.open();
         begins.push_back(arena.size());
     }
     std::size_t at = cheapest(arena, begins[needs.size()], begins[needs.size() + 1]);

@@ -69,16 +69,19 @@ Decoding decodingOf(Target t) {
 // that trap a writer (digits, commas, spaces), colours of every kind.
 class RowMaker {
 public:
-    explicit RowMaker(std::uint32_t seed)
-        : random_(seed) {}
+    // runs: characters and formats repeat over several cells, as in block art.
+    explicit RowMaker(std::uint32_t seed, bool runs = false)
+        : random_(seed)
+        , runs_(runs) {}
 
     Row make(int length, Target target) {
         Row row;
         Cell c;
         for (int i = 0; i < length; ++i) {
-            if (i == 0 || chance(35))
+            if (i == 0 || chance(runs_ ? 10 : 35))
                 c = format();
-            c.ch = character(target);
+            if (i == 0 || !runs_ || chance(25))
+                c.ch = character(target);
             row.push_back(c);
         }
         return row;
@@ -118,6 +121,7 @@ private:
         return target == Target::Utf8 ? kUtf8[n] : kCp1252[n];
     }
     std::mt19937 random_;
+    bool runs_;
 };
 
 std::size_t characterBytes(const Row& row) {
@@ -343,12 +347,19 @@ private Q_SLOTS:
         }
     }
 
-    // Free colours are tried with only the values the next cells need; trying every colour of
-    // the row finds nothing shorter.
+    // Free colours are tried with only the values the next cells need, a cell that repeats the
+    // one before keeps the states as they are, and states another dominates are dropped; trying
+    // every colour of the row at every cell and keeping every state finds nothing shorter.
+    void fewCandidatesLoseNothing_data() {
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("mixed cells") << false;
+        QTest::newRow("runs of cells") << true;
+    }
     void fewCandidatesLoseNothing() {
-        RowMaker maker(77);
+        QFETCH(bool, runs);
+        RowMaker maker(77, runs);
         for (int i = 0; i < 1500; ++i) {
-            const Row row = maker.make(2 + i % 30, Target::Utf8);
+            const Row row = maker.make(2 + i % (runs ? 60 : 30), Target::Utf8);
             const std::string few = writeLine(row, Target::Utf8);
             const std::string all = writing::writeLineWith(row, Target::Utf8, true);
             if (few.size() != all.size())
