@@ -11,7 +11,7 @@
 // and toggles) is a node; the codes in front of a cell are an edge from the state after the
 // previous cell to one that shows this cell right. A cell may be shown by several states (a
 // free foreground, reverse with the colours exchanged), so each step keeps every state
-// reached with its cheapest cost.
+// reached with its cheapest cost, less those another state surely beats.
 namespace vextil::irc::writing {
 
 namespace {
