@@ -12,6 +12,7 @@ VEXTIL_PACKAGES=(
   util-linux sed
   clang-format
   ngircd openssl
+  irssi tmux
 )
 
 vextil_install_missing() {
