@@ -1,5 +1,6 @@
 #pragma once
 
+#include "art/scheme.h"
 #include "art/shown_line.h"
 #include "irc/cell.h"
 
@@ -17,9 +18,6 @@
 class QPainter;
 
 namespace vextil::art {
-
-// The client's default colours, as light clients show them or as dark ones.
-enum class Scheme : std::uint8_t { Light, Dark };
 
 struct SchemeColours {
     QRgb foreground;
