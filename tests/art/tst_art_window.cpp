@@ -331,6 +331,35 @@ private Q_SLOTS:
         }
     }
 
+    // Each finding of the line check marks its line, in the gutter's letters.
+    void lineCheckMarks_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("letters");
+        QTest::newRow("plain") << QByteArray("\x03"
+                                             "4,5ok")
+                               << "";
+        QTest::newRow("colour runs into a digit") << QByteArray("\x03"
+                                                                "4"
+                                                                "5x")
+                                                  << "C";
+        QTest::newRow("foreground before comma digit") << QByteArray("\x03"
+                                                                     "4,x")
+                                                       << "";
+        QTest::newRow("Windows-1252 read as UTF-8") << QByteArray("\xDB\xB2") << "U";
+        QTest::newRow("too long and ambiguous") << QByteArray("\x03"
+                                                              "4"
+                                                              "5" +
+                                                              QByteArray(600, 'x'))
+                                                << "LC";
+    }
+    void lineCheckMarks() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, letters);
+        ArtFixture f("top\r\n" + line.toStdString());
+        QCOMPARE(art::ArtGutter::markText(f.view().cache().marks(1)), letters);
+        QCOMPARE(f.view().cache().markedLines(), letters.isEmpty() ? 0 : 1);
+    }
+
     void gutterMarksAndTooltip() {
         const std::string longLine(600, 'x');
         ArtFixture f("short\r\n" + longLine + "\r\nfine");
