@@ -18,6 +18,7 @@
 #include "bench/support/qt_bench_main.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -73,8 +74,11 @@ void keyToRepaint(benchmark::State& state, bool withArt) {
     }
     buffer.setSelStart(buffer.lineStartByte(buffer.lineCount() / 2) + 40);
     // The background check of every line ends first, so that only the key press is timed.
-    for (int i = 0; i < 100000 && window && !window->view().cache().allRead(); ++i)
+    QElapsedTimer checking;
+    checking.start();
+    for (int i = 0; i < 1000000 && window && !window->view().cache().allRead(); ++i)
         QCoreApplication::processEvents();
+    state.counters["all_checked_ms"] = double(checking.elapsed());
     QCoreApplication::processEvents();
     PaintCounter paints(withArt ? window->view().viewport() : box.viewport());
     const std::uint64_t readsBefore = withArt ? window->view().cache().reads() : 0;

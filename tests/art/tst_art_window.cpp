@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -450,6 +451,21 @@ private Q_SLOTS:
         QTRY_COMPARE(f.view().cache().markedLines(), 0);
         f.box->undo();
         QCOMPARE(QByteArray::fromStdString(f.buffer->text()), QByteArray::fromStdString(doc));
+    }
+
+    void placedBesideTheEditor() {
+        ArtFixture f("x");
+        f.window->hide();
+        f.box->setGeometry(0, 0, 200, 300);
+        QCoreApplication::processEvents();
+        art::ArtWindow beside(*f.buffer, f.settings, QString());
+        beside.resize(400, 300);
+        beside.showBeside(f.box.get());
+        QVERIFY(QTest::qWaitForWindowExposed(&beside));
+        const QRect screen = f.box->screen()->availableGeometry();
+        QVERIFY(!beside.frameGeometry().intersects(f.box->frameGeometry()));
+        QVERIFY(screen.contains(beside.frameGeometry()));
+        QVERIFY(beside.frameGeometry().left() > f.box->frameGeometry().right());
     }
 
     void closingKeepsSizeAndPlace() {
