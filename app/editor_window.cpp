@@ -2,6 +2,8 @@
 
 #include "app/app_context.h"
 #include "app/settings_apply.h"
+#include "art/art_window.h"
+#include "art/two_digit_command.h"
 #include "editor/byte_text_edit.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
@@ -46,7 +48,10 @@ EditorWindow::EditorWindow(AppContext& ctx)
     ui::centreOnScreen(*this);
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    // The art window draws this window's document.
+    ctx_.releaseArt();
+}
 
 void EditorWindow::buildLayout() {
     client_ = new QWidget(this);
@@ -182,6 +187,21 @@ void EditorWindow::buildMenus() {
     QAction* fr = bar->addAction(QStringLiteral("Find/Replace"));
     fr->setObjectName(QStringLiteral("f_r"));
     connect(fr, &QAction::triggered, this, &EditorWindow::f_r_Click);
+
+    QMenu* art = bar->addMenu(QStringLiteral("Art"));
+    art->setObjectName(QStringLiteral("art"));
+    addItem(art, "ArtView", QStringLiteral("Art View"), &EditorWindow::ArtView_Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    addItem(art, "TwoDigit", QStringLiteral("Write Two-Digit Colour Numbers"),
+            &EditorWindow::TwoDigit_Click);
+}
+
+void EditorWindow::ArtView_Click() {
+    ctx_.art()->showBeside(this);
+}
+
+void EditorWindow::TwoDigit_Click() {
+    art::writeTwoDigitColourNumbers(*buffer_);
 }
 
 QColor EditorWindow::backColor() const {

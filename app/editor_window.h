@@ -54,6 +54,9 @@ public:
     void green_Click();
     void gray_Click();
     void norm_Click();
+    // The Art menu.
+    void ArtView_Click();
+    void TwoDigit_Click();
 
     // Colour and format boxes.
     void Tn_Click(int n); // T0 ... T15

@@ -80,13 +80,15 @@ private Q_SLOTS:
         for (QAction* a : f.form->menuBar()->actions())
             top << a->text();
         QCOMPARE(top, (QStringList{"File", "Characters", "Variables", "Commands", "Options",
-                                   "Find/Replace"}));
+                                   "Find/Replace", "Art"}));
         QStringList file;
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
         QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "Exit=Exit"}));
+        // Only the art window has a key: the classic menus have none.
         for (QAction* a : f.form->findChildren<QAction*>())
-            QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+            QVERIFY2(a->shortcut().isEmpty() || a->objectName() == QLatin1String("ArtView"),
+                     qPrintable(a->objectName()));
         // The Top Most box is white on navy, as the band's other colours are, painted for real.
         auto* check = f.child<QCheckBox>("Check1");
         check->show();
