@@ -5,13 +5,18 @@
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "editor/byte_text_edit.h"
+#include "find/find_replace_window.h"
 #include "irc/line_check.h"
 #include "row_text.h"
 #include "support/editor_fixture.h"
+#include "support/temp_folder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
@@ -38,7 +43,31 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+std::string numbered(int n, const std::string& prefix) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += (i ? "\r\n" : "") + prefix + std::to_string(i);
+    return s;
+}
+
+// The first item of a menu that inserts something (not a submenu).
+QAction* firstItem(QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            if (QAction* inner = firstItem(a->menu()))
+                return inner;
+        } else if (!a->isSeparator()) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+using Edit = std::function<void(EditorFixture&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 class TestArtMenu : public QObject {
     Q_OBJECT
@@ -71,6 +100,75 @@ private Q_SLOTS:
         QTRY_COMPARE(rowText(view.cache().shown(1).row), QStringLiteral("hi!"));
         QTRY_COMPARE(w->findChild<QLabel*>(QStringLiteral("artCaretStatus"))->text(),
                      QStringLiteral("line 2, column 4"));
+    }
+
+    // Each way the editor changes the document shows in the art window, re-reading only the
+    // lines that changed.
+    void editorChangesShowLive_data() {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<int>("reads");
+        auto at = [](EditorFixture& f, int line, int col) {
+            f.buffer().setSelStart(f.buffer().lineStartByte(line) + col);
+        };
+        QTest::newRow("typing") << Edit([at](EditorFixture& f) {
+            at(f, 5, 2);
+            QTest::keyClicks(&f.form->rtb1(), "Q");
+        }) << 1;
+        QTest::newRow("colour box") << Edit([at](EditorFixture& f) {
+            at(f, 6, 0);
+            f.form->Tn_Click(4);
+        }) << 1;
+        QTest::newRow("Characters menu") << Edit([at](EditorFixture& f) {
+            at(f, 7, 1);
+            firstItem(f.form->findChild<QMenu*>(QStringLiteral("chars")))->trigger();
+        }) << 1;
+        QTest::newRow("paste") << Edit([at](EditorFixture& f) {
+            at(f, 8, 1);
+            QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
+            f.form->rtb1().paste();
+        }) << 2;
+        QTest::newRow("undo") << Edit([at](EditorFixture& f) {
+            at(f, 9, 0);
+            f.form->Tn_Click(4);
+            f.form->rtb1().undo();
+        }) << 1; // both before the next pass: the line is read once
+        QTest::newRow("Replace All") << Edit([](EditorFixture& f) {
+            f.form->findChild<QAction*>(QStringLiteral("f_r"))->trigger();
+            FindReplaceWindow* d = f.ctx->existingFindReplace();
+            d->setBeep([] {});
+            d->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("row 13"));
+            d->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("ROW 13"));
+            d->Command4_Click();
+        }) << 1;
+        QTest::newRow("opening a file") << Edit([](EditorFixture& f) {
+            const QString path = f.configDir.filePath(QStringLiteral("art.txt"));
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray::fromStdString(numbered(12, "\x03"
+                                                              "3new ")));
+            file.close();
+            f.form->LoadDocument(path);
+        }) << 12;
+    }
+    void editorChangesShowLive() {
+        QFETCH(Edit, edit);
+        QFETCH(int, reads);
+        EditorFixture f;
+        f.buffer().setText(numbered(20, "\x03"
+                                        "4,2row "));
+        art::ArtWindow* w = openArt(f);
+        QVERIFY(w);
+        art::LineCache& cache = w->view().cache();
+        QTRY_VERIFY(cache.allRead());
+        QCoreApplication::processEvents();
+        const std::uint64_t before = cache.reads();
+        edit(f);
+        QTRY_VERIFY(cache.allRead());
+        QCOMPARE(cache.lineCount(), f.buffer().lineCount());
+        for (int i = 0; i < f.buffer().lineCount(); ++i)
+            QCOMPARE(rowText(cache.shown(i).row),
+                     rowText(art::showLine(f.buffer().lineBytes(i)).row));
+        QCOMPARE(int(cache.reads() - before), reads);
     }
 
     void reopenedWindowIsTheSameWithItsPlace() {
