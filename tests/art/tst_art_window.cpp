@@ -98,8 +98,18 @@ private Q_SLOTS:
         }) << 1; // both changes before the next pass: the line is read once
         QTest::newRow("replace all of one line") << Edit([](ArtFixture& f) {
             std::string t = f.buffer->text();
-            t.replace(t.find("row 33"), 6, "ROW 33");
+            t.replace(t.find("row 3"), 5, "ROW 3");
             f.buffer->replaceText(t);
+        }) << 1;
+        QTest::newRow("lines removed") << Edit([](ArtFixture& f) {
+            f.buffer->setSelStart(f.buffer->lineStartByte(2));
+            f.buffer->setSelLength(f.buffer->lineStartByte(6) - f.buffer->lineStartByte(2));
+            f.buffer->setSelectedText("");
+        }) << 1;
+        QTest::newRow("all but one line removed") << Edit([](ArtFixture& f) {
+            f.buffer->setSelStart(f.buffer->lineStartByte(1));
+            f.buffer->setSelLength(f.buffer->size());
+            f.buffer->setSelectedText("");
         }) << 1;
         QTest::newRow("open") << Edit([](ArtFixture& f) {
             f.buffer->setText(numbered(12, "\x03"
@@ -119,6 +129,9 @@ private Q_SLOTS:
         QTRY_VERIFY(f.view().cache().allRead());
         compareWithEngine(f);
         QCOMPARE(int(f.view().cache().reads() - before), reads);
+        // What is on screen, drawn in parts as lines changed, is what a full drawing shows.
+        QCoreApplication::processEvents();
+        QCOMPARE(f.onScreen(), f.shot());
     }
 
     // A line deep in a long document, and a very long line: nothing is cut.
