@@ -134,6 +134,24 @@ private Q_SLOTS:
         QCOMPARE(f.onScreen(), f.shot());
     }
 
+    // Scrolled both ways by odd amounts, the screen shows what a full drawing does.
+    void scrollingMovesThePicture() {
+        std::string doc;
+        for (int i = 0; i < 200; ++i)
+            doc += "\x03" + std::to_string(i % 16) + "," + std::to_string((i + 5) % 16) +
+                   std::string(std::size_t(150 + i % 7), char('a' + i % 26)) + "\r\n";
+        ArtFixture f(doc);
+        QScrollBar* v = f.view().verticalScrollBar();
+        QScrollBar* h = f.view().horizontalScrollBar();
+        for (const QPoint by : {QPoint(0, 37), QPoint(13, 0), QPoint(29, 211), QPoint(-7, -50)}) {
+            h->setValue(h->value() + by.x());
+            v->setValue(v->value() + by.y());
+            QCoreApplication::processEvents();
+            QCOMPARE(f.onScreen(), f.shot());
+        }
+        QVERIFY(v->value() > 0 && h->value() > 0);
+    }
+
     // A line deep in a long document, and a very long line: nothing is cut.
     void everyLineAndColumn() {
         std::string doc = numbered(3000);
