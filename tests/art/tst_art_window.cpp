@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -406,6 +407,10 @@ private Q_SLOTS:
         const int y = f.view().cellRect(1, 0).center().y();
         QCOMPARE(gutter->toolTipAt({2, y}), QStringLiteral("line 2: 600 bytes, %1 fit").arg(limit));
         QCOMPARE(gutter->toolTipAt({2, f.view().cellRect(0, 0).center().y()}), QString());
+        // Hovering shows it.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, y), gutter->mapToGlobal(QPoint(2, y)));
+        QApplication::sendEvent(gutter, &hover);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("line 2: 600 bytes, %1 fit").arg(limit));
         // The mark is drawn in the gutter's row of the line, not in the others.
         const QImage g = gutter->grab().toImage();
         QVERIFY(g.pixel(4, y) != g.pixel(4, f.view().cellRect(2, 0).center().y()));
