@@ -171,11 +171,13 @@ void ArtWindow::placeBeside(QWidget* editor) {
     const QScreen* screen = editor->screen();
     if (!screen)
         return;
-    // The frame around the client area, as the editor's shows it.
-    const QMargins frame(geometry().left() - frameGeometry().left(),
-                         geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
+    // The frame around the client area: not known before this window is first shown, so the
+    // editor's, which the same window manager draws.
+    const QRect inner = editor->geometry();
+    const QRect outerEditor = editor->frameGeometry();
+    const QMargins frame(inner.left() - outerEditor.left(), inner.top() - outerEditor.top(),
+                         outerEditor.right() - inner.right(),
+                         outerEditor.bottom() - inner.bottom());
     const QSize outer = size().grownBy(frame);
     if (const auto r =
             art::placeBeside(editor->frameGeometry(), outer, screen->availableGeometry())) {
