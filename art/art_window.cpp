@@ -53,13 +53,13 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
 ArtWindow::~ArtWindow() = default;
 
 void ArtWindow::buildMenus() {
-    file_ = menuBar()->addMenu(QStringLiteral("File"));
+    file_ = menuBar()->addMenu(QStringLiteral("&File"));
     file_->setObjectName(QStringLiteral("artFile"));
     QAction* close = file_->addAction(QStringLiteral("Close"), this, &QWidget::close);
     close->setObjectName(QStringLiteral("artClose"));
     close->setShortcut(QKeySequence::Close);
 
-    viewMenu_ = menuBar()->addMenu(QStringLiteral("View"));
+    viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
     viewMenu_->setObjectName(QStringLiteral("artViewMenu"));
     QAction* in = viewMenu_->addAction(QStringLiteral("Zoom In"), view_, &ArtView::zoomIn);
     in->setObjectName(QStringLiteral("artZoomIn"));

@@ -66,8 +66,8 @@ private Q_SLOTS:
         ArtFixture f("x");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Vextil-Art"));
         QCOMPARE(f.window->objectName(), QStringLiteral("ArtWindow"));
-        QCOMPARE(f.window->fileMenu()->title(), QStringLiteral("File"));
-        QCOMPARE(f.window->viewMenu()->title(), QStringLiteral("View"));
+        QCOMPARE(f.window->fileMenu()->title(), QStringLiteral("&File"));
+        QCOMPARE(f.window->viewMenu()->title(), QStringLiteral("&View"));
     }
 
     // Every kind of change shows at once, and only the lines it replaced are read again.
