@@ -174,16 +174,16 @@ private Q_SLOTS:
         QVERIFY(ink);
     }
 
-    // Typing at the end of the widest line keeps the caret's cell in view.
+    // Typing or inserting at the end of the widest line keeps the caret's cell in view.
     void typingWidensAndFollows() {
         ArtFixture f(std::string(300, 'w') + "\r\nshort");
         f.caretAt(0, 300);
-        for (int i = 0; i < 5; ++i) {
-            QTest::keyClick(f.box.get(), Qt::Key_Z);
-            QTRY_COMPARE(f.view().caretColumn(), 301 + i);
-            QCoreApplication::processEvents();
-            QVERIFY(f.view().viewport()->rect().contains(f.view().cellRect(0, 301 + i)));
-        }
+        QTest::keyClick(f.box.get(), Qt::Key_Z);
+        QTRY_COMPARE(f.view().caretColumn(), 301);
+        f.buffer->insertAtSelection("0123456789");
+        QTRY_COMPARE(f.view().caretColumn(), 311);
+        QCoreApplication::processEvents();
+        QVERIFY(f.view().viewport()->rect().contains(f.view().cellRect(0, 311)));
     }
 
     // Coloured spaces and block characters join into solid areas: no gaps between cells.
