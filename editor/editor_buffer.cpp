@@ -14,9 +14,81 @@
 namespace vextil {
 
 EditorBuffer::EditorBuffer(ByteTextEdit& box)
-    : box_(box) {}
+    : box_(box)
+    , signals_(std::make_unique<DocumentSignals>()) {
+    QTextDocument* doc = box_.document();
+    blockCount_ = doc->blockCount();
+    QObject::connect(doc, &QTextDocument::contentsChange, signals_.get(),
+                     [this](int position, int, int added) { onContentsChange(position, added); });
+    DocumentSignals* sig = signals_.get();
+    QObject::connect(&box_, &QPlainTextEdit::cursorPositionChanged, sig,
+                     &DocumentSignals::selectionChanged);
+    QObject::connect(&box_, &QPlainTextEdit::selectionChanged, sig,
+                     &DocumentSignals::selectionChanged);
+}
 
 EditorBuffer::~EditorBuffer() = default;
+
+void EditorBuffer::onContentsChange(int position, int charsAdded) {
+    const QTextDocument* doc = box_.document();
+    // The removed characters are gone, so the removed lines are reckoned from the change in
+    // the line count: the lines from the change's start to its end now replace them.
+    const int last = doc->characterCount() - 1;
+    const int first = doc->findBlock(std::clamp(position, 0, last)).blockNumber();
+    const int end = doc->findBlock(std::clamp(position + charsAdded, 0, last)).blockNumber();
+    const int added = std::max(first, end) - first + 1;
+    const int count = doc->blockCount();
+    const int removed = added - (count - blockCount_);
+    blockCount_ = count;
+    Q_EMIT signals_->linesChanged(first, removed, added);
+}
+
+int EditorBuffer::lineCount() const {
+    return box_.document()->blockCount();
+}
+
+std::string EditorBuffer::lineBytes(int line) const {
+    return glyphs::toBytes(box_.document()->findBlockByNumber(line).text());
+}
+
+std::int64_t EditorBuffer::lineLength(int line) const {
+    const QTextBlock b = box_.document()->findBlockByNumber(line);
+    return b.isValid() ? b.length() - 1 : 0;
+}
+
+std::int64_t EditorBuffer::lineStartByte(int line) const {
+    const QTextBlock b = box_.document()->findBlockByNumber(line);
+    return b.isValid() ? static_cast<std::int64_t>(b.position()) + line : size();
+}
+
+int EditorBuffer::lineOfByte(std::int64_t byte) const {
+    const QTextDocument* doc = box_.document();
+    // The last line whose first byte is at or before the position.
+    int lo = 0;
+    int hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (static_cast<std::int64_t>(doc->findBlockByNumber(mid).position()) + mid <= byte)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+void EditorBuffer::replaceLines(std::span<const std::pair<int, std::string>> lines) {
+    QTextCursor c(box_.document());
+    c.beginEditBlock();
+    for (const auto& [line, bytes] : lines) {
+        const QTextBlock b = box_.document()->findBlockByNumber(line);
+        if (!b.isValid())
+            continue;
+        c.setPosition(b.position());
+        c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+        c.insertText(glyphs::fromBytes(bytes));
+    }
+    c.endEditBlock();
+}
 
 std::string EditorBuffer::text() const {
     // toPlainText() turns the no-break space into a plain one; the raw text keeps it.
@@ -31,10 +103,23 @@ void EditorBuffer::setText(std::string_view bytes) {
 }
 
 void EditorBuffer::replaceText(std::string_view bytes) {
+    // Only the part between what the old and new text share at their start and end is
+    // replaced, so that views re-read just the lines that really changed.
+    QString now = box_.document()->toRawText();
+    now.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const QString next = glyphs::fromBytes(bytes);
+    const qsizetype shorter = std::min(now.size(), next.size());
+    qsizetype head = 0;
+    while (head < shorter && now[head] == next[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && now[now.size() - 1 - tail] == next[next.size() - 1 - tail])
+        ++tail;
     QTextCursor c(box_.document());
     c.beginEditBlock();
-    c.select(QTextCursor::Document);
-    c.insertText(glyphs::fromBytes(bytes));
+    c.setPosition(static_cast<int>(head));
+    c.setPosition(static_cast<int>(now.size() - tail), QTextCursor::KeepAnchor);
+    c.insertText(next.mid(head, next.size() - head - tail));
     c.endEditBlock();
     c.setPosition(0);
     box_.setTextCursor(c);
@@ -53,17 +138,7 @@ int EditorBuffer::boxPos(std::int64_t byte) const {
     const QTextDocument* doc = box_.document();
     if (byte <= 0)
         return 0;
-    // The last block whose first byte is at or before the position.
-    int lo = 0;
-    int hi = doc->blockCount() - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        const QTextBlock b = doc->findBlockByNumber(mid);
-        if (static_cast<std::int64_t>(b.position()) + mid <= byte)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
+    const int lo = lineOfByte(byte);
     const QTextBlock block = doc->findBlockByNumber(lo);
     const std::int64_t offset = byte - (static_cast<std::int64_t>(block.position()) + lo);
     // A position between the CR and the LF of a pair stays in front of the pair.
@@ -83,6 +158,10 @@ void EditorBuffer::setSelStart(std::int64_t pos) {
 std::int64_t EditorBuffer::selLength() const {
     const QTextCursor c = box_.textCursor();
     return bytePos(c.selectionEnd()) - bytePos(c.selectionStart());
+}
+
+std::int64_t EditorBuffer::caret() const {
+    return bytePos(box_.textCursor().position());
 }
 
 void EditorBuffer::setSelLength(std::int64_t length) {
