@@ -231,6 +231,7 @@ private Q_SLOTS:
         QByteArray plain;
         {
             EditorFixture f;
+            f.dialogs.answers = {ui::Button::No}; // the save question at close
             f.form->close();
             plain = fileBytes(f.ctx->settingsPath);
         }
@@ -238,6 +239,7 @@ private Q_SLOTS:
         art::ArtWindow* w = openArt(f);
         QVERIFY(w);
         w->findChild<QAction*>(QStringLiteral("artDark"))->trigger();
+        f.dialogs.answers = {ui::Button::No};
         f.form->close();
         QVERIFY(!plain.isEmpty());
         QCOMPARE(fileBytes(f.ctx->settingsPath), plain);
