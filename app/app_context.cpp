@@ -2,6 +2,9 @@
 
 #include "app/editor_window.h"
 
+#include "art/art_preferences.h"
+#include "art/art_window.h"
+
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
 #include "ui/help_window.h"
@@ -28,6 +31,7 @@ AppContext::~AppContext() {
     delete viewer_.data();
     delete settingsDialog_.data();
     delete findReplace_.data();
+    releaseArt();
 }
 
 EditorBuffer& AppContext::document() const {
@@ -56,6 +60,25 @@ SettingsDialog* AppContext::newSettingsDialog() {
     return track(settingsDialog_, new SettingsDialog(*this));
 }
 
+art::ArtWindow* AppContext::art() {
+    if (!art_)
+        art_ = new art::ArtWindow(document(), settings, art::preferencesPathBeside(settingsPath));
+    return art_;
+}
+
+art::ArtWindow* AppContext::existingArt() const {
+    return art_;
+}
+
+void AppContext::settingsChanged() {
+    if (art_)
+        art_->settingsChanged();
+}
+
+void AppContext::releaseArt() {
+    delete art_.data();
+}
+
 HelpWindow* AppContext::existingHelp() const {
     return help_;
 }
@@ -77,6 +100,7 @@ void AppContext::closeOtherWindows() {
             delete w;
         }
     }
+    releaseArt();
 }
 
 } // namespace vextil

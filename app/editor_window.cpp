@@ -2,6 +2,8 @@
 
 #include "app/app_context.h"
 #include "app/settings_apply.h"
+#include "art/art_window.h"
+#include "art/two_digit_command.h"
 #include "editor/byte_text_edit.h"
 #include "editor/irc_codes.h"
 #include "files/settings_dialog.h"
@@ -14,6 +16,7 @@
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/help_window.h"
+#include "ui/memory_guard.h"
 #include "ui/splash_window.h"
 #include "ui/stacked_button.h"
 #include "ui/twips.h"
@@ -43,6 +46,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     buildMenus();
     buildInsertMenus();
     buildFormatAndHelpMenus();
+    buildArtMenu();
     buildBlocksMenu();
     // The document at start is a new one, in the encoding chosen for new documents.
     buffer_->setText({}, newDocumentFormat());
@@ -67,7 +71,10 @@ EditorWindow::EditorWindow(AppContext& ctx)
     ui::centreOnScreen(*this);
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    // The art window draws this window's document.
+    ctx_.releaseArt();
+}
 
 void EditorWindow::buildLayout() {
     client_ = new QWidget(this);
@@ -213,6 +220,27 @@ void EditorWindow::buildMenus() {
     connect(fr, &QAction::triggered, this, &EditorWindow::f_r_Click);
 }
 
+void EditorWindow::buildArtMenu() {
+    // The last menu: the art window and what checks the document as a channel will read it.
+    QMenu* art = menuBar()->addMenu(QStringLiteral("&Art"));
+    art->setObjectName(QStringLiteral("art"));
+    QAction* view = art->addAction(QStringLiteral("Art View"));
+    view->setObjectName(QStringLiteral("ArtView"));
+    view->setShortcut(Qt::CTRL | Qt::Key_E);
+    connect(view, &QAction::triggered, this, &EditorWindow::ArtView_Click);
+    QAction* twoDigit = art->addAction(QStringLiteral("Write Two-Digit Colour Numbers"));
+    twoDigit->setObjectName(QStringLiteral("TwoDigit"));
+    connect(twoDigit, &QAction::triggered, this, &EditorWindow::TwoDigit_Click);
+}
+
+void EditorWindow::ArtView_Click() {
+    ctx_.art()->showBeside(this);
+}
+
+void EditorWindow::TwoDigit_Click() {
+    art::writeTwoDigitColourNumbers(*buffer_);
+}
+
 void EditorWindow::buildFormatAndHelpMenus() {
     // The keys IRC clients use for the codes, inserted as the format boxes insert them; in a
     // menu of their own so that they can be seen. Ctrl+K puts in the colour code alone, as
@@ -331,7 +359,10 @@ void EditorWindow::Command1_Click() {
 void EditorWindow::Command4_Click() {
     ViewerWindow* viewer = ctx_.viewer();
     viewer->setBackColor(backColor());
-    viewer->text1().setText(buffer_->text(), buffer_->format());
+    // A copy of the whole document: without the memory for it the viewer keeps its text.
+    if (!ui::guardMemory(this,
+                         [&] { viewer->text1().setText(buffer_->text(), buffer_->format()); }))
+        return;
     viewer->show();
     viewer->raise();
     viewer->clearGrid();

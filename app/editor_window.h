@@ -58,6 +58,9 @@ public:
     void green_Click();
     void gray_Click();
     void norm_Click();
+    // The Art menu.
+    void ArtView_Click();
+    void TwoDigit_Click();
 
     // Colour and format boxes.
     void Tn_Click(int n); // T0 ... T15
@@ -115,8 +118,11 @@ protected:
 
 private:
     void Form_Resize();
-    // Returns false when the user cancelled the close.
+    // Returns false when the user cancelled the close, or answered Yes and the save was not
+    // made.
     bool closePrompt();
+    // The SAVE command; true when the document was written.
+    bool saveThroughDialog();
     // The file dialog of the document commands; empty when it was cancelled.
     QString askDocumentPath(bool forSaving);
     void applyTheme(const QColor& c);
@@ -129,6 +135,7 @@ private:
     void buildColourBoxes();
     void buildInsertMenus();
     void buildFormatAndHelpMenus();
+    void buildArtMenu();
     void buildRecentMenu(QMenu* file);
     void buildFormatMenus(QMenu* file);
     void buildBlocksMenu();
@@ -147,8 +154,6 @@ private:
     void refreshRecentMenu();
     // A caption shown as it is spelt.
     static QString titleText(const QString& text);
-    // The SAVE button's work; true when the file was written.
-    bool saveThroughDialog();
 
     AppContext& ctx_;
     QWidget* client_ = nullptr;

@@ -1,9 +1,12 @@
 #include "editor/byte_text_edit.h"
 
+#include "document/capacity.h"
 #include "editor/box_text.h"
 #include "editor/display_glyphs.h"
 #include "text/cp1252.h"
 #include "ui/art_font.h"
+#include "ui/dialogs.h"
+#include "ui/memory_guard.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -13,6 +16,7 @@
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QUrl>
 #include <algorithm>
@@ -56,6 +60,19 @@ QMimeData* ByteTextEdit::createMimeDataFromSelection() const {
     return data;
 }
 
+std::int64_t ByteTextEdit::selectionBytes() const {
+    const QTextCursor c = textCursor();
+    return bytePosition(c.selectionEnd()) - bytePosition(c.selectionStart());
+}
+
+bool ByteTextEdit::admitEdit(std::int64_t removed, std::int64_t added) {
+    const std::int64_t before = byteSize();
+    if (capacity::admitsEdit(before, before - removed + added))
+        return true;
+    ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    return false;
+}
+
 bool ByteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasText();
 }
@@ -63,13 +80,19 @@ bool ByteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 void ByteTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
         return;
-    // A paste is a step of its own.
-    QTextCursor c = textCursor();
-    c.beginEditBlock();
-    insertBytes(c, bytesFromOutside(source->text()));
-    c.endEditBlock();
-    setTextCursor(c);
-    ensureCursorVisible();
+    // A clipboard may hold more than there is memory for in the box's form.
+    ui::guardMemory(this, [&] {
+        const std::string bytes = bytesFromOutside(source->text());
+        if (!admitEdit(selectionBytes(), static_cast<std::int64_t>(bytes.size())))
+            return;
+        // A paste is a step of its own.
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        insertBytes(c, bytes);
+        c.endEditBlock();
+        setTextCursor(c);
+        ensureCursorVisible();
+    });
 }
 
 void ByteTextEdit::typeText(std::string_view bytes) {
@@ -163,12 +186,22 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (!typed.isEmpty() && typed.at(0).isPrint()) {
         // Typed characters go through the code page like pasted ones.
-        typeText(bytesFromOutside(typed));
+        const std::string bytes = bytesFromOutside(typed);
+        if (admitEdit(selectionBytes(), static_cast<std::int64_t>(bytes.size())))
+            typeText(bytes);
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        typeText("\t");
+        if (admitEdit(selectionBytes(), 1))
+            typeText("\t");
+        event->accept();
+        return;
+    }
+    // A line break is the document's: CR LF, two bytes, or LF.
+    const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (lineBreak &&
+        !admitEdit(selectionBytes(), static_cast<std::int64_t>(format_.breakBytes().size()))) {
         event->accept();
         return;
     }
@@ -178,6 +211,11 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
 void ByteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (event->commitString().isEmpty()) {
         QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    const std::string bytes = bytesFromOutside(event->commitString());
+    if (!admitEdit(selectionBytes(), static_cast<std::int64_t>(bytes.size()))) {
+        event->accept();
         return;
     }
     // The box takes the replacement and the preedit; the committed characters go in as

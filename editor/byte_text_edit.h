@@ -15,7 +15,8 @@ namespace vextil {
 // document's format, so that every byte survives; whatever comes in from outside (typing,
 // pasting, dropping) becomes bytes of that format first (through Windows-1252, or as UTF-8), and
 // what goes out to the clipboard is the real characters, control codes included, so that a
-// paste into an IRC client carries the codes.
+// paste into an IRC client carries the codes. What the user types, pastes or drops is held to
+// the document's capacity (document/capacity.h).
 class ByteTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -33,12 +34,19 @@ public:
     std::int64_t bytePosition(int boxPos) const;
     // The box position of a byte; one inside a character or a CR LF pair goes in front of it.
     int boxPosition(std::int64_t bytePos) const;
+    // Where a block (a line) starts in bytes.
+    std::int64_t blockStartByte(int block) const;
     std::string bytesBetween(int from, int to) const;
     // Puts the bytes in at the cursor, shown in the document's format.
     void insertBytes(QTextCursor& cursor, std::string_view bytes) const;
     // Text from outside as bytes of the document's format. In an LF document a CR LF pair
     // becomes the LF that breaks its lines.
     std::string bytesFromOutside(const QString& text) const;
+    // The selection's length in bytes.
+    std::int64_t selectionBytes() const;
+    // Whether an edit that takes `removed` bytes out and puts `added` in keeps within the
+    // capacity; when it does not, the user is told and the edit must not be made.
+    bool admitEdit(std::int64_t removed, std::int64_t added);
 
 Q_SIGNALS:
     // A file from outside was dropped on the box (the first local one, when there were
@@ -66,7 +74,6 @@ private:
     void typeText(std::string_view bytes);
     // Sets the reading without touching the text; the undo step of a conversion calls it.
     void applyFormat(DocumentFormat format);
-    std::int64_t blockStartByte(int block) const;
     friend class FormatStep;
 
     bool typing_ = false;

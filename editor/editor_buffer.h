@@ -1,12 +1,15 @@
 #pragma once
 
+#include "editor/document_signals.h"
 #include "text/document_format.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QObject;
 
@@ -19,10 +22,30 @@ class ByteTextEdit;
 // the box keeps it as one paragraph break, and a UTF-8 character counts its bytes. Reading and
 // writing the selection and inserting at it take time in the logarithm of the document, not its
 // length.
+//
+// A line is what lies between two of the format's line breaks (in a CR LF document a lone CR or
+// LF is a byte of its line), without the break. Line access takes the logarithm of the document
+// plus the line's length.
 class EditorBuffer {
 public:
     explicit EditorBuffer(ByteTextEdit& box);
     ~EditorBuffer();
+    EditorBuffer(const EditorBuffer&) = delete;
+    EditorBuffer& operator=(const EditorBuffer&) = delete;
+
+    // Changes and caret moves, from any source (typing, menus, undo, opening a file).
+    DocumentSignals& documentSignals() { return *signals_; }
+
+    int lineCount() const;
+    std::string lineBytes(int line) const;
+    std::int64_t lineLength(int line) const;
+    std::int64_t lineStartByte(int line) const;
+    // The line holding the byte; a position between the CR and LF of a line end, or at it,
+    // belongs to the line the pair ends. Clamped to the document.
+    int lineOfByte(std::int64_t bytePos) const;
+    // Gives each listed line (by number, all distinct) new bytes without a CR LF pair, as one
+    // undo step; the other lines keep theirs.
+    void replaceLines(std::span<const std::pair<int, std::string>> lines);
 
     std::string text() const;
     DocumentFormat format() const;
@@ -40,6 +63,8 @@ public:
     // Removes any selection and puts the caret at the byte position (clamped to the document).
     void setSelStart(std::int64_t pos);
     std::int64_t selLength() const;
+    // The end of the selection that moves (the caret); selStart when nothing is selected.
+    std::int64_t caret() const;
     // Selects that many bytes from selStart.
     void setSelLength(std::int64_t length);
 
@@ -48,11 +73,14 @@ public:
     void setSelectedText(std::string_view bytes);
 
     // The one insertion primitive: the snippet goes in front of the selected text, nothing
-    // stays selected and the caret ends behind the former selection. One undo step.
-    void insertAtSelection(std::string_view snippet);
+    // stays selected and the caret ends behind the former selection. One undo step. Refused,
+    // with the user told, when the document would pass its capacity; false then.
+    bool insertAtSelection(std::string_view snippet);
 
     void focus();
 
+    // A number that changes with every change of the text, and only then.
+    std::uint64_t revision() const;
     // Whether the document differs from what was last opened, saved or started afresh. Every
     // edit sets it and undoing back to that state clears it again; a new text starts clear.
     bool isModified() const;
@@ -68,7 +96,11 @@ private:
     std::int64_t bytePos(int boxPos) const;
     int boxPos(std::int64_t bytePos) const;
 
+    void onContentsChange(int position, int charsAdded);
+
     ByteTextEdit& box_;
+    std::unique_ptr<DocumentSignals> signals_;
+    int blockCount_ = 1; // as the last change left it
     // The receiver of the change handler's connections, so that replacing it drops them all.
     std::unique_ptr<QObject> watcher_;
     std::shared_ptr<std::function<void(bool)>> handler_;

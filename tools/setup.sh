@@ -11,7 +11,7 @@ VEXTIL_PACKAGES=(
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
   util-linux sed
   clang-format
-  ngircd openssl
+  ngircd openssl irssi tmux
 )
 
 vextil_install_missing() {

@@ -21,7 +21,7 @@ bool splitViewLines(std::string_view text, ViewLineSlots& lines, DocumentFormat 
 // The "IRC View" command: splits text into ViewLines and paints every colour segment of every
 // line, with the grid hidden meanwhile, one cell per character of the text's encoding. An empty
 // text shows a message and changes nothing; a text over the limits shows a message and leaves
-// the grid hidden.
+// the grid hidden. The painter's message is shown at most once in a view.
 void IrcView(ViewerState& state, ViewerHost& host, std::string_view text,
              DocumentFormat format = {});
 
