@@ -56,6 +56,7 @@ EditorBuffer::EditorBuffer(ByteTextEdit& box)
                      &DocumentSignals::selectionChanged);
     QObject::connect(&box_, &QPlainTextEdit::selectionChanged, sig,
                      &DocumentSignals::selectionChanged);
+    QObject::connect(&box_, &ByteTextEdit::formatChanged, sig, &DocumentSignals::formatChanged);
 }
 
 EditorBuffer::~EditorBuffer() = default;
