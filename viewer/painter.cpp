@@ -48,10 +48,11 @@ struct CodeReading {
 // The numbers after the code: a foreground and, in the three pair shapes "DD,D?", "D,D??" and
 // "D,D?", a background; what is missing comes from the carried colours.
 CodeReading readCode(std::string_view a, const ViewerState& state) {
-    const bool commaSecond =
-        (a.size() == 4 || a.size() == 5) && isDigit(a[0]) && a[1] == ',' && isDigit(a[2]);
+    // The shapes are told by the number of characters; digits and commas are single bytes.
+    const std::size_t n = charCount(a, state.encoding);
+    const bool commaSecond = (n == 4 || n == 5) && isDigit(a[0]) && a[1] == ',' && isDigit(a[2]);
     const bool commaThird =
-        a.size() == 5 && isDigit(a[0]) && isDigit(a[1]) && a[2] == ',' && isDigit(a[3]);
+        n == 5 && isDigit(a[0]) && isDigit(a[1]) && a[2] == ',' && isDigit(a[3]);
     std::string_view fore;
     std::string_view back;
     if (commaSecond) {
@@ -149,7 +150,8 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
                  int nextCodePos, int lineNo) {
     // A new line, or a bare code before a space and four more characters, starts from black on
     // white.
-    if (lineNo != state.LastLine || (afterCode.size() == 5 && afterCode[0] == ' ')) {
+    if (lineNo != state.LastLine ||
+        (charCount(afterCode, state.encoding) == 5 && afterCode[0] == ' ')) {
         state.CellBack = kWhite;
         state.CellFore = kBlack;
     }
