@@ -35,11 +35,10 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFont(ui::artFont());
     setUndoRedoEnabled(true);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int, int) {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
         if (!typing_)
             runOpen_ = false;
-        // Blocks up to the one holding the edit keep their starts.
-        cacheValid_ = std::min(cacheValid_, document()->findBlock(pos).blockNumber() + 1);
+        noteEdit(pos, added);
     });
 
     // White, and the selection stays highlighted while a colour box has the focus.

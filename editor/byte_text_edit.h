@@ -80,8 +80,13 @@ private:
     bool runOpen_ = false;
     int runEnd_ = 0;
     DocumentFormat format_;
-    // Where each block starts in bytes, for UTF-8 documents: good for the blocks in front of
-    // cacheValid_, extended on demand, cut back to the first block an edit touches.
+    // For UTF-8 documents, where a block's bytes are not its length: each block's bytes, kept
+    // up to date edit by edit (measuring only the blocks an edit touched), and where each block
+    // starts, good for the blocks in front of cacheValid_ and summed up on demand.
+    void noteEdit(int pos, int added);
+    void measureBlocks() const;
+    mutable std::vector<std::int64_t> blockBytes_;
+    mutable bool measured_ = false;
     mutable std::vector<std::int64_t> blockStarts_;
     mutable int cacheValid_ = 0;
 };

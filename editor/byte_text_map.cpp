@@ -30,6 +30,7 @@ private:
 
 void ByteTextEdit::applyFormat(DocumentFormat format) {
     cacheValid_ = 0;
+    measured_ = false;
     if (format == format_)
         return;
     format_ = format;
@@ -50,6 +51,7 @@ void ByteTextEdit::setDocument(std::string_view bytes, DocumentFormat format) {
         setTextCursor(c);
     }
     cacheValid_ = 0;
+    measured_ = false;
 }
 
 void ByteTextEdit::reformat(std::string_view bytes, DocumentFormat format) {
@@ -65,33 +67,70 @@ void ByteTextEdit::reformat(std::string_view bytes, DocumentFormat format) {
     setTextCursor(c);
 }
 
+void ByteTextEdit::measureBlocks() const {
+    blockBytes_.clear();
+    blockBytes_.reserve(static_cast<std::size_t>(document()->blockCount()));
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        blockBytes_.push_back(glyphs::blockBytes(b, format_));
+    measured_ = true;
+    cacheValid_ = 0;
+}
+
+void ByteTextEdit::noteEdit(int pos, int added) {
+    const QTextDocument* doc = document();
+    const int last = doc->characterCount() - 1;
+    const int first = doc->findBlock(std::clamp(pos, 0, last)).blockNumber();
+    // Blocks up to the one holding the edit keep their starts.
+    cacheValid_ = std::min(cacheValid_, first + 1);
+    if (!measured_ || format_.encoding != Encoding::Utf8) {
+        measured_ = false;
+        return;
+    }
+    // The blocks first..end now stand where first..end - (blocks added) stood.
+    const int end = doc->findBlock(std::clamp(pos + added, 0, last)).blockNumber();
+    const int oldEnd = end - (doc->blockCount() - static_cast<int>(blockBytes_.size()));
+    if (oldEnd < first - 1 || oldEnd >= static_cast<int>(blockBytes_.size())) {
+        measured_ = false;
+        return;
+    }
+    const auto at = blockBytes_.begin() + first;
+    blockBytes_.erase(at, blockBytes_.begin() + oldEnd + 1);
+    std::vector<std::int64_t> fresh;
+    QTextBlock b = doc->findBlockByNumber(first);
+    for (int k = first; k <= end; ++k, b = b.next())
+        fresh.push_back(glyphs::blockBytes(b, format_));
+    blockBytes_.insert(blockBytes_.begin() + first, fresh.begin(), fresh.end());
+}
+
 std::int64_t ByteTextEdit::blockStartByte(int block) const {
     const QTextDocument* doc = document();
     const auto brk = static_cast<std::int64_t>(format_.breakBytes().size());
     if (format_.encoding == Encoding::Cp1252)
         return doc->findBlockByNumber(block).position() + block * (brk - 1);
+    if (!measured_)
+        measureBlocks();
     if (static_cast<int>(blockStarts_.size()) < doc->blockCount())
         blockStarts_.resize(static_cast<std::size_t>(doc->blockCount()));
     if (cacheValid_ == 0) {
         blockStarts_[0] = 0;
         cacheValid_ = 1;
     }
-    if (block < cacheValid_)
-        return blockStarts_[static_cast<std::size_t>(block)];
-    QTextBlock b = doc->findBlockByNumber(cacheValid_ - 1);
-    for (int k = cacheValid_; k <= block; ++k) {
-        blockStarts_[static_cast<std::size_t>(k)] =
-            blockStarts_[static_cast<std::size_t>(k - 1)] + glyphs::blockBytes(b, format_) + brk;
-        b = b.next();
-    }
-    cacheValid_ = block + 1;
+    for (int k = cacheValid_; k <= block; ++k)
+        blockStarts_[static_cast<std::size_t>(k)] = blockStarts_[static_cast<std::size_t>(k - 1)] +
+                                                    blockBytes_[static_cast<std::size_t>(k - 1)] +
+                                                    brk;
+    cacheValid_ = std::max(cacheValid_, block + 1);
     return blockStarts_[static_cast<std::size_t>(block)];
 }
 
 std::int64_t ByteTextEdit::byteSize() const {
     const QTextDocument* doc = document();
     const QTextBlock last = doc->lastBlock();
-    return blockStartByte(last.blockNumber()) + glyphs::blockBytes(last, format_);
+    const int n = last.blockNumber();
+    const std::int64_t start = blockStartByte(n);
+    if (format_.encoding == Encoding::Utf8)
+        return start + blockBytes_[static_cast<std::size_t>(n)];
+    return start + glyphs::blockBytes(last, format_);
 }
 
 std::int64_t ByteTextEdit::bytePosition(int pos) const {

@@ -145,6 +145,56 @@ private slots:
         QCOMPARE(f.buffer().text().substr(4, 10), std::string("4,1\xE2\x96\x91\x02\xF0\x9F\x98"));
     }
 
+    // After every kind of edit, the lines and sizes in bytes agree with the text itself.
+    void positionsFollowEdits() {
+        EditorFixture f;
+        const DocumentFormat utfLf{Encoding::Utf8, LineBreak::Lf};
+        f.buffer().setText("\xE2\x96\x88\na\xF0\x9F\x98\x80"
+                           "b\n\nc",
+                           utfLf);
+        auto check = [&f] {
+            const std::string t = f.buffer().text();
+            QCOMPARE(f.buffer().size(), std::int64_t(t.size()));
+            const auto lines = splitLines(t, LineBreak::Lf);
+            QCOMPARE(f.buffer().lineCount(), int(lines.size()));
+            std::int64_t at = 0;
+            for (int i = 0; i < int(lines.size()); ++i) {
+                QCOMPARE(f.buffer().lineStartByte(i), at);
+                QCOMPARE(f.buffer().lineLength(i), std::int64_t(lines[i].size()));
+                QCOMPARE(f.buffer().lineBytes(i), std::string(lines[i]));
+                QCOMPARE(f.buffer().lineOfByte(at), i);
+                at += std::int64_t(lines[i].size()) + 1;
+            }
+        };
+        check();
+        const struct {
+            std::int64_t at;
+            std::int64_t length;
+            const char* put;
+        } edits[] = {
+            {3, 0, "\xE2\x96\x80\n\n"},
+            {0, 4, ""},
+            {5, 6, "x\xC3\xA9\ny"},
+            {1, 0, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+            {0, 0, "\n"},
+            {2, 9,
+             "\x03"
+             "4"},
+        };
+        for (const auto& e : edits) {
+            f.buffer().setSelStart(e.at);
+            f.buffer().setSelLength(e.length);
+            f.buffer().setSelectedText(e.put);
+            check();
+        }
+        for (int i = 0; i < 6; ++i) {
+            box(f).undo();
+            check();
+        }
+        QCOMPARE(bytes(f.buffer().text()), QByteArray("\xE2\x96\x88\na\xF0\x9F\x98\x80"
+                                                      "b\n\nc"));
+    }
+
     void captionsNameTheFormat() {
         testing::TempFolder tmp;
         EditorFixture f;
