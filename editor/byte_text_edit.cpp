@@ -17,7 +17,8 @@ QString glyphsFromOutside(const QString& text) {
     return glyphs::fromBytes(cp1252::encode(text));
 }
 
-ByteTextEdit::ByteTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+ByteTextEdit::ByteTextEdit(QWidget* parent)
+    : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -93,8 +94,8 @@ void ByteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QInputMethodEvent converted(event->preeditString(), event->attributes());
-    converted.setCommitString(glyphsFromOutside(event->commitString()),
-                              event->replacementStart(), event->replacementLength());
+    converted.setCommitString(glyphsFromOutside(event->commitString()), event->replacementStart(),
+                              event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&converted);
 }
 

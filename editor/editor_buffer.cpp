@@ -99,10 +99,23 @@ void EditorBuffer::setText(std::string_view bytes) {
 }
 
 void EditorBuffer::replaceText(std::string_view bytes) {
+    // Only the part between what the old and new text share at their start and end is
+    // replaced, so that views re-read just the lines that really changed.
+    QString now = box_.document()->toRawText();
+    now.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const QString next = glyphs::fromBytes(bytes);
+    const qsizetype shorter = std::min(now.size(), next.size());
+    qsizetype head = 0;
+    while (head < shorter && now[head] == next[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && now[now.size() - 1 - tail] == next[next.size() - 1 - tail])
+        ++tail;
     QTextCursor c(box_.document());
     c.beginEditBlock();
-    c.select(QTextCursor::Document);
-    c.insertText(glyphs::fromBytes(bytes));
+    c.setPosition(static_cast<int>(head));
+    c.setPosition(static_cast<int>(now.size() - tail), QTextCursor::KeepAnchor);
+    c.insertText(next.mid(head, next.size() - head - tail));
     c.endEditBlock();
     c.setPosition(0);
     box_.setTextCursor(c);
