@@ -1,0 +1,138 @@
+#include "export/html_writer.h"
+
+#include "export/text_out.h"
+
+#include <QList>
+
+namespace vextil::exporting {
+
+namespace {
+
+// What one <span> holds: cells that look alike.
+struct Run {
+    ShownColours colours;
+    bool bold = false;
+    bool italics = false;
+    bool underline = false;
+    bool strikethrough = false;
+    friend bool operator==(const Run&, const Run&) = default;
+};
+
+Run runOf(const irc::Cell& cell, DefaultColours defaults, bool dimmed) {
+    return {shownColours(cell, defaults, dimmed), cell.bold, cell.italics, cell.underline,
+            cell.strikethrough};
+}
+
+void appendEscaped(QByteArray& out, char32_t ch) {
+    switch (ch) {
+    case U'&':
+        out.append("&amp;");
+        return;
+    case U'<':
+        out.append("&lt;");
+        return;
+    case U'>':
+        out.append("&gt;");
+        return;
+    case U'"':
+        out.append("&quot;");
+        return;
+    case U'\'':
+        out.append("&#39;");
+        return;
+    default:
+        appendCharacter(out, ch);
+    }
+}
+
+void appendColour(QByteArray& out, const char* property, std::uint32_t rgb) {
+    out.append(property);
+    out.append(":#");
+    appendHex(out, rgb);
+}
+
+void openSpan(QByteArray& out, const Run& run) {
+    out.append("<span style=\"");
+    appendColour(out, "color", run.colours.foreground);
+    appendColour(out, ";background", run.colours.background);
+    if (run.bold)
+        out.append(";font-weight:bold");
+    if (run.italics)
+        out.append(";font-style:italic");
+    if (run.underline || run.strikethrough) {
+        out.append(";text-decoration:");
+        out.append(run.underline ? (run.strikethrough ? "underline line-through" : "underline")
+                                 : "line-through");
+    }
+    out.append("\">");
+}
+
+// A font family as a CSS string.
+QByteArray cssFamily(const QString& family) {
+    QString quoted = family;
+    quoted.remove(QLatin1Char('"')).remove(QLatin1Char('\\')).remove(QLatin1Char('<'));
+    return "\"" + quoted.toUtf8() + "\"";
+}
+
+QByteArray fontStack(const QString& family) {
+    QByteArray stack = cssFamily(family);
+    if (family != QLatin1String("DejaVu Sans Mono"))
+        stack += ",\"DejaVu Sans Mono\"";
+    return stack + ",monospace";
+}
+
+} // namespace
+
+QByteArray htmlEscaped(const QString& text) {
+    QByteArray out;
+    for (const char32_t ch : text.toUcs4())
+        appendEscaped(out, ch);
+    return out;
+}
+
+bool HtmlWriter::begin(std::size_t, std::size_t, QString*) {
+    const QByteArray w = QByteArray::number(look_.cellWidth);
+    const QByteArray h = QByteArray::number(look_.cellHeight);
+    QByteArray fore;
+    QByteArray back;
+    appendHex(fore, look_.colours.foreground);
+    appendHex(back, look_.colours.background);
+    out_ = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    out_ += htmlEscaped(look_.title);
+    out_ += "</title>\n<style>\nhtml,body{margin:0;padding:0;background:#" + back + "}\n";
+    out_ += "pre{margin:0;padding:0;color:#" + fore + ";background:#" + back +
+            ";font-family:" + fontStack(look_.fontFamily) +
+            ";font-size:" + QByteArray::number(look_.fontPixels) + "px;line-height:" + h +
+            "px;font-kerning:none;font-variant-ligatures:none}\n";
+    // Each character advances by the cell's width, whatever the font's own advance (1ch in a
+    // fixed font); a box of the cell's height paints the background down to the next line.
+    out_ += "pre span{display:inline-block;vertical-align:top;height:" + h +
+            "px;letter-spacing:calc(" + w + "px - 1ch)}\n";
+    out_ += "</style>\n</head>\n<body><pre>";
+    firstLine_ = true;
+    return true;
+}
+
+void HtmlWriter::add(const art::ShownLine& line) {
+    if (!firstLine_)
+        out_.append('\n');
+    firstLine_ = false;
+    const irc::Row& row = line.row;
+    std::size_t i = 0;
+    while (i < row.size()) {
+        const Run run = runOf(row[i], look_.colours, line.dimmed);
+        openSpan(out_, run);
+        for (; i < row.size() && runOf(row[i], look_.colours, line.dimmed) == run; ++i)
+            appendEscaped(out_, row[i].ch);
+        out_.append("</span>");
+    }
+}
+
+bool HtmlWriter::finish(QByteArray& bytes, QString*) {
+    out_.append("</pre></body>\n</html>\n");
+    bytes = std::move(out_);
+    out_.clear();
+    return true;
+}
+
+} // namespace vextil::exporting
