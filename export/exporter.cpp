@@ -69,7 +69,7 @@ ExportResult Exporter::exportTo(const QString& path) {
     // The new file is renamed over the old one, which would turn a folder, a device or a pipe
     // into a plain file.
     if (path.isEmpty() || (target.exists() && !target.isFile()))
-        return {Status::Failed, failure(path, QStringLiteral("it is not a file"), existed)};
+        return {Status::Failed, failure(path, QStringLiteral("it is not a file"), false)};
 
     report(0);
     std::size_t columns = 0;
