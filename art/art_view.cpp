@@ -33,6 +33,9 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
     setObjectName(QStringLiteral("artView"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    // Always there, so that the view never shrinks under a cell just scrolled into it.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::PointingHandCursor);
     gutter_ = new ArtGutter(*this);
@@ -43,6 +46,9 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
     connect(&sig, &DocumentSignals::selectionChanged, this, &ArtView::onSelectionChanged);
     reader_.setInterval(0);
     connect(&reader_, &QTimer::timeout, this, &ArtView::readSome);
+    settle_.setInterval(0);
+    settle_.setSingleShot(true);
+    connect(&settle_, &QTimer::timeout, this, &ArtView::settle);
     layoutGutter();
     updateScrollBars();
     updateCaret();
@@ -134,26 +140,33 @@ QPoint ArtView::cellAt(QPoint pos) const {
 }
 
 void ArtView::onLinesChanged(int first, int removed, int added) {
+    // Nothing is read here: one edit may come as several changes (opening a file first
+    // empties the document), and the lines are read once, when they are next drawn or checked.
     cache_.splice(first, removed, added);
-    if (isVisible()) {
-        // The changed lines now, so the next frame shows them; a large change in the background.
-        const int now = std::min(added, kReadAtOnce);
-        for (int i = first; i < first + now && i < cache_.lineCount(); ++i)
-            cache_.width(i);
-        if (!cache_.allRead())
-            reader_.start();
-    }
-    updateScrollBars();
-    updateCaret();
-    viewport()->update();
-    gutter_->update();
-    Q_EMIT marksChanged();
+    schedule();
 }
 
 void ArtView::onSelectionChanged() {
-    updateCaret();
-    ensureVisible(caretLine_, caretColumn_);
+    followCaret_ = true;
+    schedule();
+}
+
+void ArtView::schedule() {
+    if (!settle_.isActive())
+        settle_.start();
     viewport()->update();
+    gutter_->update();
+}
+
+void ArtView::settle() {
+    updateScrollBars();
+    updateCaret();
+    if (followCaret_)
+        ensureVisible(caretLine_, caretColumn_);
+    followCaret_ = false;
+    if (isVisible() && !cache_.allRead())
+        reader_.start();
+    Q_EMIT marksChanged();
 }
 
 void ArtView::updateCaret() {
@@ -252,7 +265,11 @@ void ArtView::paintSelection(QPainter& p, int first, int last) {
     const std::int64_t start = buffer_.selStart();
     const std::int64_t end = start + buffer_.selLength();
     const int l0 = std::max(first, buffer_.lineOfByte(start));
-    const int l1 = std::min(last, buffer_.lineOfByte(end));
+    int endLine = buffer_.lineOfByte(end);
+    // A selection that ends where a line begins covers none of that line.
+    if (end > start && endLine > 0 && end == buffer_.lineStartByte(endLine))
+        --endLine;
+    const int l1 = std::min(last, endLine);
     p.setBrush(Qt::NoBrush);
     for (int line = l0; line <= l1; ++line) {
         const ShownLine& shown = cache_.shown(line);

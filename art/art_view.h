@@ -47,7 +47,8 @@ public:
     // Nick and channel for the playback limit; re-checks every line when they changed.
     void setCheck(const irc::LineCheckContext& context);
 
-    // The caret: its line and the column of the cell it stands in.
+    // The caret: its line and the column of the cell it stands in (as of the last pass of the
+    // event loop after a change).
     int caretLine() const { return caretLine_; }
     int caretColumn() const { return caretColumn_; }
 
@@ -74,6 +75,9 @@ protected:
 private:
     void onLinesChanged(int first, int removed, int added);
     void onSelectionChanged();
+    // After changes: the caret, scroll bars and reading, once for all changes of one pass.
+    void schedule();
+    void settle();
     void readSome();
     void updateScrollBars();
     void updateCaret();
@@ -86,6 +90,8 @@ private:
     CellRenderer renderer_;
     ArtGutter* gutter_ = nullptr;
     QTimer reader_;
+    QTimer settle_;
+    bool followCaret_ = false;
     int caretLine_ = 0;
     int caretColumn_ = 0;
 };

@@ -35,8 +35,8 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     buildStatusBar();
     connect(view_, &ArtView::caretMoved, this, &ArtWindow::updateStatus);
     connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateMarks);
-    connect(&buffer.documentSignals(), &DocumentSignals::linesChanged, this,
-            &ArtWindow::updateStatus);
+    // The caret's line may have changed under the caret.
+    connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateStatus);
     connect(view_, &ArtView::zoomChanged, this, [this](qreal zoom) {
         ArtPreferences p = prefs_;
         p.zoom = zoom;

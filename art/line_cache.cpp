@@ -138,7 +138,8 @@ bool LineCache::readAhead(int maxLines) {
         const int line = nextUnread_++;
         if (lines_[static_cast<std::size_t>(line)].width >= 0)
             continue;
-        read(line, line >= keepFirst_ && line <= keepLast_);
+        // Rows are kept while the budget lasts, and always near the view.
+        read(line, rows_ < rowBudget_ || (line >= keepFirst_ && line <= keepLast_));
         --maxLines;
     }
     if (nextUnread_ >= n && unread_ > 0)
