@@ -5,6 +5,7 @@
 #include "art/window_placement.h"
 #include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
+#include "export/art_window_exports.h"
 #include "files/settings_record.h"
 
 #include <QActionGroup>
@@ -32,6 +33,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     view_->setGrid(prefs_.grid);
     view_->setZoom(prefs_.zoom);
     buildMenus();
+    exporting::addExportItems(*this);
     buildStatusBar();
     connect(view_, &ArtView::caretMoved, this, &ArtWindow::updateStatus);
     connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateMarks);
