@@ -26,8 +26,9 @@ QGroupBox* pair(const QString& title, QRadioButton* a, QRadioButton* b) {
 
 ExportDialog::ExportDialog(QWidget* parent, ExportFormat format, const ExportChoices& initial)
     : QDialog(parent)
-    , zoom1_(new QRadioButton(QStringLiteral("&1 (as the window at its first size)")))
-    , zoom2_(new QRadioButton(QStringLiteral("&2 (every cell twice as large)")))
+    , zoom1_(
+          new QRadioButton(QStringLiteral("&1× (each cell as the window shows it at actual size)")))
+    , zoom2_(new QRadioButton(QStringLiteral("&2× (each cell twice as wide and high)")))
     , light_(new QRadioButton(QStringLiteral("&Light (black on white)")))
     , dark_(new QRadioButton(QStringLiteral("&Dark (light grey on black)"))) {
     setWindowTitle(QStringLiteral("Export %1").arg(formatName(format)));

@@ -51,9 +51,12 @@ void appendColour(QByteArray& out, const char* property, std::uint32_t rgb) {
     appendHex(out, rgb);
 }
 
-void openSpan(QByteArray& out, const Run& run) {
-    out.append("<span style=\"");
-    appendColour(out, "color", run.colours.foreground);
+// The span's width is its cells' even where a character comes from a fallback font with an
+// advance of its own, so that the next run starts on its cell all the same.
+void openSpan(QByteArray& out, const Run& run, std::size_t cells, int cellWidth) {
+    out.append("<span style=\"width:");
+    out.append(QByteArray::number(qint64(cells) * cellWidth));
+    appendColour(out, "px;color", run.colours.foreground);
     appendColour(out, ";background", run.colours.background);
     if (run.bold)
         out.append(";font-weight:bold");
@@ -121,8 +124,11 @@ void HtmlWriter::add(const art::ShownLine& line) {
     std::size_t i = 0;
     while (i < row.size()) {
         const Run run = runOf(row[i], look_.colours, line.dimmed);
-        openSpan(out_, run);
-        for (; i < row.size() && runOf(row[i], look_.colours, line.dimmed) == run; ++i)
+        std::size_t end = i + 1;
+        while (end < row.size() && runOf(row[end], look_.colours, line.dimmed) == run)
+            ++end;
+        openSpan(out_, run, end - i, look_.cellWidth);
+        for (; i < end; ++i)
             appendEscaped(out_, row[i].ch);
         out_.append("</span>");
     }

@@ -1,5 +1,6 @@
 #include "art_corpus.h"
 #include "export_runs.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 #include <QtTest>
@@ -98,6 +99,30 @@ private Q_SLOTS:
         }
         QVERIFY(cells > 300);
         QCOMPARE(wrong, 0);
+    }
+
+    // A picture too large to make is refused before anything is drawn, with its size in the
+    // message, and the file there is kept.
+    void tooLargeAPictureIsRefused() {
+        class WideLines final : public exporting::LineSource {
+        public:
+            std::size_t lineCount() const override { return 2000; }
+            art::ShownLine line(std::size_t) const override { return {irc::Row(1000), false, 0}; }
+        };
+        const QString path = at(QStringLiteral("large.png"));
+        writeBytes(path, "earlier");
+        exporting::PngWriter writer(ByteTextEdit::artFont(), 1, art::Scheme::Light);
+        const WideLines lines;
+        exporting::Exporter exporter(writer, lines);
+        const exporting::ExportResult result = exporter.exportTo(path);
+        QCOMPARE(result.status, exporting::ExportResult::Status::Failed);
+        const QSize cell = exportedCell(1);
+        QVERIFY2(result.message.contains(QStringLiteral("the picture would be %1 × %2 pixels")
+                                             .arg(1000 * cell.width())
+                                             .arg(2000 * cell.height())),
+                 qPrintable(result.message));
+        QVERIFY(result.message.endsWith(QStringLiteral("The file that was there is unchanged.")));
+        QCOMPARE(fileBytes(path), QByteArray("earlier"));
     }
 };
 
