@@ -10,8 +10,10 @@ QString caretText(int line, int column) {
 
 QString lineBytesText(std::string_view line, int limit) {
     const std::optional<std::string> sent = irc::sentText(line);
-    if (!sent)
+    if (!sent && irc::isOtherCommand(line))
         return QStringLiteral("%1 bytes, a command: not sent").arg(line.size());
+    if (!sent)
+        return QStringLiteral("%1 bytes, nothing to send").arg(line.size());
     return QStringLiteral("%1 bytes, %2 fit").arg(sent->size()).arg(limit);
 }
 

@@ -159,6 +159,9 @@ void ArtView::schedule() {
 }
 
 void ArtView::settle() {
+    // A hidden view only keeps its line list in step; the rest waits until it is shown.
+    if (!isVisible())
+        return;
     updateScrollBars();
     updateCaret();
     if (followCaret_)
@@ -249,6 +252,7 @@ void ArtView::paintEvent(QPaintEvent*) {
     const int cols =
         (horizontalScrollBar()->value() + viewport()->width()) / c.width() - firstCol + 1;
     cache_.keepRows(first - 64, last + 64);
+    const std::uint64_t readsBefore = cache_.reads();
     std::vector<const ShownLine*> lines;
     for (int i = first; i <= last; ++i)
         lines.push_back(&cache_.shown(i));
@@ -259,6 +263,9 @@ void ArtView::paintEvent(QPaintEvent*) {
         p.fillRect(QRect(0, bottom, viewport()->width(), viewport()->height() - bottom),
                    QColor::fromRgb(kBeyondLines));
     paintSelection(p, first, last);
+    // Lines read for the first time here may carry marks the status has not counted yet.
+    if (cache_.reads() != readsBefore && !settle_.isActive())
+        settle_.start();
 }
 
 void ArtView::paintSelection(QPainter& p, int first, int last) {
@@ -328,8 +335,8 @@ void ArtView::wheelEvent(QWheelEvent* event) {
 
 void ArtView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
-    if (!cache_.allRead())
-        reader_.start();
+    followCaret_ = true;
+    schedule();
 }
 
 } // namespace vextil::art

@@ -4,20 +4,33 @@
 #include "irc/read_line.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vextil::art {
 
 namespace {
 
-constexpr std::string_view kSay = "/say ";
-constexpr std::string_view kMe = "/me ";
+// "/name" alone or followed by a space, the name in either case, as clients take commands.
+// The prefix to skip: "/name " (or all of "/name").
+std::optional<std::uint32_t> commandPrefix(std::string_view line, std::string_view name) {
+    if (line.size() < name.size() + 1 || line[0] != '/')
+        return std::nullopt;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if ((line[i + 1] | 0x20) != name[i])
+            return std::nullopt;
+    if (line.size() == name.size() + 1)
+        return static_cast<std::uint32_t>(line.size());
+    if (line[name.size() + 1] != ' ')
+        return std::nullopt;
+    return static_cast<std::uint32_t>(name.size() + 2);
+}
 
 } // namespace
 
 LineKind lineKind(std::string_view line) {
-    if (line.starts_with(kSay))
+    if (commandPrefix(line, "say"))
         return LineKind::Say;
-    if (line.starts_with(kMe))
+    if (commandPrefix(line, "me"))
         return LineKind::Action;
     return irc::isOtherCommand(line) ? LineKind::Command : LineKind::Art;
 }
@@ -26,10 +39,10 @@ ShownLine showLine(std::string_view line) {
     ShownLine shown;
     switch (lineKind(line)) {
     case LineKind::Say:
-        shown.prefixBytes = static_cast<std::uint32_t>(kSay.size());
+        shown.prefixBytes = *commandPrefix(line, "say");
         break;
     case LineKind::Action:
-        shown.prefixBytes = static_cast<std::uint32_t>(kMe.size());
+        shown.prefixBytes = *commandPrefix(line, "me");
         break;
     case LineKind::Command:
         shown.dimmed = true;

@@ -7,9 +7,9 @@
 
 namespace vextil::art {
 
-// What a document line shows in the art view: a line beginning with "/say " (or "/me ") shows
-// what the channel sees, the text after it; a line with another IRC command is read as it is
-// but shown dimmed, as not art.
+// What a document line shows in the art view: a line beginning with "/say " (or "/me ", either
+// in any case) shows what the channel sees, the text after it; a line with another IRC command
+// is read as it is but shown dimmed, as not art.
 struct ShownLine {
     irc::Row row;
     bool dimmed = false;

@@ -50,7 +50,9 @@ struct ArtFixture {
         window->resize(640, 420);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(view().cache().allRead(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view().cache().allRead() &&
+                                     !label("artMarksStatus").contains(QLatin1String("checking")),
+                                 10000);
     }
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("vextil-art.ini")); }

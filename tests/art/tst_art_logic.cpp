@@ -58,7 +58,12 @@ private Q_SLOTS:
         QTest::newRow("command") << QByteArray("/join #a") << int(LineKind::Command) << "/join #a"
                                  << true;
         QTest::newRow("say without text")
-            << QByteArray("/say") << int(LineKind::Command) << "/say" << true;
+            << QByteArray("/say") << int(LineKind::Say) << "" << false;
+        QTest::newRow("SAY in capitals") << QByteArray("/SAY \x03"
+                                                       "4x")
+                                         << int(LineKind::Say) << "x" << false;
+        QTest::newRow("sayings is a command")
+            << QByteArray("/sayings") << int(LineKind::Command) << "/sayings" << true;
         QTest::newRow("slash and space")
             << QByteArray("/ x") << int(LineKind::Art) << "/ x" << false;
     }
@@ -144,6 +149,8 @@ private Q_SLOTS:
     void statusTexts() {
         QCOMPARE(caretText(12, 5), QStringLiteral("line 12, column 5"));
         QCOMPARE(lineBytesText(std::string(498, 'x'), 431), QStringLiteral("498 bytes, 431 fit"));
+        QCOMPARE(lineBytesText("", 431), QStringLiteral("0 bytes, nothing to send"));
+        QCOMPARE(lineBytesText("/mode +o", 431), QStringLiteral("8 bytes, a command: not sent"));
         QCOMPARE(markedLinesText(1, true), QStringLiteral("1 marked line"));
         QCOMPARE(markedLinesText(3, false), QStringLiteral("3 marked lines (checking…)"));
     }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -331,6 +332,35 @@ private Q_SLOTS:
         }
     }
 
+    // Each finding of the line check marks its line, in the gutter's letters.
+    void lineCheckMarks_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("letters");
+        QTest::newRow("plain") << QByteArray("\x03"
+                                             "4,5ok")
+                               << "";
+        QTest::newRow("colour runs into a digit") << QByteArray("\x03"
+                                                                "4"
+                                                                "5x")
+                                                  << "C";
+        QTest::newRow("foreground before comma digit") << QByteArray("\x03"
+                                                                     "4,x")
+                                                       << "";
+        QTest::newRow("Windows-1252 read as UTF-8") << QByteArray("\xDB\xB2") << "U";
+        QTest::newRow("too long and ambiguous") << QByteArray("\x03"
+                                                              "4"
+                                                              "5" +
+                                                              QByteArray(600, 'x'))
+                                                << "LC";
+    }
+    void lineCheckMarks() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, letters);
+        ArtFixture f("top\r\n" + line.toStdString());
+        QCOMPARE(art::ArtGutter::markText(f.view().cache().marks(1)), letters);
+        QCOMPARE(f.view().cache().markedLines(), letters.isEmpty() ? 0 : 1);
+    }
+
     void gutterMarksAndTooltip() {
         const std::string longLine(600, 'x');
         ArtFixture f("short\r\n" + longLine + "\r\nfine");
@@ -421,6 +451,21 @@ private Q_SLOTS:
         QTRY_COMPARE(f.view().cache().markedLines(), 0);
         f.box->undo();
         QCOMPARE(QByteArray::fromStdString(f.buffer->text()), QByteArray::fromStdString(doc));
+    }
+
+    void placedBesideTheEditor() {
+        ArtFixture f("x");
+        f.window->hide();
+        f.box->setGeometry(0, 0, 200, 300);
+        QCoreApplication::processEvents();
+        art::ArtWindow beside(*f.buffer, f.settings, QString());
+        beside.resize(400, 300);
+        beside.showBeside(f.box.get());
+        QVERIFY(QTest::qWaitForWindowExposed(&beside));
+        const QRect screen = f.box->screen()->availableGeometry();
+        QVERIFY(!beside.frameGeometry().intersects(f.box->frameGeometry()));
+        QVERIFY(screen.contains(beside.frameGeometry()));
+        QVERIFY(beside.frameGeometry().left() > f.box->frameGeometry().right());
     }
 
     void closingKeepsSizeAndPlace() {
