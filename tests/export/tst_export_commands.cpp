@@ -24,6 +24,8 @@ using namespace vextil::testing;
 using exporting::ExportChoices;
 using exporting::ExportFormat;
 
+Q_DECLARE_METATYPE(vextil::art::Scheme)
+
 namespace {
 
 std::string documentOf(const std::vector<std::string>& lines) {
@@ -94,6 +96,42 @@ private Q_SLOTS:
         QCOMPARE(texts, (QStringList{QStringLiteral("Export PNG…"), QStringLiteral("Export HTML…"),
                                      QStringLiteral("Export ANSI…"), QStringLiteral("-"),
                                      QStringLiteral("Close")}));
+    }
+
+    // The PNG export is the window's own picture: pixel for pixel what its view paints, but for
+    // the outline of the caret's cell.
+    void pictureIsTheWindows_data() {
+        QTest::addColumn<art::Scheme>("scheme");
+        QTest::newRow("light") << art::Scheme::Light;
+        QTest::newRow("dark") << art::Scheme::Dark;
+    }
+    void pictureIsTheWindows() {
+        QFETCH(art::Scheme, scheme);
+        CommandFixture f;
+        f.view().setScheme(scheme);
+        const int last = f.buffer->lineCount() - 1;
+        f.caretAt(last, f.buffer->lineLength(last));
+        QTRY_COMPARE_WITH_TIMEOUT(f.view().caretLine(), last, 5000);
+        f.choices.answer = ExportChoices{1, scheme};
+        const QString path = at(QLatin1String(QTest::currentDataTag()) + QStringLiteral(".png"));
+        f.dialogs.fileAnswers.push_back(path);
+        f.trigger("artExportPng");
+        const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!picture.isNull());
+        const QImage shot = f.shot().convertToFormat(QImage::Format_RGB32);
+        const QPoint origin = f.view().cellRect(0, 0).topLeft();
+        QVERIFY(shot.width() >= origin.x() + picture.width());
+        QVERIFY(shot.height() >= origin.y() + picture.height());
+        const QRect caret = f.view().cellRect(last, f.view().caretColumn()).adjusted(-2, -2, 2, 2);
+        int differ = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QPoint at = origin + QPoint(x, y);
+                if (!caret.contains(at))
+                    differ += shot.pixel(at) != picture.pixel(x, y);
+            }
+        }
+        QCOMPARE(differ, 0);
     }
 
     // Each menu item writes what the window shows, as the format's own writer makes it from the
