@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/cell_renderer.h"
+#include "art/scheme.h"
 
 #include <QString>
 #include <QStringList>

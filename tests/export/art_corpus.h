@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QRgb>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,10 +15,10 @@ namespace vextil::testing {
 
 inline constexpr const char* kBlock = "\xE2\x96\x88"; // U+2588, a full block, in UTF-8
 
+// A colour code with two-digit numbers (0-99).
 inline std::string colourCode(int fg, int bg) {
-    char code[8];
-    std::snprintf(code, sizeof code, "\x03%02d,%02d", fg, bg);
-    return code;
+    auto two = [](int n) { return std::string{char('0' + n / 10), char('0' + n % 10)}; };
+    return "\x03" + two(fg) + "," + two(bg);
 }
 
 // Every colour 0-98 as a foreground (a full block) and as a background (a space), reverse of
