@@ -3,10 +3,10 @@
 #include "art/art_status.h"
 #include "art/art_view.h"
 #include "art/window_placement.h"
-#include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
 #include "export/art_window_exports.h"
 #include "files/settings_record.h"
+#include "ui/art_font.h"
 
 #include <QActionGroup>
 #include <QEvent>
@@ -27,7 +27,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     setObjectName(QStringLiteral("ArtWindow"));
     setWindowTitle(QStringLiteral("Vextil-Art"));
     setWindowFlag(Qt::Window);
-    view_ = new ArtView(buffer, ByteTextEdit::artFont(), this);
+    view_ = new ArtView(buffer, ui::artFont(), this);
     setCentralWidget(view_);
     view_->setScheme(prefs_.scheme);
     view_->setGrid(prefs_.grid);

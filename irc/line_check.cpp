@@ -3,7 +3,7 @@
 #include "irc/message_limit.h"
 #include "irc/read_line.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "irc/write_plan.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 #include <algorithm>
 

@@ -11,6 +11,7 @@ VEXTIL_PACKAGES=(
   libbenchmark-dev
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
   util-linux sed
+  clang-format
   ngircd openssl
 )
 

@@ -10,6 +10,7 @@
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
 #include "irc/palette.h"
+#include "ui/art_font.h"
 #include "ui/colours.h"
 #include "viewer/cell_grid.h"
 #include "viewer/cell_grid_widget.h"
@@ -137,7 +138,7 @@ void BM_Paint200x60_ArtView(benchmark::State& state) {
     ByteTextEdit box;
     EditorBuffer buffer(box);
     buffer.setText(fullWindowArt());
-    art::ArtView view(buffer, ByteTextEdit::artFont());
+    art::ArtView view(buffer, ui::artFont());
     const QSize cell = view.renderer().cellSize();
     view.show();
     // The viewport exactly as large as the cells.
@@ -164,17 +165,17 @@ void BM_Paint200x60_ViewerGridWidget_Anchor(benchmark::State& state) {
             grid.setRow(r);
             grid.setCol(c);
             grid.setCellAlignment(CellGrid::AlignCenterCenter);
-            grid.setCellBackColor(ui::toColorValue(QColor::fromRgb(irc::rgbOf(bgOf(r, c)))));
-            grid.setCellForeColor(ui::toColorValue(QColor::fromRgb(irc::rgbOf(fgOf(r, c)))));
+            grid.setCellBackColor(ui::toColourValue(QColor::fromRgb(irc::rgbOf(bgOf(r, c)))));
+            grid.setCellForeColor(ui::toColourValue(QColor::fromRgb(irc::rgbOf(fgOf(r, c)))));
             grid.setText(std::string(1, chOf(r, c)));
         }
     }
     CellGridWidget widget(grid);
-    widget.setFont(ByteTextEdit::artFont());
+    widget.setFont(ui::artFont());
     // The art view's cell size, so both draw the same area.
     ByteTextEdit box;
     EditorBuffer buffer(box);
-    const QSize cell = art::ArtView(buffer, ByteTextEdit::artFont()).renderer().cellSize();
+    const QSize cell = art::ArtView(buffer, ui::artFont()).renderer().cellSize();
     widget.setColumnWidth(cell.width());
     widget.setRowHeight(cell.height());
     widget.show();
