@@ -3,12 +3,12 @@
 // same lines as the art window does.
 #include "bench/support/art_document.h"
 #include "bench/support/qt_bench_main.h"
-#include "editor/byte_text_edit.h"
 #include "export/ansi_writer.h"
 #include "export/exporter.h"
 #include "export/html_writer.h"
 #include "export/line_source.h"
 #include "export/png_writer.h"
+#include "ui/art_font.h"
 
 #include <QTemporaryDir>
 
@@ -56,8 +56,7 @@ std::unique_ptr<exporting::ExportWriter> writerFor(int format) {
     case 1:
         return std::make_unique<exporting::HtmlWriter>(exporting::HtmlLook{});
     default:
-        return std::make_unique<exporting::PngWriter>(ByteTextEdit::artFont(), 1,
-                                                      art::Scheme::Light);
+        return std::make_unique<exporting::PngWriter>(ui::artFont(), 1, art::Scheme::Light);
     }
 }
 

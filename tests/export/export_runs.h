@@ -1,10 +1,10 @@
 #pragma once
 
 #include "art/shown_line.h"
-#include "editor/byte_text_edit.h"
 #include "export/exporter.h"
 #include "export/line_source.h"
 #include "export/png_writer.h"
+#include "ui/art_font.h"
 
 #include <QImage>
 #include <QtTest>
@@ -25,16 +25,14 @@ inline void exportLines(exporting::ExportWriter& writer, const std::vector<art::
 // The PNG export of the lines in the editor's art font, read back from its file.
 inline QImage exportedPicture(const std::vector<art::ShownLine>& lines, int zoom,
                               art::Scheme scheme, const QString& path) {
-    exporting::PngWriter writer(ByteTextEdit::artFont(), zoom, scheme);
+    exporting::PngWriter writer(ui::artFont(), zoom, scheme);
     exportLines(writer, lines, path);
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
 // The cell size of the PNG export at the zoom.
 inline QSize exportedCell(int zoom) {
-    return exporting::PngWriter(ByteTextEdit::artFont(), zoom, art::Scheme::Light)
-        .renderer()
-        .cellSize();
+    return exporting::PngWriter(ui::artFont(), zoom, art::Scheme::Light).renderer().cellSize();
 }
 
 inline std::size_t widest(const std::vector<art::ShownLine>& lines) {

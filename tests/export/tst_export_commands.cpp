@@ -179,7 +179,7 @@ private Q_SLOTS:
                      exportedPicture(shownLines(colourArt()), 2, art::Scheme::Dark,
                                      at(QStringLiteral("direct.png"))));
         } else {
-            art::CellRenderer renderer(ByteTextEdit::artFont(), 2);
+            art::CellRenderer renderer(ui::artFont(), 2);
             renderer.setScheme(art::Scheme::Dark);
             exporting::HtmlWriter writer(exporting::htmlLook(renderer));
             QCOMPARE(written, directExport(writer, at(QStringLiteral("direct.html"))));

@@ -1,11 +1,11 @@
 #include "art_corpus.h"
-#include "editor/byte_text_edit.h"
 #include "export/html_writer.h"
 #include "export/window_look.h"
 #include "export_runs.h"
 #include "support/file_bytes.h"
 #include "support/headless_chromium.h"
 #include "support/temp_folder.h"
+#include "ui/art_font.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -19,7 +19,7 @@ namespace {
 
 // The page of the lines as the art window at zoom 1 in that scheme would draw them.
 void exportPage(const std::vector<art::ShownLine>& lines, art::Scheme scheme, const QString& path) {
-    art::CellRenderer renderer(ByteTextEdit::artFont());
+    art::CellRenderer renderer(ui::artFont());
     renderer.setScheme(scheme);
     exporting::HtmlWriter writer(exporting::htmlLook(renderer));
     exportLines(writer, lines, path);

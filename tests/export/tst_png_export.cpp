@@ -111,7 +111,7 @@ private Q_SLOTS:
         };
         const QString path = at(QStringLiteral("large.png"));
         writeBytes(path, "earlier");
-        exporting::PngWriter writer(ByteTextEdit::artFont(), 1, art::Scheme::Light);
+        exporting::PngWriter writer(ui::artFont(), 1, art::Scheme::Light);
         const WideLines lines;
         exporting::Exporter exporter(writer, lines);
         const exporting::ExportResult result = exporter.exportTo(path);
