@@ -3,6 +3,7 @@
 #include "export/text_out.h"
 
 #include <QList>
+#include <QRectF>
 
 namespace vextil::exporting {
 
@@ -70,6 +71,19 @@ void openSpan(QByteArray& out, const Run& run, std::size_t cells, int cellWidth)
     out.append("\">");
 }
 
+// One part of a block element as a background layer: a plain image of the foreground, placed
+// on the whole pixels the window fills.
+void appendPart(QByteArray& out, const QRectF& part, int w, int h, std::uint32_t fg) {
+    const QRect r = QRectF(part.x() * w, part.y() * h, part.width() * w, part.height() * h)
+                        .toAlignedRect()
+                        .intersected(QRect(0, 0, w, h));
+    QByteArray colour = "#";
+    appendHex(colour, fg);
+    out += "linear-gradient(" + colour + "," + colour + ") " + QByteArray::number(r.x()) + "px " +
+           QByteArray::number(r.y()) + "px/" + QByteArray::number(r.width()) + "px " +
+           QByteArray::number(r.height()) + "px no-repeat,";
+}
+
 // A font family as a CSS string.
 QByteArray cssFamily(const QString& family) {
     QString quoted = family;
@@ -116,16 +130,40 @@ bool HtmlWriter::begin(std::size_t, std::size_t, QString*) {
     return true;
 }
 
+// A block element gets a span of its own, its character kept (for copying) but not drawn.
+void HtmlWriter::addBlock(const irc::Cell& cell, const art::BlockShape& shape, bool dimmed) {
+    const ShownColours c = shownColours(cell, look_.colours, dimmed);
+    out_.append("<span style=\"width:");
+    out_.append(QByteArray::number(look_.cellWidth));
+    out_.append("px;color:transparent;background:");
+    for (const QRectF& part : shape.parts())
+        appendPart(out_, part, look_.cellWidth, look_.cellHeight, c.foreground);
+    out_.append('#');
+    appendHex(out_,
+              shape.shade > 0 ? mixColours(c.background, c.foreground, shape.shade) : c.background);
+    out_.append("\">");
+    appendEscaped(out_, cell.ch);
+    out_.append("</span>");
+}
+
 void HtmlWriter::add(const art::ShownLine& line) {
     if (!firstLine_)
         out_.append('\n');
     firstLine_ = false;
     const irc::Row& row = line.row;
+    auto block = [this](const irc::Cell& cell) {
+        return look_.blockShape ? look_.blockShape(cell.ch) : std::nullopt;
+    };
     std::size_t i = 0;
     while (i < row.size()) {
+        if (const std::optional<art::BlockShape> shape = block(row[i])) {
+            addBlock(row[i++], *shape, line.dimmed);
+            continue;
+        }
         const Run run = runOf(row[i], look_.colours, line.dimmed);
         std::size_t end = i + 1;
-        while (end < row.size() && runOf(row[end], look_.colours, line.dimmed) == run)
+        while (end < row.size() && !block(row[end]) &&
+               runOf(row[end], look_.colours, line.dimmed) == run)
             ++end;
         openSpan(out_, run, end - i, look_.cellWidth);
         for (; i < end; ++i)

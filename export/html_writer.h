@@ -1,9 +1,13 @@
 #pragma once
 
+#include "art/block_elements.h"
 #include "export/export_writer.h"
 #include "export/shown_colours.h"
 
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace vextil::exporting {
 
@@ -15,6 +19,9 @@ struct HtmlLook {
     int fontPixels = 12;
     QString fontFamily = QStringLiteral("DejaVu Sans Mono");
     QString title = QStringLiteral("IRC art");
+    // Block elements as the window draws them: shapes that fill their part of the cell exactly,
+    // so that blocks join without the seams a font leaves. Without it the font draws them.
+    std::function<std::optional<art::BlockShape>(char32_t)> blockShape;
 };
 
 // One self-contained UTF-8 page: the lines in a <pre>, styled in the page itself, with no
@@ -30,6 +37,8 @@ public:
     bool finish(QByteArray& bytes, QString* error) override;
 
 private:
+    void addBlock(const irc::Cell& cell, const art::BlockShape& shape, bool dimmed);
+
     HtmlLook look_;
     QByteArray out_;
     bool firstLine_ = true;

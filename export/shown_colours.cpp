@@ -6,9 +6,7 @@
 
 namespace vextil::exporting {
 
-namespace {
-
-std::uint32_t blend(std::uint32_t from, std::uint32_t to, double amount) {
+std::uint32_t mixColours(std::uint32_t from, std::uint32_t to, double amount) {
     std::uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const auto a = static_cast<double>((from >> shift) & 0xFFu);
@@ -17,8 +15,6 @@ std::uint32_t blend(std::uint32_t from, std::uint32_t to, double amount) {
     }
     return out;
 }
-
-} // namespace
 
 std::optional<std::uint32_t> rgbOf(const irc::Colour& colour) {
     switch (colour.kind) {
@@ -40,8 +36,8 @@ ShownColours shownColours(const irc::Cell& cell, DefaultColours defaults, bool d
     if (cell.reverse)
         std::swap(c.foreground, c.background);
     if (dimmed) {
-        c.foreground = blend(c.foreground, defaults.background, kDimmedCover);
-        c.background = blend(c.background, defaults.background, kDimmedCover);
+        c.foreground = mixColours(c.foreground, defaults.background, kDimmedCover);
+        c.background = mixColours(c.background, defaults.background, kDimmedCover);
     }
     return c;
 }

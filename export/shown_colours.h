@@ -20,6 +20,9 @@ struct DefaultColours {
 // as the art window fades it.
 inline constexpr double kDimmedCover = 0.6;
 
+// `from` moved towards `to` by `amount` (0-1), each channel rounded as the art window does.
+std::uint32_t mixColours(std::uint32_t from, std::uint32_t to, double amount);
+
 // The colour's 0xRRGGBB, or nothing for the default (numbers past 98 included).
 std::optional<std::uint32_t> rgbOf(const irc::Colour& colour);
 

@@ -1,5 +1,7 @@
 #include "export/window_look.h"
 
+#include "art/block_elements.h"
+
 #include <QFontInfo>
 
 #include <cmath>
@@ -21,6 +23,7 @@ HtmlLook htmlLook(const art::CellRenderer& renderer) {
     const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     look.fontPixels = std::max(1, static_cast<int>(std::lround(pixels * renderer.zoom())));
     look.fontFamily = QFontInfo(font).family();
+    look.blockShape = art::blockElement;
     return look;
 }
 

@@ -21,9 +21,17 @@ inline std::string colourCode(int fg, int bg) {
     return "\x03" + two(fg) + "," + two(bg);
 }
 
+// The 32 block elements U+2580-U+259F in UTF-8.
+inline std::string blockElements() {
+    std::string s;
+    for (int k = 0; k < 32; ++k)
+        s += std::string("\xE2\x96") + char(0x80 + k);
+    return s;
+}
+
 // Every colour 0-98 as a foreground (a full block) and as a background (a space), reverse of
 // numbered, default and half-set colours, bold and italic blocks, hex colours, trailing coloured
-// spaces, a dimmed command line, a "/say " line and an empty line.
+// spaces, a dimmed command line, a "/say " line, an empty line and every block element.
 inline std::vector<std::string> colourArt() {
     std::vector<std::string> lines;
     for (int first = 0; first < irc::kColourCount; first += 10) {
@@ -49,6 +57,10 @@ inline std::vector<std::string> colourArt() {
     lines.push_back("/say " + colourCode(9, 6) + kBlock + "  " + kBlock);
     lines.push_back("");
     lines.push_back(colourCode(13, 10) + " " + kBlock);
+    lines.push_back(colourCode(4, 2) + blockElements());
+    lines.push_back("\x16" + colourCode(11, 5) + blockElements() + "\x16" + colourCode(8, 99) +
+                    blockElements());
+    lines.push_back("/mode " + colourCode(0, 6) + blockElements());
     return lines;
 }
 

@@ -1,3 +1,4 @@
+#include "art/block_elements.h"
 #include "art_corpus.h"
 #include "export/html_writer.h"
 #include "export/window_look.h"
@@ -63,8 +64,9 @@ private Q_SLOTS:
             QSKIP("chromium is not installed (tools/setup.sh installs it)");
     }
 
-    // The browser's picture of the page matches the PNG export cell by cell: the colour in the
-    // middle of every block and space cell, and of the cells past each line's end.
+    // The browser's picture of the page matches the PNG export cell by cell: the colours in the
+    // middle and the quarters of every space and block element cell, and of the cells past each
+    // line's end.
     void screenshotMatchesThePicture_data() {
         QTest::addColumn<art::Scheme>("scheme");
         QTest::newRow("light") << art::Scheme::Light;
@@ -90,18 +92,28 @@ private Q_SLOTS:
         int checked = 0;
         for (std::size_t y = 0; y < lines.size(); ++y) {
             for (std::size_t x = 0; x < widest(lines); ++x) {
-                if (!middleColour(cellAt(lines[y], x), lines[y].dimmed, defaults))
+                const irc::Cell c = cellAt(lines[y], x);
+                if (!middleColour(c, lines[y].dimmed, defaults) && !art::blockElement(c.ch))
                     continue;
-                const QPoint middle(int(x) * cell.width() + cell.width() / 2,
-                                    int(y) * cell.height() + cell.height() / 2);
-                const QRgb want = picture.pixel(middle);
-                const QRgb got = seen.pixel(middle);
-                ++checked;
-                if (colourDistance(want, got) > 1)
-                    wrong << QStringLiteral("line %1 col %2: %3 in the browser, %4 in the picture")
-                                 .arg(y)
-                                 .arg(x)
-                                 .arg(hexOf(got), hexOf(want));
+                // The middle, and the middles of the quarters, where block elements differ.
+                const QPoint corner(int(x) * cell.width(), int(y) * cell.height());
+                const int w = cell.width();
+                const int h = cell.height();
+                for (const QPoint at :
+                     {QPoint(w / 2, h / 2), QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4),
+                      QPoint(w / 4, 3 * h / 4), QPoint(3 * w / 4, 3 * h / 4)}) {
+                    const QRgb want = picture.pixel(corner + at);
+                    const QRgb got = seen.pixel(corner + at);
+                    ++checked;
+                    if (colourDistance(want, got) > 1)
+                        wrong << QStringLiteral("line %1 col %2 (%3, %4): %5 in the browser, %6 in "
+                                                "the picture")
+                                     .arg(y)
+                                     .arg(x)
+                                     .arg(at.x())
+                                     .arg(at.y())
+                                     .arg(hexOf(got), hexOf(want));
+                }
             }
         }
         QVERIFY(checked > 300);
