@@ -123,8 +123,9 @@ private Q_SLOTS:
         QCOMPARE(hexOf(seen.pixel(outside)), hexOf(defaults.background));
     }
 
-    // What HTML reads as markup and every Windows-1252 character reach the browser as
-    // themselves, and the page holds nothing but the page: no script, nothing from elsewhere.
+    // What HTML reads as markup, every Windows-1252 character and the block elements (drawn as
+    // shapes) reach the browser as themselves, and the page holds nothing but the page: no script,
+    // nothing from elsewhere.
     void charactersComeOutAsThemselves() {
         std::string everything;
         for (int b = 0x20; b <= 0xFF; ++b) {
@@ -134,7 +135,10 @@ private Q_SLOTS:
         const std::vector<std::string> source = {"<b>&amp; \"quoted\" 'single' </pre> &lt;",
                                                  everything,
                                                  "\x03"
-                                                 "04,02<&>\x16\"'"};
+                                                 "04,02<&>\x16\"'",
+                                                 "\x03"
+                                                 "04,02a" +
+                                                     blockElements() + "z"};
         const std::vector<art::ShownLine> lines = shownLines(source);
         const QString page = at(QStringLiteral("chars.html"));
         exportPage(lines, art::Scheme::Light, page);
