@@ -70,6 +70,11 @@ art::ArtWindow* AppContext::existingArt() const {
     return art_;
 }
 
+void AppContext::settingsChanged() {
+    if (art_)
+        art_->settingsChanged();
+}
+
 void AppContext::releaseArt() {
     delete art_.data();
 }

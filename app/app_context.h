@@ -55,6 +55,9 @@ public:
     FindReplaceWindow* existingFindReplace() const;
     art::ArtWindow* existingArt() const;
 
+    // After the settings record changed: the windows that depend on it take it again.
+    void settingsChanged();
+
     // Closes and releases every window but the editor.
     void closeOtherWindows();
     // Releases the art window, which draws the editor's document: before the document goes.

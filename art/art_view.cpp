@@ -18,9 +18,7 @@ namespace vextil::art {
 
 namespace {
 
-// Lines re-read at once after a change; more are read in the background, in view first.
-constexpr int kReadAtOnce = 256;
-// One background pass reads for about this long, so typing never waits for it.
+// One background pass reads unread lines for about this long, so typing never waits for it.
 constexpr int kReadSliceMs = 4;
 
 } // namespace
@@ -112,6 +110,7 @@ void ArtView::setCheck(const irc::LineCheckContext& context) {
     cache_.setCheck(context, irc::playbackLimit(context.nick, context.channel));
     if (isVisible())
         reader_.start();
+    viewport()->update();
     gutter_->update();
     Q_EMIT marksChanged();
 }
@@ -143,19 +142,38 @@ void ArtView::onLinesChanged(int first, int removed, int added) {
     // Nothing is read here: one edit may come as several changes (opening a file first
     // empties the document), and the lines are read once, when they are next drawn or checked.
     cache_.splice(first, removed, added);
+    // Lines replaced one for one leave the rest in place: only they are drawn again.
+    if (removed == added)
+        updateLines(first, first + added - 1);
+    else // the lines below moved: everything from the first down
+        updateLines(first, first + viewport()->height() / renderer_.cellSize().height() + 1);
     schedule();
 }
 
 void ArtView::onSelectionChanged() {
     followCaret_ = true;
+    // The outline leaves the lines it was on and goes to those the selection now covers.
+    const std::int64_t start = buffer_.selStart();
+    const int first = buffer_.lineOfByte(start);
+    const int last = buffer_.lineOfByte(start + buffer_.selLength());
+    updateLines(std::min(first, outlined_.first), std::max(last, outlined_.second));
+    outlined_ = {first, last};
     schedule();
+}
+
+void ArtView::updateLines(int first, int last) {
+    const int h = renderer_.cellSize().height();
+    const int top = std::max(0, cellRect(first, 0).top());
+    const int bottom = std::min(viewport()->height(), cellRect(last, 0).top() + h);
+    if (bottom <= top)
+        return;
+    viewport()->update(0, top, viewport()->width(), bottom - top);
+    gutter_->update(0, top, gutter_->width(), bottom - top);
 }
 
 void ArtView::schedule() {
     if (!settle_.isActive())
         settle_.start();
-    viewport()->update();
-    gutter_->update();
 }
 
 void ArtView::settle() {
@@ -167,7 +185,7 @@ void ArtView::settle() {
     if (followCaret_)
         ensureVisible(caretLine_, caretColumn_);
     followCaret_ = false;
-    if (isVisible() && !cache_.allRead())
+    if (!cache_.allRead())
         reader_.start();
     Q_EMIT marksChanged();
 }
@@ -243,22 +261,26 @@ void ArtView::layoutGutter() {
     gutter_->setGeometry(vr.left() - w, vr.top(), w, vr.height());
 }
 
-void ArtView::paintEvent(QPaintEvent*) {
+void ArtView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QSize c = renderer_.cellSize();
-    const int first = firstVisibleLine();
-    const int last = lastVisibleLine();
-    const int firstCol = horizontalScrollBar()->value() / c.width();
+    cache_.keepRows(firstVisibleLine() - 64, lastVisibleLine() + 64);
+    // Only the lines in the area asked for.
+    const QRect area = event->rect();
+    const int scrolled = verticalScrollBar()->value();
+    const int first = std::max(firstVisibleLine(), (area.top() + scrolled) / c.height());
+    const int last = std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height());
+    // A column more on each side: a glyph may reach a little into its neighbour's cell.
+    const int firstCol = std::max(0, horizontalScrollBar()->value() / c.width() - 1);
     const int cols =
-        (horizontalScrollBar()->value() + viewport()->width()) / c.width() - firstCol + 1;
-    cache_.keepRows(first - 64, last + 64);
+        (horizontalScrollBar()->value() + viewport()->width()) / c.width() - firstCol + 2;
     const std::uint64_t readsBefore = cache_.reads();
     std::vector<const ShownLine*> lines;
     for (int i = first; i <= last; ++i)
         lines.push_back(&cache_.shown(i));
     const QRect origin = cellRect(first, firstCol);
     renderer_.drawLines(p, origin.topLeft(), lines, firstCol, cols);
-    const int bottom = origin.top() + static_cast<int>(lines.size()) * c.height();
+    const int bottom = cellRect(cache_.lineCount(), 0).top();
     if (bottom < viewport()->height())
         p.fillRect(QRect(0, bottom, viewport()->width(), viewport()->height() - bottom),
                    QColor::fromRgb(kBeyondLines));
@@ -304,10 +326,11 @@ void ArtView::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
 }
 
-void ArtView::scrollContentsBy(int, int dy) {
-    viewport()->update();
+void ArtView::scrollContentsBy(int dx, int dy) {
+    // What stays in view moves as it is; only the strip that comes into view is drawn.
+    viewport()->scroll(dx, dy);
     if (dy)
-        gutter_->update();
+        gutter_->scroll(0, dy);
 }
 
 void ArtView::mousePressEvent(QMouseEvent* event) {

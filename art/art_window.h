@@ -36,6 +36,8 @@ public:
 
     // Shows and raises the window; the first time beside `editor` where the screen has room.
     void showBeside(QWidget* editor);
+    // Takes the nick and channel of the settings again (for the playback limit).
+    void settingsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,7 +48,6 @@ private:
     void buildStatusBar();
     void updateStatus();
     void updateMarks();
-    void refreshCheck();
     void setPreferences(const ArtPreferences& prefs);
     void placeBeside(QWidget* editor);
 

@@ -12,7 +12,7 @@ VEXTIL_PACKAGES=(
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
   util-linux sed
   clang-format
-  ngircd openssl
+  ngircd openssl irssi
 )
 
 vextil_install_missing() {

@@ -5,8 +5,10 @@
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "editor/byte_text_edit.h"
+#include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
 #include "irc/line_check.h"
+#include "irc/message_limit.h"
 #include "row_text.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
@@ -202,6 +204,25 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(f.buffer().lineBytes(1)), QByteArray("plain"));
         f.form->rtb1().undo();
         QCOMPARE(QByteArray::fromStdString(f.buffer().text()), QByteArray::fromStdString(doc));
+    }
+
+    // The limit follows the settings dialog at once, with the names as typed (the settings
+    // keep them centred in spaces).
+    void limitFollowsTheSettingsDialog() {
+        EditorFixture f;
+        f.buffer().setText(std::string(440, 'x'));
+        art::ArtWindow* w = openArt(f);
+        QVERIFY(w);
+        QTRY_VERIFY(w->view().cache().allRead());
+        SettingsDialog* d = f.ctx->newSettingsDialog();
+        d->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("bob"));
+        d->findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("#c"));
+        d->Command1_Click();
+        const int limit = irc::playbackLimit("bob", "#c");
+        QCOMPARE(w->view().cache().limit(), limit);
+        QTRY_COMPARE(w->findChild<QLabel*>(QStringLiteral("artBytesStatus"))->text(),
+                     QStringLiteral("440 bytes, %1 fit").arg(limit));
+        QTRY_COMPARE(w->view().cache().markedLines(), 1);
     }
 
     // The art window's choices live in a file of their own: the settings file is the same
