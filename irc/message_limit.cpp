@@ -28,7 +28,7 @@ int playbackLimit(std::string_view nick, std::string_view channel, std::size_t u
                   std::size_t hostLength) {
     const std::size_t prefix = 1 + nick.size() + 1 + userLength + 1 + hostLength +
                                std::string_view(" PRIVMSG ").size() + channel.size() + 2;
-    return 510 - static_cast<int>(prefix);
+    return prefix >= 510 ? 0 : 510 - static_cast<int>(prefix);
 }
 
 std::optional<std::string> sentText(std::string_view line) {

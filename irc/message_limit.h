@@ -12,7 +12,7 @@ inline constexpr std::size_t kDefaultUserLength = 10; // when the sender's user 
 inline constexpr std::size_t kDefaultHostLength = 63; // when the sender's host is unknown
 
 // The longest message text that arrives whole: a server passes at most 512 bytes including the
-// CR LF of ":nick!user@host PRIVMSG channel :text".
+// CR LF of ":nick!user@host PRIVMSG channel :text". Zero when the prefix alone fills the line.
 int playbackLimit(std::string_view nick, std::string_view channel,
                   std::size_t userLength = kDefaultUserLength,
                   std::size_t hostLength = kDefaultHostLength);

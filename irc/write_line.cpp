@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <utility>
 
 // The shortest writing is a shortest path: after each cell, the state of the reader (colours
 // and toggles) is a node; the codes in front of a cell are an edge from the state after the
@@ -91,24 +92,65 @@ void colourWays(Key f0, Key b0, Key f1, Key b1, Follow follow, Visit&& visit) {
     }
 }
 
+// The states reached after one cell, found again by a small hash table. All cells' states
+// live in one arena, each cell's after the previous cell's.
 class Layer {
 public:
+    explicit Layer(std::vector<Node>& arena)
+        : arena_(arena)
+        , slots_(kSlots, -1)
+        , begin_(arena.size()) {}
     void offer(const Node& n) {
-        for (Node& m : nodes_) {
+        std::size_t h = hash(n.state);
+        for (;; h = (h + 1) & (kSlots - 1)) {
+            const int at = slots_[h];
+            if (at < 0)
+                break;
+            Node& m = arena_[static_cast<std::size_t>(at)];
             if (m.state == n.state) {
                 if (n.cost < m.cost)
                     m = n;
                 return;
             }
         }
-        nodes_.push_back(n);
+        // Far more states than a line reaches; one left out can make the writing longer, never
+        // wrong.
+        if ((arena_.size() - begin_) * 2 >= kSlots)
+            return;
+        slots_[h] = static_cast<int>(arena_.size());
+        arena_.push_back(n);
     }
-    std::vector<Node> nodes_;
+    // Ends the cell's layer and starts the next one.
+    void close() {
+        for (std::size_t i = begin_; i < arena_.size(); ++i) {
+            std::size_t h = hash(arena_[i].state);
+            while (slots_[h] >= 0) {
+                slots_[h] = -1;
+                h = (h + 1) & (kSlots - 1);
+            }
+        }
+        begin_ = arena_.size();
+    }
+
+private:
+    static constexpr std::size_t kSlots = 1024;
+    static std::size_t hash(const State& s) {
+        std::size_t h = s.fg * 0x9E3779B1u ^ s.bg * 0x85EBCA77u ^ s.toggles * 0xC2B2AE3Du;
+        h ^= s.mustBreak ? 0x27D4EB2Fu : 0;
+        return (h ^ h >> 15) & (kSlots - 1);
+    }
+    std::vector<Node>& arena_;
+    std::vector<int> slots_;
+    std::size_t begin_;
 };
 
-// Every edge from node `from` (index fromIndex) to the state `to` in front of cell `c`.
-void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c, Layer& next) {
+// Every edge from node `from` (index fromIndex) to the state `to` in front of cell `c`. The
+// edges that start with 0F cost the same from every state, so only the cheapest state tries them.
+void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c, bool tryReset,
+           Layer& next) {
     for (const bool reset : {false, true}) {
+        if (reset && !tryReset)
+            break;
         const State base = reset ? State{} : from.state;
         const auto flips = static_cast<std::uint8_t>(base.toggles ^ to.toggles);
         const int flipCost = std::popcount(flips);
@@ -142,35 +184,55 @@ struct Choices {
 
 constexpr Key kCheap = 2; // colour 1: any one-digit number does for a colour that is not seen
 
-Choices colourChoices(bool free, Key fixed, Key current, const std::vector<Key>& next,
-                      const std::vector<Key>& all) {
+// The values worth trying for a colour of a cell: the one it must have, or, where it does not
+// show, the one it has, the ones the next cells need, the default, and, where a code is
+// written anyway for the other colour, the cheapest to write (or every colour of the row, for
+// the tests).
+Choices colourChoices(bool free, Key fixed, Key current, const Keys& next, bool otherChanges,
+                      const std::vector<Key>* all) {
     Choices c;
     if (!free) {
         c.add(fixed);
         return c;
     }
     c.add(current);
-    for (Key k : next)
-        c.add(k);
-    c.add(0);
-    c.add(kCheap);
-    for (Key k : all)
+    for (int i = 0; i < next.count; ++i)
+        c.add(next.values[i]);
+    c.add(0); // 0F or a bare 03 may set it anyway
+    if (otherChanges || all)
+        c.add(kCheap);
+    for (Key k : all ? *all : std::vector<Key>{})
         c.add(k);
     return c;
 }
 
-void stepCell(const std::vector<Node>& from, const CellNeeds& c, const std::vector<Key>& all,
-              Layer& next) {
-    for (int i = 0; i < static_cast<int>(from.size()); ++i) {
-        const Node& n = from[static_cast<std::size_t>(i)];
+std::size_t cheapest(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
+    std::size_t best = begin;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        if (arena[i].cost < arena[best].cost)
+            best = i;
+    }
+    return best;
+}
+
+// The states after the cell from those after the one before: arena[begin, end).
+void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
+              const std::vector<Key>* all, Layer& next) {
+    const std::size_t best = cheapest(arena, begin, end);
+    for (std::size_t i = begin; i < end; ++i) {
+        const Node n = arena[i]; // a copy: the arena grows meanwhile
         const std::uint8_t keep = n.state.toggles & c.freeBits;
         const std::uint8_t ahead = c.nextToggles & c.freeBits;
         const auto base = static_cast<std::uint8_t>(c.toggles & ~c.freeBits);
         for (int w = 0; w < c.wayCount; ++w) {
             const Way& way = c.ways[w];
             const auto rev = static_cast<std::uint8_t>(way.reverse ? Reverse : 0);
-            const Choices fgs = colourChoices(way.fgFree, way.fg, n.state.fg, c.nextFg, all);
-            const Choices bgs = colourChoices(way.bgFree, way.bg, n.state.bg, c.nextBg, all);
+            const bool bgChanges = way.bgFree || way.bg != n.state.bg;
+            const bool fgChanges = way.fgFree || way.fg != n.state.fg;
+            const Choices fgs =
+                colourChoices(way.fgFree, way.fg, n.state.fg, c.nextFg, bgChanges, all);
+            const Choices bgs =
+                colourChoices(way.bgFree, way.bg, n.state.bg, c.nextBg, fgChanges, all);
             // Each free toggle either stays as it is or takes the value the next cells need.
             const auto differ = static_cast<std::uint8_t>(keep ^ ahead);
             for (unsigned m = differ;; m = (m - 1) & differ) {
@@ -179,7 +241,7 @@ void stepCell(const std::vector<Node>& from, const CellNeeds& c, const std::vect
                     for (int b = 0; b < bgs.count; ++b) {
                         const State to{fgs.values[f], bgs.values[b],
                                        static_cast<std::uint8_t>(base | rev | free), false};
-                        relax(n, i, to, c, next);
+                        relax(n, static_cast<int>(i), to, c, i == best, next);
                     }
                 }
                 if (m == 0)
@@ -187,46 +249,6 @@ void stepCell(const std::vector<Node>& from, const CellNeeds& c, const std::vect
             }
         }
     }
-}
-
-// Bytes of codes that surely turn state a into state b whatever character follows them: the
-// colour numbers in two digits, and 02 02 after a code a comma could still run into.
-int moveCost(const State& a, const State& b) {
-    int best = std::numeric_limits<int>::max();
-    for (const bool reset : {false, true}) {
-        const State base = reset ? State{} : a;
-        const int flips = std::popcount(static_cast<unsigned>(base.toggles ^ b.toggles));
-        colourWays(base.fg, base.bg, b.fg, b.bg, Follow::Digit, [&](int cost, Kind, Open open) {
-            const int guard = open != Open::No && flips == 0 ? 2 : 0;
-            best = std::min(best, int(reset) + cost + flips + guard);
-        });
-    }
-    return best;
-}
-
-// A state that costs at least as much as another plus the codes that turn the other into it
-// can never do better: whatever follows it, the other can do by writing those codes first.
-std::vector<Node> prune(std::vector<Node> nodes) {
-    if (nodes.size() < 3)
-        return nodes;
-    std::vector<int> order(nodes.size());
-    for (int i = 0; i < static_cast<int>(order.size()); ++i)
-        order[static_cast<std::size_t>(i)] = i;
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return nodes[static_cast<std::size_t>(a)].cost < nodes[static_cast<std::size_t>(b)].cost;
-    });
-    std::vector<Node> kept;
-    for (int i : order) {
-        const Node& x = nodes[static_cast<std::size_t>(i)];
-        const bool dominated = std::any_of(kept.begin(), kept.end(), [&](const Node& m) {
-            const int move = moveCost(m.state, x.state);
-            return (move > 0 || !m.state.mustBreak) &&
-                   m.cost + (Cost(move) << kByteShift) <= x.cost;
-        });
-        if (!dominated)
-            kept.push_back(x);
-    }
-    return kept;
 }
 
 void appendNumber(std::string& out, Key k, bool digitNext) {
@@ -322,29 +344,27 @@ std::vector<Key> rowColours(const std::vector<CellNeeds>& needs) {
 
 std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     const std::vector<CellNeeds> needs = needsOf(row, target);
-    const std::vector<Key> all = allCandidates ? rowColours(needs) : std::vector<Key>{};
-    std::vector<std::vector<Node>> layers(needs.size() + 1);
-    layers[0].push_back(Node{});
+    const std::vector<Key> colours = allCandidates ? rowColours(needs) : std::vector<Key>{};
+    const std::vector<Key>* all = allCandidates ? &colours : nullptr;
+    std::vector<Node> arena(1); // the state before the first cell
+    arena.reserve(needs.size() * 8 + 1);
+    std::vector<std::size_t> begins{0, 1};
+    Layer next(arena);
     for (std::size_t i = 0; i < needs.size(); ++i) {
-        Layer next;
-        stepCell(layers[i], needs[i], all, next);
-        layers[i + 1] = prune(std::move(next.nodes_));
+        stepCell(arena, begins[i], begins[i + 1], needs[i], all, next);
+        next.close();
+        begins.push_back(arena.size());
     }
-    const std::vector<Node>& last = layers.back();
-    int best = 0;
-    for (int i = 1; i < static_cast<int>(last.size()); ++i) {
-        if (last[static_cast<std::size_t>(i)].cost < last[static_cast<std::size_t>(best)].cost)
-            best = i;
-    }
+    std::size_t at = cheapest(arena, begins[needs.size()], begins[needs.size() + 1]);
     std::vector<const Node*> path(needs.size());
     for (std::size_t i = needs.size(); i-- > 0;) {
-        path[i] = &layers[i + 1][static_cast<std::size_t>(best)];
-        best = path[i]->prev;
+        path[i] = &arena[at];
+        at = static_cast<std::size_t>(path[i]->prev);
     }
     std::string out;
     for (std::size_t i = 0; i < needs.size(); ++i) {
         appendStep(out, path[i]->step);
-        out += needs[i].bytes;
+        out.append(needs[i].bytes, static_cast<std::size_t>(needs[i].byteCount));
     }
     return out;
 }

@@ -13,13 +13,20 @@ enum class Target {
     Cp1252, // characters as Windows-1252 bytes; the caller guarantees each one has a byte
 };
 
-// Characters that are controls (below U+0020, U+007F, U+0080-U+009F) cannot be written as
-// themselves; a cell that shows such a reverse letter should hold the letter itself with
-// reverse on the default colours, which writes and reads back the same look.
+// What the writer may use: 02 1D 1F 1E 16 toggles, 0F, 03 with colour numbers (below 10 in
+// one digit unless the next byte is a digit), a bare 03 (never before "," and a digit, which one
+// client reads as a background), 04 for hex colours only, and 02 02 where a comma would otherwise
+// be read into the code before it. Reverse is also used as a way to exchange colours when that is
+// shorter (see same_look.h). Among writings of the same length, the one that keeps each cell's
+// own reverse is preferred.
 //
-// Cp1252 target: the bytes must be read back with Decoding::Cp1252 (the document's own
-// encoding), since a line of Windows-1252 bytes may happen to be valid UTF-8; the line check
-// reports such lines as clients will read them differently.
+// Characters are written as themselves. Controls (below U+0020, U+007F, U+0080-U+009F) cannot
+// be: a cell that shows such a reverse letter holds the letter itself with reverse on the
+// default colours, which writes and reads back the same look.
+//
+// Cp1252 target: the bytes are meant to be read back with Decoding::Cp1252 (the document's own
+// encoding). A line of Windows-1252 bytes may happen to be valid UTF-8, which clients read as
+// UTF-8: the line check reports such lines; writing does not change the characters to avoid it.
 std::string writeLine(const Row& row, Target target);
 
 } // namespace vextil::irc

@@ -33,7 +33,7 @@ void appendUtf8(std::string& out, char32_t cp) {
 }
 
 std::string bytesOf(char32_t ch, Target target) {
-    std::string out;
+    std::string out; // short: no allocation
     if (target == Target::Utf8) {
         appendUtf8(out, ch);
     } else {
@@ -73,33 +73,28 @@ void addWays(CellNeeds& n, const Cell& c, bool fgShows) {
     }
 }
 
-void addUnique(std::vector<Key>& to, Key k) {
-    if (to.size() < 4 && std::find(to.begin(), to.end(), k) == to.end())
-        to.push_back(k);
-}
-
 // From the last cell back: what the following cells need of a free colour or toggle.
 void fillLookahead(std::vector<CellNeeds>& needs) {
-    std::vector<Key> fg, bg;
+    Keys fg, bg;
     std::uint8_t toggles = 0;
     for (std::size_t i = needs.size(); i-- > 0;) {
         CellNeeds& n = needs[i];
         n.nextFg = fg;
         n.nextBg = bg;
         n.nextToggles = toggles;
-        std::vector<Key> f, b;
+        Keys f, b;
         bool fgOpen = false, bgOpen = false;
         for (int w = 0; w < n.wayCount; ++w) {
             const Way& way = n.ways[w];
-            way.fgFree ? void(fgOpen = true) : addUnique(f, way.fg);
-            way.bgFree ? void(bgOpen = true) : addUnique(b, way.bg);
+            way.fgFree ? void(fgOpen = true) : f.add(way.fg);
+            way.bgFree ? void(bgOpen = true) : b.add(way.bg);
         }
-        for (Key k : fgOpen ? fg : std::vector<Key>{})
-            addUnique(f, k);
-        for (Key k : bgOpen ? bg : std::vector<Key>{})
-            addUnique(b, k);
-        fg = std::move(f);
-        bg = std::move(b);
+        for (int k = 0; fgOpen && k < fg.count; ++k)
+            f.add(fg.values[k]);
+        for (int k = 0; bgOpen && k < bg.count; ++k)
+            b.add(bg.values[k]);
+        fg = f;
+        bg = b;
         toggles = static_cast<std::uint8_t>((toggles & n.freeBits) | (n.toggles & ~n.freeBits));
     }
 }
@@ -130,7 +125,9 @@ std::vector<CellNeeds> needsOf(const Row& row, Target target) {
     for (std::size_t i = 0; i < row.size(); ++i) {
         const Cell& c = row[i];
         CellNeeds& n = needs[i];
-        n.bytes = bytesOf(c.ch, target);
+        const std::string b = bytesOf(c.ch, target);
+        n.byteCount = static_cast<int>(b.size());
+        std::copy(b.begin(), b.end(), n.bytes);
         const char first = n.bytes[0];
         n.follow = first >= '0' && first <= '9' ? Follow::Digit
                    : first == ','               ? Follow::Comma

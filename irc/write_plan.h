@@ -30,9 +30,25 @@ struct Way {
     bool reverse = false;
 };
 
+// A few colours, in the order they were added.
+struct Keys {
+    static constexpr int kMax = 4;
+    Key values[kMax] = {};
+    int count = 0;
+    void add(Key k) {
+        for (int i = 0; i < count; ++i) {
+            if (values[i] == k)
+                return;
+        }
+        if (count < kMax)
+            values[count++] = k;
+    }
+};
+
 // What writing needs to know of one cell.
 struct CellNeeds {
-    std::string bytes;
+    char bytes[4] = {}; // the character as the target writes it
+    int byteCount = 0;
     Follow follow = Follow::Other;
     bool nextDigit = false; // the next cell's character starts with a digit
     bool nextHex = false;   // ... with a hex digit
@@ -42,8 +58,8 @@ struct CellNeeds {
     std::uint8_t freeBits = 0; // bold and italics of a plain space
     bool reverse = false;      // the cell's own reverse: kept where that costs no byte
     // Values worth giving a free colour or toggle: what the next cells that show it need.
-    std::vector<Key> nextFg;
-    std::vector<Key> nextBg;
+    Keys nextFg;
+    Keys nextBg;
     std::uint8_t nextToggles = 0;
 };
 

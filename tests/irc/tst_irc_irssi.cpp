@@ -39,8 +39,8 @@ QByteArray allColours(int from, int to, bool withBackground) {
     return s;
 }
 
-// Lines that irc-formatting.md gives as read alike by the clients.
-QList<Sample> agreedSamples() {
+// Lines that irc-formatting.md gives as read alike by the clients: the colours, then the codes.
+QList<Sample> agreedColourSamples() {
     return {
         {"colours 0-15, one and two digits", allColours(0, 15, false) + "\x03"
                                                                         "00a\x03"
@@ -75,45 +75,50 @@ QList<Sample> agreedSamples() {
                                         "4,2a\x03"
                                         "7b\x03"
                                         "12c"},
-        {"toggles", "\x02"
-                    "b\x1d"
-                    "i\x1f"
-                    "u\x16"
-                    "r\x02"
-                    "x\x16"
-                    "y\x1d\x1f"
-                    "z\x0f"
-                    "p"},
-        {"toggles stay through colour codes", "\x02\x16\x03"
-                                              "4a\x03"
-                                              "b\x03"
-                                              "9,3c"},
-        {"reverse with colours", "\x16\x03"
-                                 "4,2rev\x16"
-                                 " x \x16\x03"
-                                 "99,3y"},
-        {"underlined spaces", "\x1f\x03"
-                              "4,2  x\x1f  y"},
-        {"controls as reverse letters", "a\x01"
-                                        "b\x05"
-                                        "c\x7f"
-                                        "d\x02\x03"
-                                        "4,2\x1c"
-                                        "e"},
-        {"trailing coloured spaces", "\x03"
-                                     "4,12x   \x03"},
-        {"trailing reversed spaces", "x\x16\x03"
-                                     "4    \x02"},
-        {"blocks in UTF-8", "\x03"
-                            "4,1\xe2\x96\x88\xe2\x96\x93\x03"
-                            "12\xe2\x96\x92\xe2\x96\x91"},
-        {"Windows-1252 art", "\x03"
-                             "4,1\xdb\xb2\xb1\xb0 \xc0\x80\x99"},
-        {"Windows-1252 pair read as UTF-8", "\x03"
-                                            "3\xdb\xb2 x"},
-        {"C1 control in UTF-8", "a\xc2\x85"
-                                "b"},
     };
+}
+
+QList<Sample> agreedSamples() {
+    return agreedColourSamples() + QList<Sample>{
+                                       {"toggles", "\x02"
+                                                   "b\x1d"
+                                                   "i\x1f"
+                                                   "u\x16"
+                                                   "r\x02"
+                                                   "x\x16"
+                                                   "y\x1d\x1f"
+                                                   "z\x0f"
+                                                   "p"},
+                                       {"toggles stay through colour codes", "\x02\x16\x03"
+                                                                             "4a\x03"
+                                                                             "b\x03"
+                                                                             "9,3c"},
+                                       {"reverse with colours", "\x16\x03"
+                                                                "4,2rev\x16"
+                                                                " x \x16\x03"
+                                                                "99,3y"},
+                                       {"underlined spaces", "\x1f\x03"
+                                                             "4,2  x\x1f  y"},
+                                       {"controls as reverse letters", "a\x01"
+                                                                       "b\x05"
+                                                                       "c\x7f"
+                                                                       "d\x02\x03"
+                                                                       "4,2\x1c"
+                                                                       "e"},
+                                       {"trailing coloured spaces", "\x03"
+                                                                    "4,12x   \x03"},
+                                       {"trailing reversed spaces", "x\x16\x03"
+                                                                    "4    \x02"},
+                                       {"blocks in UTF-8", "\x03"
+                                                           "4,1\xe2\x96\x88\xe2\x96\x93\x03"
+                                                           "12\xe2\x96\x92\xe2\x96\x91"},
+                                       {"Windows-1252 art", "\x03"
+                                                            "4,1\xdb\xb2\xb1\xb0 \xc0\x80\x99"},
+                                       {"Windows-1252 pair read as UTF-8", "\x03"
+                                                                           "3\xdb\xb2 x"},
+                                       {"C1 control in UTF-8", "a\xc2\x85"
+                                                               "b"},
+                                   };
 }
 
 // Rows drawn at random and written by the engine, so that its writing is checked against the
@@ -293,6 +298,20 @@ private:
         return false;
     }
 
+    // The screen once two captures in a row agree: irssi has drawn all it has.
+    QByteArray steadyCapture() {
+        QDeadlineTimer deadline(kWaitMs);
+        QByteArray last = irssi_.capture();
+        while (!deadline.hasExpired()) {
+            QTest::qWait(50);
+            const QByteArray now = irssi_.capture();
+            if (now == last)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+
     // The cells irssi shows after the sample's marker.
     QList<ScreenCell> shown(int i) {
         const QString m = QString::fromLatin1(marker(i));
@@ -332,8 +351,7 @@ private Q_SLOTS:
                 qInfo().noquote() << plainText(line).trimmed();
             QFAIL("irssi did not show every line");
         }
-        QTest::qWait(200); // let irssi finish drawing the last line it has shown the start of
-        screen_ = parseScreen(irssi_.capture());
+        screen_ = parseScreen(steadyCapture());
     }
 
     void cleanupTestCase() {

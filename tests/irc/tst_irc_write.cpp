@@ -351,7 +351,10 @@ private Q_SLOTS:
             const Row row = maker.make(2 + i % 30, Target::Utf8);
             const std::string few = writeLine(row, Target::Utf8);
             const std::string all = writing::writeLineWith(row, Target::Utf8, true);
-            QCOMPARE(few.size(), all.size());
+            if (few.size() != all.size())
+                QFAIL(qPrintable(QStringLiteral("row %1\nwritten %2\nbut %3")
+                                     .arg(rowText(row), QString::fromLatin1(bytes(few).toHex(' ')),
+                                          QString::fromLatin1(bytes(all).toHex(' ')))));
         }
     }
 
