@@ -112,8 +112,9 @@ std::optional<ExportResult> exportArt(QWidget* parent, ExportFormat format,
         askPath(parent, format, offeredPath(art.documentPath, format));
     if (!path || !art.lines)
         return std::nullopt;
+    // The page is named after the document, or else after itself.
     const QString title =
-        art.documentPath.isEmpty() ? QString() : QFileInfo(art.documentPath).fileName();
+        QFileInfo(art.documentPath.isEmpty() ? *path : art.documentPath).completeBaseName();
     const std::unique_ptr<ExportWriter> writer = makeWriter(format, choices, art.font, title);
     Exporter exporter(*writer, *art.lines);
     ExportResult result = runWithProgress(parent, exporter, format, *path);

@@ -181,7 +181,9 @@ private Q_SLOTS:
         } else {
             art::CellRenderer renderer(ui::artFont(), 2);
             renderer.setScheme(art::Scheme::Dark);
-            exporting::HtmlWriter writer(exporting::htmlLook(renderer));
+            exporting::HtmlLook look = exporting::htmlLook(renderer);
+            look.title = QStringLiteral("art"); // named after itself, the document having no name
+            exporting::HtmlWriter writer(look);
             QCOMPARE(written, directExport(writer, at(QStringLiteral("direct.html"))));
         }
     }
