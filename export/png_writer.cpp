@@ -4,6 +4,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <climits>
 
 namespace vextil::exporting {
 
@@ -30,7 +31,7 @@ bool PngWriter::begin(std::size_t lineCount, std::size_t columns, QString* error
                                     "million pixels a picture may have")
                          .arg(width)
                          .arg(height)
-                         .arg(kMaxPicturePixels / (1024 * 1024));
+                         .arg(kMaxPicturePixels / 1000000);
         return false;
     }
     image_ = QImage(int(width), int(height), QImage::Format_RGB32);

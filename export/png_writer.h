@@ -11,7 +11,7 @@
 namespace vextil::exporting {
 
 // The largest picture an export makes, in pixels (four bytes each while it is drawn).
-inline constexpr qint64 kMaxPicturePixels = qint64{64} * 1024 * 1024;
+inline constexpr qint64 kMaxPicturePixels = 64000000;
 
 // The art window's picture as a PNG file: drawn by the window's own renderer, at its zoom and
 // with its default colours, without the cell grid (a view aid, not part of the art).
