@@ -4,6 +4,7 @@
 #include "art/art_view.h"
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
+#include "export/art_window_exports.h"
 #include "files/settings_record.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
@@ -34,6 +35,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     view_->setGrid(prefs_.grid);
     view_->setZoom(prefs_.zoom);
     buildMenus();
+    exporting::addExportItems(*this);
     buildStatusBar();
     connect(view_, &ArtView::caretMoved, this, &ArtWindow::updateStatus);
     connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateMarks);
