@@ -1,6 +1,6 @@
 #include "export/exporter.h"
 
-#include "files/atomic_write.h"
+#include "files/careful_write.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,7 +85,7 @@ ExportResult Exporter::exportTo(const QString& path) {
         return {Status::Failed, failure(path, why, existed)};
     if (cancelled_)
         return cancelledResult();
-    if (!writeFileAtomically(path, std::string_view(bytes.constData(), bytes.size()), &why))
+    if (!writeFileCarefully(path, std::string_view(bytes.constData(), bytes.size()), &why))
         return {Status::Failed, failure(path, why, existed)};
     report(lines_.lineCount());
     return {};
