@@ -97,7 +97,7 @@ bool PaintTools::typeChar(char32_t ch) {
         showMessage(
             QStringLiteral("\u201C%1\u201D (U+%2) is not typed: a %3 document cannot hold it")
                 .arg(QString::fromUcs4(&ch, 1))
-                .arg(uint(ch), 4, 16, QLatin1Char('0'))
+                .arg(QString::number(uint(ch), 16).toUpper().rightJustified(4, QLatin1Char('0')))
                 .arg(charset_ == paint::Charset::Cp1252 ? QStringLiteral("Windows-1252")
                                                         : QStringLiteral("UTF-8")));
         return false;
