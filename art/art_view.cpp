@@ -112,6 +112,7 @@ void ArtView::setCheck(const irc::LineCheckContext& context) {
     cache_.setCheck(context, irc::playbackLimit(context.nick, context.channel));
     if (isVisible())
         reader_.start();
+    viewport()->update();
     gutter_->update();
     Q_EMIT marksChanged();
 }
@@ -143,22 +144,44 @@ void ArtView::onLinesChanged(int first, int removed, int added) {
     // Nothing is read here: one edit may come as several changes (opening a file first
     // empties the document), and the lines are read once, when they are next drawn or checked.
     cache_.splice(first, removed, added);
+    // Lines replaced one for one leave the rest in place: only they are drawn again.
+    if (removed == added)
+        updateLines(first, first + added - 1);
+    else // the lines below moved: everything from the first down
+        updateLines(first, first + viewport()->height() / renderer_.cellSize().height() + 1);
     schedule();
 }
 
 void ArtView::onSelectionChanged() {
     followCaret_ = true;
+    // The outline leaves the lines it was on and goes to those the selection now covers.
+    const std::int64_t start = buffer_.selStart();
+    const int first = buffer_.lineOfByte(start);
+    const int last = buffer_.lineOfByte(start + buffer_.selLength());
+    updateLines(std::min(first, outlined_.first), std::max(last, outlined_.second));
+    outlined_ = {first, last};
     schedule();
+}
+
+void ArtView::updateLines(int first, int last) {
+    const int h = renderer_.cellSize().height();
+    const int top = std::max(0, cellRect(first, 0).top());
+    const int bottom = std::min(viewport()->height(), cellRect(last, 0).top() + h);
+    if (bottom <= top)
+        return;
+    viewport()->update(0, top, viewport()->width(), bottom - top);
+    gutter_->update(0, top, gutter_->width(), bottom - top);
 }
 
 void ArtView::schedule() {
     if (!settle_.isActive())
         settle_.start();
-    viewport()->update();
-    gutter_->update();
 }
 
 void ArtView::settle() {
+    // A hidden view only keeps its line list in step; the rest waits until it is shown.
+    if (!isVisible())
+        return;
     updateScrollBars();
     updateCaret();
     if (followCaret_)
@@ -240,25 +263,32 @@ void ArtView::layoutGutter() {
     gutter_->setGeometry(vr.left() - w, vr.top(), w, vr.height());
 }
 
-void ArtView::paintEvent(QPaintEvent*) {
+void ArtView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QSize c = renderer_.cellSize();
-    const int first = firstVisibleLine();
-    const int last = lastVisibleLine();
+    cache_.keepRows(firstVisibleLine() - 64, lastVisibleLine() + 64);
+    // Only the lines in the area asked for.
+    const QRect area = event->rect();
+    const int scrolled = verticalScrollBar()->value();
+    const int first = std::max(firstVisibleLine(), (area.top() + scrolled) / c.height());
+    const int last = std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height());
     const int firstCol = horizontalScrollBar()->value() / c.width();
     const int cols =
         (horizontalScrollBar()->value() + viewport()->width()) / c.width() - firstCol + 1;
-    cache_.keepRows(first - 64, last + 64);
+    const std::uint64_t readsBefore = cache_.reads();
     std::vector<const ShownLine*> lines;
     for (int i = first; i <= last; ++i)
         lines.push_back(&cache_.shown(i));
     const QRect origin = cellRect(first, firstCol);
     renderer_.drawLines(p, origin.topLeft(), lines, firstCol, cols);
-    const int bottom = origin.top() + static_cast<int>(lines.size()) * c.height();
+    const int bottom = cellRect(cache_.lineCount(), 0).top();
     if (bottom < viewport()->height())
         p.fillRect(QRect(0, bottom, viewport()->width(), viewport()->height() - bottom),
                    QColor::fromRgb(kBeyondLines));
     paintSelection(p, first, last);
+    // Lines read for the first time here may carry marks the status has not counted yet.
+    if (cache_.reads() != readsBefore && !settle_.isActive())
+        settle_.start();
 }
 
 void ArtView::paintSelection(QPainter& p, int first, int last) {
@@ -328,8 +358,8 @@ void ArtView::wheelEvent(QWheelEvent* event) {
 
 void ArtView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
-    if (!cache_.allRead())
-        reader_.start();
+    followCaret_ = true;
+    schedule();
 }
 
 } // namespace vextil::art

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <utility>
 
 namespace vextil {
 
@@ -77,6 +78,8 @@ private:
     void onSelectionChanged();
     // After changes: the caret, scroll bars and reading, once for all changes of one pass.
     void schedule();
+    // Draws these lines again (those in view), and their gutter.
+    void updateLines(int first, int last);
     void settle();
     void readSome();
     void updateScrollBars();
@@ -92,6 +95,7 @@ private:
     QTimer reader_;
     QTimer settle_;
     bool followCaret_ = false;
+    std::pair<int, int> outlined_{0, 0}; // the lines the selection outline was last put on
     int caretLine_ = 0;
     int caretColumn_ = 0;
 };

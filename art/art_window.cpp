@@ -4,9 +4,9 @@
 #include "art/art_view.h"
 #include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
-#include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
+#include "ui/art_font.h"
 
 #include <QActionGroup>
 #include <QEvent>
@@ -27,7 +27,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     setObjectName(QStringLiteral("ArtWindow"));
     setWindowTitle(QStringLiteral("Vextil-Art"));
     setWindowFlag(Qt::Window);
-    view_ = new ArtView(buffer, ByteTextEdit::artFont(), this);
+    view_ = new ArtView(buffer, ui::artFont(), this);
     setCentralWidget(view_);
     view_->setScheme(prefs_.scheme);
     view_->setGrid(prefs_.grid);
@@ -44,7 +44,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
         p.zoom = zoom;
         setPreferences(p);
     });
-    refreshCheck();
+    settingsChanged();
     updateStatus();
     updateMarks();
     resize(720, 520);
@@ -135,23 +135,35 @@ void ArtWindow::updateMarks() {
     marks_->setText(markedLinesText(cache.markedLines(), cache.allRead()));
 }
 
-void ArtWindow::refreshCheck() {
+namespace {
+
+// The settings keep names centred in spaces; a nick or channel never holds one.
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+void ArtWindow::settingsChanged() {
     irc::LineCheckContext context;
-    context.nick = settings_.myNick;
-    context.channel = settings_.channel;
+    context.nick = trimmed(settings_.myNick);
+    context.channel = trimmed(settings_.channel);
     view_->setCheck(context);
     updateStatus();
 }
 
 void ArtWindow::showEvent(QShowEvent* event) {
-    refreshCheck();
+    settingsChanged();
     QMainWindow::showEvent(event);
 }
 
 void ArtWindow::changeEvent(QEvent* event) {
     // The settings dialog may have changed the nick or channel meanwhile.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        refreshCheck();
+        settingsChanged();
     QMainWindow::changeEvent(event);
 }
 

@@ -38,6 +38,8 @@ public:
 
     // Shows and raises the window; the first time beside `editor` where the screen has room.
     void showBeside(QWidget* editor);
+    // Takes the nick and channel of the settings again (for the playback limit).
+    void settingsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,7 +50,6 @@ private:
     void buildStatusBar();
     void updateStatus();
     void updateMarks();
-    void refreshCheck();
     void setPreferences(const ArtPreferences& prefs);
     void placeBeside(QWidget* editor);
 

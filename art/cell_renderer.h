@@ -31,7 +31,7 @@ SchemeColours schemeColours(Scheme scheme);
 // The art window paints with it and exports draw with it, so both show the same picture.
 class CellRenderer {
 public:
-    // `font` is the editor's art font at zoom 1 (ByteTextEdit::artFont()).
+    // `font` is the editor's art font at zoom 1 (ui::artFont()).
     explicit CellRenderer(const QFont& font, qreal zoom = 1.0);
 
     void setFont(const QFont& font);

@@ -1,6 +1,6 @@
 #include "editor/display_glyphs.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 #include <array>
 

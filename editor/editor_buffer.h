@@ -82,8 +82,6 @@ public:
 
     void focus();
 
-    ByteTextEdit& box() { return box_; }
-
 private:
     // Conversions between the box's positions (a paragraph break counts one) and bytes.
     std::int64_t bytePos(int boxPos) const;

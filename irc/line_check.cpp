@@ -3,7 +3,7 @@
 #include "irc/message_limit.h"
 #include "irc/read_line.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@ Number numberAt(std::string_view s, std::size_t p) {
         ++n.digits;
     if (n.digits == 2) {
         const int value = (s[p] - '0') * 10 + (s[p + 1] - '0');
-        n.runOn = s[p] != '0' && value >= 16;
+        n.runOn = s[p] != '0' && value >= 16 && value <= 98; // 99: the default, as meant
     }
     return n;
 }

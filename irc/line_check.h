@@ -28,9 +28,10 @@ struct Finding {
 
 // Byte offsets of the 03 bytes of every ambiguous colour code in the line:
 // - a number of two digits without a leading zero that the colour boxes never write as a whole
-//   (16 to 99): a one-digit number that ran on into a digit of the text (03 "4" before "5"
-//   reads as 45). 10 to 15 are not marked: the boxes write those numbers so, and their bytes
-//   cannot be told from a one-digit number before the text "0" to "5";
+//   (16 to 98): a one-digit number that ran on into a digit of the text (03 "4" before "5"
+//   reads as 45). 99 is the default colour as writers write it. 10 to 15 are not marked: the
+//   boxes write those numbers so, and their bytes cannot be told from a one-digit number before
+//   the text "0" to "5";
 // - a bare 03 (colour reset) before a comma and a digit, which one client reads as a
 //   background. A foreground-only code before "," and a digit has the very bytes of a code with
 //   a background (03 "4" ",5"), which the boxes write for a pending background, so it is read

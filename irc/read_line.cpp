@@ -1,6 +1,6 @@
 #include "irc/read_line.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 #include <cstdint>
 

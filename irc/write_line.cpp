@@ -30,7 +30,8 @@ struct State {
 };
 
 struct Step {
-    bool reset = false; // 0F first
+    bool reset = false;     // 0F first
+    bool separator = false; // 02 02: nothing changes, but a code must stand here
     Kind kind = Kind::None;
     Follow follow = Follow::Other;
     std::uint8_t toggles = 0; // toggled after the colour codes
@@ -38,9 +39,14 @@ struct Step {
     Key bg = 0;
 };
 
+// Bytes first; among writings of as many bytes, the one that changes reverse on fewer cells,
+// which reads more like what was drawn.
+using Cost = std::int64_t;
+constexpr int kByteShift = 24;
+
 struct Node {
     State state;
-    int cost = 0;
+    Cost cost = 0;
     int prev = -1;
     Step step;
 };
@@ -108,16 +114,18 @@ void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c,
         const int flipCost = std::popcount(flips);
         const Follow follow = flipCost > 0 ? Follow::Other : c.follow;
         colourWays(base.fg, base.bg, to.fg, to.bg, follow, [&](int cost, Kind kind, Open open) {
-            const int total = int(reset) + cost + flipCost;
-            if (total == 0 && from.state.mustBreak)
-                return;
+            int total = int(reset) + cost + flipCost;
+            const bool separator = total == 0 && from.state.mustBreak;
+            if (separator)
+                total = 2;
             Node n;
             n.state = to;
             n.state.mustBreak = follow == Follow::Comma && ((open == Open::Dec && c.nextDigit) ||
                                                             (open == Open::Hex && c.nextHex));
-            n.cost = from.cost + total;
+            const bool turned = ((to.toggles & Reverse) != 0) != c.reverse;
+            n.cost = from.cost + (Cost(total) << kByteShift) + Cost(turned);
             n.prev = fromIndex;
-            n.step = Step{reset, kind, follow, flips, to.fg, to.bg};
+            n.step = Step{reset, separator, kind, follow, flips, to.fg, to.bg};
             next.offer(n);
         });
     }
@@ -179,6 +187,46 @@ void stepCell(const std::vector<Node>& from, const CellNeeds& c, const std::vect
             }
         }
     }
+}
+
+// Bytes of codes that surely turn state a into state b whatever character follows them: the
+// colour numbers in two digits, and 02 02 after a code a comma could still run into.
+int moveCost(const State& a, const State& b) {
+    int best = std::numeric_limits<int>::max();
+    for (const bool reset : {false, true}) {
+        const State base = reset ? State{} : a;
+        const int flips = std::popcount(static_cast<unsigned>(base.toggles ^ b.toggles));
+        colourWays(base.fg, base.bg, b.fg, b.bg, Follow::Digit, [&](int cost, Kind, Open open) {
+            const int guard = open != Open::No && flips == 0 ? 2 : 0;
+            best = std::min(best, int(reset) + cost + flips + guard);
+        });
+    }
+    return best;
+}
+
+// A state that costs at least as much as another plus the codes that turn the other into it
+// can never do better: whatever follows it, the other can do by writing those codes first.
+std::vector<Node> prune(std::vector<Node> nodes) {
+    if (nodes.size() < 3)
+        return nodes;
+    std::vector<int> order(nodes.size());
+    for (int i = 0; i < static_cast<int>(order.size()); ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return nodes[static_cast<std::size_t>(a)].cost < nodes[static_cast<std::size_t>(b)].cost;
+    });
+    std::vector<Node> kept;
+    for (int i : order) {
+        const Node& x = nodes[static_cast<std::size_t>(i)];
+        const bool dominated = std::any_of(kept.begin(), kept.end(), [&](const Node& m) {
+            const int move = moveCost(m.state, x.state);
+            return (move > 0 || !m.state.mustBreak) &&
+                   m.cost + (Cost(move) << kByteShift) <= x.cost;
+        });
+        if (!dominated)
+            kept.push_back(x);
+    }
+    return kept;
 }
 
 void appendNumber(std::string& out, Key k, bool digitNext) {
@@ -253,6 +301,8 @@ void appendStep(std::string& out, const Step& s) {
         if (s.toggles & bit)
             out += code;
     }
+    if (s.separator)
+        out += "\x02\x02";
 }
 
 std::vector<Key> rowColours(const std::vector<CellNeeds>& needs) {
@@ -278,7 +328,7 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     for (std::size_t i = 0; i < needs.size(); ++i) {
         Layer next;
         stepCell(layers[i], needs[i], all, next);
-        layers[i + 1] = std::move(next.nodes_);
+        layers[i + 1] = prune(std::move(next.nodes_));
     }
     const std::vector<Node>& last = layers.back();
     int best = 0;

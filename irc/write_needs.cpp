@@ -1,6 +1,6 @@
 #include "irc/write_plan.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 #include <algorithm>
 
@@ -144,6 +144,7 @@ std::vector<CellNeeds> needsOf(const Row& row, Target target) {
                                               (c.underline ? Underline : 0) |
                                               (c.strikethrough ? Strike : 0));
         n.freeBits = space ? (Bold | Italics) : 0;
+        n.reverse = c.reverse;
         n.toggles &= static_cast<std::uint8_t>(~n.freeBits);
         addWays(n, c, !space || c.underline || c.strikethrough);
     }

@@ -40,6 +40,7 @@ struct CellNeeds {
     int wayCount = 0;
     std::uint8_t toggles = 0;  // the toggles that show (reverse excluded: it is in the way)
     std::uint8_t freeBits = 0; // bold and italics of a plain space
+    bool reverse = false;      // the cell's own reverse: kept where that costs no byte
     // Values worth giving a free colour or toggle: what the next cells that show it need.
     std::vector<Key> nextFg;
     std::vector<Key> nextBg;

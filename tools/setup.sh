@@ -10,6 +10,8 @@ VEXTIL_PACKAGES=(
   libbenchmark-dev
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
   util-linux sed
+  clang-format
+  ngircd openssl irssi tmux
 )
 
 vextil_install_missing() {

@@ -10,6 +10,7 @@
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
 #include "irc/palette.h"
+#include "ui/art_font.h"
 #include "ui/colours.h"
 #include "viewer/cell_grid.h"
 #include "viewer/cell_grid_widget.h"
@@ -18,6 +19,7 @@
 #include "bench/support/qt_bench_main.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -73,8 +75,11 @@ void keyToRepaint(benchmark::State& state, bool withArt) {
     }
     buffer.setSelStart(buffer.lineStartByte(buffer.lineCount() / 2) + 40);
     // The background check of every line ends first, so that only the key press is timed.
-    for (int i = 0; i < 100000 && window && !window->view().cache().allRead(); ++i)
+    QElapsedTimer checking;
+    checking.start();
+    for (int i = 0; i < 1000000 && window && !window->view().cache().allRead(); ++i)
         QCoreApplication::processEvents();
+    state.counters["all_checked_ms"] = double(checking.elapsed());
     QCoreApplication::processEvents();
     PaintCounter paints(withArt ? window->view().viewport() : box.viewport());
     const std::uint64_t readsBefore = withArt ? window->view().cache().reads() : 0;
@@ -133,7 +138,7 @@ void BM_Paint200x60_ArtView(benchmark::State& state) {
     ByteTextEdit box;
     EditorBuffer buffer(box);
     buffer.setText(fullWindowArt());
-    art::ArtView view(buffer, ByteTextEdit::artFont());
+    art::ArtView view(buffer, ui::artFont());
     const QSize cell = view.renderer().cellSize();
     view.show();
     // The viewport exactly as large as the cells.
@@ -160,17 +165,17 @@ void BM_Paint200x60_ViewerGridWidget_Anchor(benchmark::State& state) {
             grid.setRow(r);
             grid.setCol(c);
             grid.setCellAlignment(CellGrid::AlignCenterCenter);
-            grid.setCellBackColor(ui::toColorValue(QColor::fromRgb(irc::rgbOf(bgOf(r, c)))));
-            grid.setCellForeColor(ui::toColorValue(QColor::fromRgb(irc::rgbOf(fgOf(r, c)))));
+            grid.setCellBackColor(ui::toColourValue(QColor::fromRgb(irc::rgbOf(bgOf(r, c)))));
+            grid.setCellForeColor(ui::toColourValue(QColor::fromRgb(irc::rgbOf(fgOf(r, c)))));
             grid.setText(std::string(1, chOf(r, c)));
         }
     }
     CellGridWidget widget(grid);
-    widget.setFont(ByteTextEdit::artFont());
+    widget.setFont(ui::artFont());
     // The art view's cell size, so both draw the same area.
     ByteTextEdit box;
     EditorBuffer buffer(box);
-    const QSize cell = art::ArtView(buffer, ByteTextEdit::artFont()).renderer().cellSize();
+    const QSize cell = art::ArtView(buffer, ui::artFont()).renderer().cellSize();
     widget.setColumnWidth(cell.width());
     widget.setRowHeight(cell.height());
     widget.show();

@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,12 +51,24 @@ struct ArtFixture {
         window->resize(640, 420);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(view().cache().allRead(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view().cache().allRead() &&
+                                     !label("artMarksStatus").contains(QLatin1String("checking")),
+                                 10000);
     }
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("vextil-art.ini")); }
     art::ArtView& view() { return window->view(); }
+    // The viewport drawn afresh.
     QImage shot() { return view().viewport()->grab().toImage(); }
+    // The viewport as the window's screen holds it: what the partial repaints left there.
+    QImage onScreen() {
+        QWidget* vp = view().viewport();
+        const QPoint at = vp->mapTo(window.get(), QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), vp->width(), vp->height())
+            .toImage()
+            .convertToFormat(shot().format());
+    }
     void caretAt(int line, std::int64_t offset) {
         buffer->setSelStart(buffer->lineStartByte(line) + offset);
     }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -97,8 +98,18 @@ private Q_SLOTS:
         }) << 1; // both changes before the next pass: the line is read once
         QTest::newRow("replace all of one line") << Edit([](ArtFixture& f) {
             std::string t = f.buffer->text();
-            t.replace(t.find("row 33"), 6, "ROW 33");
+            t.replace(t.find("row 3"), 5, "ROW 3");
             f.buffer->replaceText(t);
+        }) << 1;
+        QTest::newRow("lines removed") << Edit([](ArtFixture& f) {
+            f.buffer->setSelStart(f.buffer->lineStartByte(2));
+            f.buffer->setSelLength(f.buffer->lineStartByte(6) - f.buffer->lineStartByte(2));
+            f.buffer->setSelectedText("");
+        }) << 1;
+        QTest::newRow("all but one line removed") << Edit([](ArtFixture& f) {
+            f.buffer->setSelStart(f.buffer->lineStartByte(1));
+            f.buffer->setSelLength(f.buffer->size());
+            f.buffer->setSelectedText("");
         }) << 1;
         QTest::newRow("open") << Edit([](ArtFixture& f) {
             f.buffer->setText(numbered(12, "\x03"
@@ -118,6 +129,9 @@ private Q_SLOTS:
         QTRY_VERIFY(f.view().cache().allRead());
         compareWithEngine(f);
         QCOMPARE(int(f.view().cache().reads() - before), reads);
+        // What is on screen, drawn in parts as lines changed, is what a full drawing shows.
+        QCoreApplication::processEvents();
+        QCOMPARE(f.onScreen(), f.shot());
     }
 
     // A line deep in a long document, and a very long line: nothing is cut.
@@ -450,6 +464,21 @@ private Q_SLOTS:
         QTRY_COMPARE(f.view().cache().markedLines(), 0);
         f.box->undo();
         QCOMPARE(QByteArray::fromStdString(f.buffer->text()), QByteArray::fromStdString(doc));
+    }
+
+    void placedBesideTheEditor() {
+        ArtFixture f("x");
+        f.window->hide();
+        f.box->setGeometry(0, 0, 200, 300);
+        QCoreApplication::processEvents();
+        art::ArtWindow beside(*f.buffer, f.settings, QString());
+        beside.resize(400, 300);
+        beside.showBeside(f.box.get());
+        QVERIFY(QTest::qWaitForWindowExposed(&beside));
+        const QRect screen = f.box->screen()->availableGeometry();
+        QVERIFY(!beside.frameGeometry().intersects(f.box->frameGeometry()));
+        QVERIFY(screen.contains(beside.frameGeometry()));
+        QVERIFY(beside.frameGeometry().left() > f.box->frameGeometry().right());
     }
 
     void closingKeepsSizeAndPlace() {

@@ -1,0 +1,137 @@
+#include "app/editor_window.h"
+
+#include "editor/colour_boxes.h"
+#include "text/cp1252.h"
+#include "ui/click_box.h"
+#include "ui/colours.h"
+#include "ui/twips.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+
+namespace vextil {
+
+using colours::FormatBox;
+using ui::FontKind;
+using ui::twipRect;
+
+namespace {
+
+QColor toQColor(const colours::Rgb& c) {
+    return QColor(c.red, c.green, c.blue);
+}
+
+ui::ClickBox* makeBox(QWidget* parent, const QString& name, const QRect& geometry,
+                      const colours::Rgb& back, bool readOnly) {
+    auto* box = new ui::ClickBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setReadOnly(readOnly);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Base, toQColor(back));
+    pal.setColor(QPalette::Text, Qt::black);
+    box->setPalette(pal);
+    return box;
+}
+
+} // namespace
+
+void EditorWindow::buildColourBoxes() {
+    auto* frame3 = client_->findChild<QGroupBox*>(QStringLiteral("Frame3"));
+
+    // The window's font in full: a font set only in part would take the rest from the frame.
+    QFont windowFont = font();
+    windowFont.setResolveMask(QFont::AllPropertiesResolved);
+
+    for (const colours::ColourRow& row : colours::colourRows()) {
+        const int n = row.number;
+        // The text-colour boxes belong to the window and lie over the "Text Color" frame at the
+        // places the background boxes have inside theirs.
+        ui::ClickBox* t = makeBox(client_, QStringLiteral("T%1").arg(n),
+                                  twipRect(480 + 360 * n, 360, 255, 285), row.box, true);
+        t->raise();
+        connect(t, &ui::ClickBox::clicked, this, [this, n] { Tn_Click(n); });
+
+        ui::ClickBox* b = makeBox(frame2_, QStringLiteral("B%1").arg(n),
+                                  twipRect(240 + 360 * n, 240, 255, 285), row.box, true);
+        // Inside the frame they would take its bold caption font.
+        b->setFont(windowFont);
+        connect(b, &ui::ClickBox::clicked, this, [this, n] { Bn_Click(n); });
+    }
+    // Only B1 carries a text, black on its black background.
+    frame2_->findChild<ui::ClickBox*>(QStringLiteral("B1"))->setText(QStringLiteral("B1"));
+
+    struct Place {
+        FormatBox box;
+        QWidget* parent;
+        QRect geometry;
+        QFont font;
+        bool readOnly;
+        void (EditorWindow::*handler)();
+    };
+    const Place places[] = {
+        {FormatBox::Bold, client_, twipRect(6960, 480, 255, 315),
+         ui::designFont(FontKind::SansSerif, 8.25, true), false, &EditorWindow::B_Click},
+        {FormatBox::Underline, client_, twipRect(6960, 840, 255, 315),
+         ui::designFont(FontKind::SansSerif, 8.25, false, true), false, &EditorWindow::U_Click},
+        {FormatBox::Reverse, frame3, twipRect(480, 720, 255, 315), windowFont, true,
+         &EditorWindow::S_Click},
+        {FormatBox::Plain, frame3, twipRect(480, 360, 255, 315), windowFont, true,
+         &EditorWindow::P_Click},
+    };
+    for (const Place& p : places) {
+        const colours::FormatRow& row = colours::formatRow(p.box);
+        ui::ClickBox* box = makeBox(p.parent, QString::fromLatin1(row.name.data(), row.name.size()),
+                                    p.geometry, colours::kFormatBoxColour, p.readOnly);
+        box->setText(QString::fromLatin1(row.shows.data(), row.shows.size()));
+        box->setToolTip(QString::fromLatin1(row.tooltip.data(), row.tooltip.size()));
+        box->setFont(p.font);
+        if (p.parent == client_)
+            box->raise();
+        connect(box, &ui::ClickBox::clicked, this, p.handler);
+    }
+}
+
+void EditorWindow::Tn_Click(int n) {
+    // The pending background goes with every text colour until it is changed or reset.
+    buffer().insertAtSelection(colours::colourCodeSnippet(n, cp1252::encode(text2_->text())));
+    buffer().focus();
+}
+
+void EditorWindow::Bn_Click(int n) {
+    const colours::ColourRow* row = colours::colourRow(n);
+    if (!row)
+        return;
+    // Nothing goes in and the focus stays on the box, so the document's selection stays
+    // highlighted for the text colour that follows.
+    ui::setBackColor(*frame2_, toQColor(row->frame));
+    text2_->setText(QString::fromLatin1(row->suffix.data(), row->suffix.size()));
+}
+
+void EditorWindow::B_Click() {
+    buffer().insertAtSelection(colours::formatSnippet(FormatBox::Bold));
+    buffer().focus();
+}
+
+void EditorWindow::U_Click() {
+    buffer().insertAtSelection(colours::formatSnippet(FormatBox::Underline));
+    buffer().focus();
+}
+
+void EditorWindow::S_Click() {
+    buffer().insertAtSelection(colours::formatSnippet(FormatBox::Reverse));
+    buffer().focus();
+}
+
+void EditorWindow::P_Click() {
+    buffer().insertAtSelection(colours::formatSnippet(FormatBox::Plain));
+    buffer().focus();
+}
+
+void EditorWindow::Command2_Click() {
+    ui::setBackColor(*frame2_, toQColor(colours::kNoBackgroundFrame));
+    text2_->clear();
+    buffer().focus();
+}
+
+} // namespace vextil

@@ -1,0 +1,54 @@
+#include "app/editor_window.h"
+
+#include "editor/menu_catalogue.h"
+#include "text/cp1252.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace vextil {
+
+namespace {
+
+// Menus read a single '&' as the mark of an access key; the captions mean the character itself.
+QString menuText(const std::string& caption) {
+    return cp1252::decode(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+void EditorWindow::buildInsertMenus() {
+    auto fill = [this](auto& self, QMenu* menu, const MenuItem& entry) -> void {
+        for (const MenuItem& child : entry.children) {
+            if (child.isSubmenu()) {
+                QMenu* sub = menu->addMenu(menuText(child.caption));
+                sub->setObjectName(QString::fromStdString(child.name));
+                self(self, sub, child);
+            } else {
+                QAction* a = menu->addAction(menuText(child.caption));
+                a->setObjectName(QString::fromStdString(child.name));
+                // The catalogue lives as long as the program, so the item can be kept by address.
+                const MenuItem* item = &child;
+                connect(a, &QAction::triggered, this, [this, item] { menuItem_Click(*item); });
+            }
+        }
+    };
+    for (const MenuItem& top : menuCatalogue()) {
+        QMenu* menu = nullptr;
+        if (top.name == "chars")
+            menu = chars_;
+        else if (top.name == "vars")
+            menu = vars_;
+        else if (top.name == "cmds")
+            menu = cmds_;
+        if (menu)
+            fill(fill, menu, top);
+    }
+}
+
+// The focus stays where it was: the menu gives it back when it closes.
+void EditorWindow::menuItem_Click(const MenuItem& item) {
+    buffer().insertAtSelection(item.snippet);
+}
+
+} // namespace vextil

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "editor/editor_buffer.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QMenu;
+class QFrame;
+
+namespace vextil {
+
+class AppContext;
+class ByteTextEdit;
+struct MenuItem;
+namespace ui {
+class ClickBox;
+class ColourFrame;
+} // namespace ui
+
+// The editor window, "Vextil-Edit": the document text box rtb1 under the band of colour,
+// format and file controls. Its handlers are spread over files named for what they do:
+// app/editor_window.cpp (start-up, layout, window commands), app/editor_colour_boxes.cpp,
+// app/editor_insert_menus.cpp and app/editor_document_commands.cpp.
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit EditorWindow(AppContext& ctx);
+    ~EditorWindow() override;
+
+    EditorBuffer& buffer() { return *buffer_; }
+    ByteTextEdit& rtb1() { return *rtb1_; }
+
+    QColor backColor() const;
+    void setBackColor(const QColor& c);
+
+    // Start-up: splash, event passes, settings, then the window is ready to be shown.
+    void Form_Load(int eventPasses = 50000);
+
+    // Window commands.
+    void Check1_Click();
+    void Command1_Click(); // HELP?
+    void Command4_Click(); // Pelura
+    void Command5_Click(); // the face
+    void Exit_Click();
+    void f_r_Click();
+    void inis_Click();
+    void blu_Click();
+    void green_Click();
+    void gray_Click();
+    void norm_Click();
+    // The Art menu.
+    void ArtView_Click();
+    void TwoDigit_Click();
+
+    // Colour and format boxes.
+    void Tn_Click(int n); // T0 ... T15
+    void Bn_Click(int n); // B0 ... B15
+    void B_Click();
+    void U_Click();
+    void S_Click();
+    void P_Click();
+    void Command2_Click(); // RESET
+
+    // The Characters, Variables and Commands menus.
+    void menuItem_Click(const MenuItem& item);
+
+    // Document commands.
+    void Command3_Click(); // NEW
+    void Cmd2_Click();     // OPEN
+    void Cmd3_Click();     // SAVE
+    void new_Click();
+    void open_Click();
+    void Save_Click();
+    // The file routines behind them: they show no file dialog. True when the file was read
+    // (and shown) or written; a failure has been reported to the user.
+    bool LoadDocument(const QString& path);
+    bool SaveDocument(const QString& path);
+
+    // The same state check as the resize rule: put the window into or out of the stay-on-top
+    // band; nothing happens when it is already there.
+    void applyTopMost();
+    // Sets the Top Most box, which runs its click as the user's would.
+    void setTopMostChecked(bool checked);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Form_Resize();
+    // Returns false when the user cancelled the close.
+    bool closePrompt();
+    // The file dialog of the document commands; empty when it was cancelled.
+    QString askDocumentPath(bool forSaving);
+    void applyTheme(const QColor& c);
+
+    void buildLayout();
+    void buildFrames();
+    void buildButtons();
+    void buildTopMostBox();
+    void buildMenus();
+    void buildColourBoxes();
+    void buildInsertMenus();
+
+    AppContext& ctx_;
+    QWidget* client_ = nullptr;
+    ByteTextEdit* rtb1_ = nullptr;
+    std::unique_ptr<EditorBuffer> buffer_;
+    QCheckBox* check1_ = nullptr;
+    QPushButton* command5_ = nullptr;
+    ui::ColourFrame* frame2_ = nullptr;
+    ui::ColourFrame* frame4_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    QMenu* chars_ = nullptr;
+    QMenu* vars_ = nullptr;
+    QMenu* cmds_ = nullptr;
+    // The file dialog offers the name chosen last in it, in either mode.
+    QString dialogFileName_;
+};
+
+} // namespace vextil

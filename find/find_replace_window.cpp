@@ -1,0 +1,195 @@
+#include "find/find_replace_window.h"
+
+#include "app/app_context.h"
+#include "editor/display_glyphs.h"
+#include "editor/editor_buffer.h"
+#include "find/search.h"
+#include "text/cp1252.h"
+#include "ui/app_icon.h"
+#include "ui/colours.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vextil {
+
+using ui::FontKind;
+using ui::twipRect;
+
+namespace {
+
+// A fixed single border with a close box only.
+constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
+                                   Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+QLineEdit* makeBox(QWidget* frame, const char* name) {
+    auto* box = new QLineEdit(frame);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(twipRect(240, 240, 2655, 285));
+    box->setFont(ui::designFont(FontKind::Fixed, 9));
+    return box;
+}
+
+// The bytes a box's text stands for. Text copied from the editor arrives either as the glyphs
+// the editor shows (a heart for the colour code) or as the real control characters, so both
+// count; anything else goes through the code page.
+std::string boxBytes(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text) {
+        const int glyph = glyphs::byteOf(c.unicode());
+        if (glyph >= 0) {
+            out.push_back(static_cast<char>(glyph));
+        } else if (auto b = cp1252::fromUnicode(c.unicode())) {
+            out.push_back(static_cast<char>(*b));
+        } else {
+            out.push_back('?');
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+FindReplaceWindow::FindReplaceWindow(AppContext& ctx)
+    : QWidget(nullptr, kFlags)
+    , ctx_(ctx)
+    , beep_(&QApplication::beep) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Trawlen"));
+    setWindowIcon(ui::appIcon());
+
+    const QFont fixed = ui::designFont(FontKind::Fixed, 9);
+    QWidget* frame1 = ui::makeFrame(this, "Frame1", QStringLiteral("Find What?"),
+                                    twipRect(120, 120, 3135, 615), QColor(128, 255, 128), fixed);
+    text1_ = makeBox(frame1, "Text1");
+    QWidget* frame2 = ui::makeFrame(this, "Frame2", QStringLiteral("Replace With?"),
+                                    twipRect(120, 840, 3135, 615), QColor(0, 192, 0), fixed);
+    text2_ = makeBox(frame2, "Text2");
+
+    const ui::ButtonRow<FindReplaceWindow> rows[] = {
+        {"Command1", QStringLiteral("Find"), twipRect(3600, 120, 975, 255),
+         QStringLiteral("Search Vextil-Edit window for text in \"Find What?\" box."),
+         &FindReplaceWindow::Command1_Click},
+        {"Command2", QStringLiteral("Find Next"), twipRect(3600, 480, 975, 255),
+         QStringLiteral("Search Vextil-Edit window for next occurance of text in "
+                        "\"Find What?\" box."),
+         &FindReplaceWindow::Command2_Click},
+        {"Command3", QStringLiteral("Replace"), twipRect(3600, 840, 975, 255),
+         QStringLiteral("Replace hilighted text in Vextil-Edit window with text in "
+                        "\"Replace With?\" box."),
+         &FindReplaceWindow::Command3_Click},
+        {"Command4", QStringLiteral("Replace All"), twipRect(3600, 1200, 975, 255),
+         QStringLiteral("Within Vextil-Edit text, replaces ALL occurances of \"Find "
+                        "What?\" text with \"Replace With?\" text."),
+         &FindReplaceWindow::Command4_Click},
+    };
+    for (const auto& row : rows)
+        connect(ui::makeButton(this, row.name, row.caption, row.geometry, row.tip),
+                &QPushButton::clicked, this, row.handler);
+
+    place();
+    Form_Load();
+}
+
+void FindReplaceWindow::place() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    setFixedSize(ui::twipSize(4710, 1650) - frame);
+    ui::centreOnScreen(*this);
+}
+
+void FindReplaceWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        place();
+    }
+}
+
+void FindReplaceWindow::setBackColor(const QColor& c) {
+    ui::setBackColor(*this, c);
+}
+
+void FindReplaceWindow::setBeep(std::function<void()> beep) {
+    beep_ = std::move(beep);
+}
+
+void FindReplaceWindow::Form_Load() {
+    if (ctx_.hasEditor())
+        setBackColor(ctx_.editorColour());
+}
+
+std::string FindReplaceWindow::findWhat() const {
+    return boxBytes(text1_->text());
+}
+
+std::string FindReplaceWindow::replaceWith() const {
+    return boxBytes(text2_->text());
+}
+
+void FindReplaceWindow::selectInEditor(std::int64_t position, std::size_t length) {
+    EditorBuffer& doc = ctx_.document();
+    doc.setSelStart(position - 1);
+    doc.setSelLength(static_cast<std::int64_t>(length));
+}
+
+void FindReplaceWindow::Command1_Click() {
+    const std::string f = findWhat();
+    const std::int64_t p = search::findFirst(ctx_.document().text(), f);
+    if (p == 0) {
+        ui::inform(this, QStringLiteral("Specified text was not found."));
+        return;
+    }
+    selectInEditor(p, f.size());
+}
+
+void FindReplaceWindow::Command2_Click() {
+    EditorBuffer& doc = ctx_.document();
+    const std::string f = findWhat();
+    const std::int64_t p = search::findNext(doc.text(), f, doc.selStart());
+    if (p == 0) {
+        ui::inform(this, QStringLiteral("All text has been searched."));
+        return;
+    }
+    selectInEditor(p, f.size());
+}
+
+void FindReplaceWindow::Command3_Click() {
+    EditorBuffer& doc = ctx_.document();
+    const std::string f = findWhat();
+    const std::string r = replaceWith();
+    const std::string t = doc.text();
+    const std::int64_t p = search::findForReplace(t, f, doc.selStart());
+    if (p == 0)
+        return;
+    // Only the occurrence is rewritten, which keeps the editor's scroll position; where that
+    // would split or join a CR LF pair the editor holds as one line break, the whole text is
+    // set anew. Either way the document ends as the same bytes, in one undo step.
+    const auto lf = static_cast<std::int64_t>(f.size());
+    if (search::editKeepsLineBreaks(t, p - 1, lf, r)) {
+        selectInEditor(p, f.size());
+        doc.setSelectedText(r);
+    } else {
+        doc.replaceText(search::replaceAt(t, p, lf, r));
+    }
+    doc.focus();
+    selectInEditor(p, f.size());
+}
+
+void FindReplaceWindow::Command4_Click() {
+    EditorBuffer& doc = ctx_.document();
+    const std::optional<std::string> result =
+        search::replaceAll(doc.text(), findWhat(), replaceWith());
+    if (!result)
+        return;
+    doc.replaceText(*result);
+    beep_();
+    ui::inform(this, QStringLiteral("Vextil has finished replacing text."));
+}
+
+} // namespace vextil

@@ -1,0 +1,58 @@
+#include "ui/help_window.h"
+
+#include "text/cp1252.h"
+#include "ui/app_icon.h"
+#include "ui/colours.h"
+#include "ui/help_text.h"
+#include "ui/twips.h"
+
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+
+namespace vextil {
+
+namespace {
+
+// A tool window stays out of the taskbar (on X11 it is a utility window); with the hints
+// customised it is sizable and has a minimise and a close box but no maximise box.
+constexpr Qt::WindowFlags kFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                   Qt::WindowCloseButtonHint;
+
+} // namespace
+
+HelpWindow::HelpWindow()
+    : QWidget(nullptr, kFlags)
+    , text1_(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Vextil-Help"));
+    setWindowIcon(ui::appIcon());
+    setBackColor(QColor(255, 0, 0));
+    move(ui::twips(570), ui::twips(735));
+    ui::setOuterSize(*this, 9255, 6675);
+
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setGeometry(ui::twipRect(120, 120, 9015, 6375));
+    text1_->setReadOnly(true);
+    // Only a vertical bar: long lines wrap at the box's edge.
+    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->setFont(ui::designFont(ui::FontKind::Fixed, 9));
+    QPalette pal = text1_->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    text1_->setPalette(pal);
+    // The help text indents with real tabs, eight columns apart.
+    text1_->setTabStopDistance(8 *
+                               QFontMetricsF(text1_->font()).horizontalAdvance(QLatin1Char(' ')));
+    // Shown as readable text rather than through the editor's byte glyphs, so tabs indent.
+    text1_->setPlainText(
+        cp1252::decode(helpText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void HelpWindow::setBackColor(const QColor& c) {
+    ui::setBackColor(*this, c);
+}
+
+} // namespace vextil

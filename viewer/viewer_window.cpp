@@ -1,0 +1,186 @@
+#include "viewer/viewer_window.h"
+
+#include "app/app_context.h"
+#include "editor/byte_text_edit.h"
+#include "files/settings_record.h"
+#include "ui/app_icon.h"
+#include "ui/colours.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/twips.h"
+#include "viewer/cell_grid_widget.h"
+#include "viewer/line_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace vextil {
+
+using ui::FontKind;
+using ui::twipRect;
+
+namespace {
+
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, double left,
+                        const QString& tip) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(twipRect(left, 0, 855, 225));
+    c->setToolTip(tip);
+    return c;
+}
+
+// Controls with a surface of their own keep the system's colours when the window is recoloured.
+void keepOwnWindowColour(QWidget& w) {
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    w.setPalette(pal);
+}
+
+} // namespace
+
+ViewerWindow::ViewerWindow(AppContext& ctx)
+    : ctx_(ctx) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Vextil-Pelura"));
+    setWindowIcon(ui::appIcon());
+    setFont(ui::designFont(FontKind::Fixed, 9));
+
+    const ui::ButtonRow<ViewerWindow> rows[] = {
+        {"Command1", QStringLiteral("IRC View"), twipRect(600, 0, 975, 255),
+         QStringLiteral("Show appearance as if through color capable IRC client"),
+         &ViewerWindow::Command1_Click},
+        {"Command4", QStringLiteral("Revert"), twipRect(2160, 0, 975, 255),
+         QStringLiteral("Revert to lines in Vextil-Edit window"), &ViewerWindow::Command4_Click},
+        {"Command3", QStringLiteral("Refresh"), twipRect(3720, 0, 975, 255),
+         QStringLiteral("Redraws Pelura with modified lines"), &ViewerWindow::Command3_Click},
+        {"Command2", QStringLiteral("Modify File"), twipRect(5280, 0, 975, 255),
+         QStringLiteral("Appends current text to Vextil-Edit text"), &ViewerWindow::Command2_Click},
+    };
+    for (const auto& row : rows) {
+        QPushButton* b = ui::makeButton(this, row.name, row.caption, row.geometry, row.tip);
+        b->setFont(ui::designFont(FontKind::SansSerif, 8.25));
+        connect(b, &QPushButton::clicked, this, row.handler);
+    }
+
+    check2_ = makeCheckBox(this, "Check2", QStringLiteral("Drag"), 7080,
+                           QStringLiteral("When checked, the \"Refresh\" method simulates IRC "
+                                          "\"drag\""));
+    check1_ = makeCheckBox(this, "Check1", QStringLiteral("Grid"), 8520,
+                           QStringLiteral("Show grid mask for each character"));
+    // toggled, not clicked: setting the box from code runs the Grid command too.
+    connect(check1_, &QCheckBox::toggled, this, &ViewerWindow::Check1_Click);
+
+    text1_ = new ByteTextEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setGeometry(twipRect(120, 360, 9735, 660));
+    text1_->setFont(font());
+    text1_->setToolTip(QStringLiteral("Allows advanced editing of Pelura window"));
+    keepOwnWindowColour(*text1_);
+    text1Buffer_ = std::make_unique<EditorBuffer>(*text1_);
+
+    fg_ = new CellGridWidget(state_.FG, this);
+    fg_->setObjectName(QStringLiteral("FG"));
+    fg_->setGeometry(twipRect(120, 1080, 7095, 3975));
+    fg_->setFont(ui::designFont(FontKind::Fixed, 9));
+    keepOwnWindowColour(*fg_);
+
+    setBackColor(QColor(255, 0, 0));
+    move(ui::twips(60), ui::twips(345));
+    ui::setOuterSize(*this, 9975, 5040);
+
+    Form_Load();
+}
+
+ViewerWindow::~ViewerWindow() {
+    // The grid widget goes before the cells it shows.
+    delete fg_;
+}
+
+void ViewerWindow::setBackColor(const QColor& c) {
+    ui::setBackColor(*this, c);
+}
+
+void ViewerWindow::clearGrid() {
+    state_.FG.clear();
+}
+
+void ViewerWindow::setGridChecked(bool checked) {
+    check1_->setChecked(checked);
+}
+
+void ViewerWindow::Form_Load() {
+    fg_->setColumnWidth(ui::twips(176));
+    fg_->setRowHeight(ui::twips(290));
+    check1_->setChecked(ctx_.settings.showGrid == 1.0f);
+}
+
+void ViewerWindow::Form_Resize() {
+    // A minimised window has no client area.
+    const QSize client = isMinimized() ? QSize(0, 0) : size();
+    const QPoint offset = fg_->pos();
+    const double w = client.width() - 2.0 * offset.x();
+    const double h = client.height() - 1.2 * offset.y();
+    fg_->resize(w < 0 ? 0 : static_cast<int>(std::lround(w)),
+                h < 0 ? 0 : static_cast<int>(std::lround(h)));
+}
+
+void ViewerWindow::Check1_Click() {
+    const bool on = check1_->isChecked();
+    fg_->setGridLines(on ? 1 : 0);
+    ctx_.settings.showGrid = on ? 1.0f : 0.0f;
+}
+
+void ViewerWindow::Command1_Click() {
+    IrcView(state_, *this, text1Buffer_->text());
+}
+
+void ViewerWindow::Command2_Click() {
+    // One step that Undo in the editor can take back, so that a mistaken overwrite of the
+    // document is not final.
+    if (ctx_.hasEditor())
+        ctx_.document().replaceText(text1Buffer_->text());
+    clearGrid();
+}
+
+void ViewerWindow::Command3_Click() {
+    RefreshView(state_, *this, text1Buffer_->text());
+}
+
+void ViewerWindow::Command4_Click() {
+    if (ctx_.hasEditor())
+        text1Buffer_->setText(ctx_.document().text());
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void ViewerWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void ViewerWindow::message(const std::string& text) {
+    ui::inform(this, QString::fromLatin1(text));
+}
+
+bool ViewerWindow::dragChecked() const {
+    return check2_->isChecked();
+}
+
+void ViewerWindow::setGridVisible(bool visible) {
+    fg_->setVisible(visible);
+}
+
+const SettingsRecord& ViewerWindow::settings() const {
+    return ctx_.settings;
+}
+
+} // namespace vextil

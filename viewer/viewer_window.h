@@ -1,0 +1,64 @@
+#pragma once
+
+#include "editor/editor_buffer.h"
+#include "viewer/viewer_state.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+
+namespace vextil {
+
+class AppContext;
+class ByteTextEdit;
+class CellGridWidget;
+
+// The viewer window, "Vextil-Pelura": a working copy of the document in Text1 and the grid FG
+// that paints it as a colour-capable IRC client shows it.
+class ViewerWindow : public QWidget, private ViewerHost {
+    Q_OBJECT
+public:
+    explicit ViewerWindow(AppContext& ctx);
+    ~ViewerWindow() override;
+
+    void setBackColor(const QColor& c);
+    // The line edit box Text1, byte for byte like the editor's document.
+    EditorBuffer& text1() { return *text1Buffer_; }
+    // Empties every cell of the grid FG.
+    void clearGrid();
+    // Sets the Grid box, which runs its click as the user's would.
+    void setGridChecked(bool checked);
+
+    // The painter's state, the grid's cells among it.
+    ViewerState& viewerState() { return state_; }
+
+    void Form_Load();
+    void Form_Resize();
+    void Check1_Click();   // Grid
+    void Command1_Click(); // IRC View
+    void Command2_Click(); // Modify File
+    void Command3_Click(); // Refresh
+    void Command4_Click(); // Revert
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void message(const std::string& text) override;
+    bool dragChecked() const override;
+    void setGridVisible(bool visible) override;
+    const SettingsRecord& settings() const override;
+
+    AppContext& ctx_;
+    ViewerState state_;
+    ByteTextEdit* text1_ = nullptr;
+    std::unique_ptr<EditorBuffer> text1Buffer_;
+    CellGridWidget* fg_ = nullptr;
+    QCheckBox* check1_ = nullptr;
+    QCheckBox* check2_ = nullptr;
+};
+
+} // namespace vextil
