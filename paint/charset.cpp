@@ -1,6 +1,6 @@
 #include "paint/charset.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 namespace vextil::paint {
 

@@ -1,6 +1,6 @@
 #include "art/tools/char_palette.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 #include "editor/menu_catalogue.h"
 
 #include <QComboBox>
