@@ -1,7 +1,7 @@
 #include "art/tools/char_palette.h"
 
-#include "text/cp1252.h"
 #include "editor/menu_catalogue.h"
+#include "text/cp1252.h"
 
 #include <QComboBox>
 #include <QHelpEvent>

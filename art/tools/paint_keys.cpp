@@ -116,6 +116,9 @@ bool PaintTools::typeChar(char32_t ch) {
     std::unique_ptr<Stroke> s = newStroke();
     s->painter().put(at, [c](const irc::Cell&) { return c; });
     endStroke(*s);
+    // A line left alone keeps the cursor where it is, so that nothing seems typed.
+    if (!s->canvas().skipped().empty() && s->canvas().skipped().front().line == at.line)
+        return false;
     if (ch != U' ')
         chars_->noteUsed(ch);
     moveTextCursor({at.line, at.column + 1});
