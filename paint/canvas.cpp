@@ -3,6 +3,8 @@
 #include "irc/same_look.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace vextil::paint {
 
@@ -91,38 +93,72 @@ std::string Canvas::writeRow(const irc::Row& row) const {
     return isBlank(row) ? std::string(" ") : irc::writeLine(row, targetOf(charset_));
 }
 
+namespace {
+
+// Writes rows on every core when there are many (a fill rewrites whole screens of lines): each
+// row's writing is independent of the others.
+template <typename Write> void writeAll(std::size_t count, Write&& write) {
+    constexpr std::size_t kPerThread = 32;
+    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const std::size_t threads = std::min(cores, count / kPerThread);
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            write(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            write(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+} // namespace
+
 std::vector<LineRun> Canvas::takeChanges() {
     std::vector<int> dirty;
     for (auto& [n, l] : lines_) {
         if (l.dirty)
             dirty.push_back(n);
+        l.dirty = false;
     }
     std::sort(dirty.begin(), dirty.end());
-    std::vector<LineRun> runs;
-    int lastNew = -1;
+    // The lines between the old end and the last one painted come as blank lines.
+    const int lastNew = dirty.empty() ? -1 : dirty.back();
+    std::vector<int> written;
     for (int n : dirty) {
-        Line& l = lines_[n];
-        l.dirty = false;
-        if (n >= lineCount_) {
-            lastNew = n;
-            continue;
-        }
-        std::string bytes = l.rule.prefix + writeRow(l.row);
+        if (n < lineCount_)
+            written.push_back(n);
+    }
+    for (int n = lineCount_; n <= lastNew; ++n)
+        written.push_back(n);
+    std::vector<std::string> bytes(written.size());
+    writeAll(written.size(), [&](std::size_t i) {
+        const auto it = lines_.find(written[i]);
+        bytes[i] = it == lines_.end() ? std::string(" ")
+                                      : it->second.rule.prefix + writeRow(it->second.row);
+    });
+    std::vector<LineRun> runs;
+    std::size_t i = 0;
+    for (; i < written.size() && written[i] < lineCount_; ++i) {
+        const int n = written[i];
         if (!runs.empty() && runs.back().first + runs.back().count == n) {
-            runs.back().bytes += "\r\n" + bytes;
+            runs.back().bytes += "\r\n" + bytes[i];
             ++runs.back().count;
         } else {
-            runs.push_back({n, 1, std::move(bytes)});
+            runs.push_back({n, 1, std::move(bytes[i])});
         }
     }
-    if (lastNew >= 0) {
-        // The lines between the old end and the last one painted come as blank lines.
+    if (i < written.size()) {
         LineRun grown{lineCount_, 0, {}};
-        for (int n = lineCount_; n <= lastNew; ++n) {
-            const auto it = lines_.find(n);
-            grown.bytes += (n > lineCount_ ? "\r\n" : "") +
-                           writeRow(it == lines_.end() ? irc::Row{} : it->second.row);
-        }
+        for (std::size_t j = i; j < written.size(); ++j)
+            grown.bytes += (j > i ? "\r\n" : "") + bytes[j];
         runs.push_back(std::move(grown));
         lineCount_ = lastNew + 1;
     }

@@ -3,7 +3,7 @@
 //   repainted, the write-back into the editor included (goal: under 4 ms), with brush sizes 1
 //   and 9, against putting already written bytes of one line into the editor until the repaint;
 // - a fill of 250,000 cells (500 x 500), alone and written back to bytes, against reading the
-//   same lines;
+//   same lines; the Fill tool in the window over 500 x 500 and 1,000 x 1,000 cells;
 // - writing a 200 x 100 painted art back: bytes per cell of the shortest writing against a plain
 //   writing of one code per change (the shortest must never be longer: counter "longer_lines").
 #include "art/art_view.h"
@@ -182,6 +182,37 @@ void BM_Fill250k(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
 }
 
+// The Fill tool in the art window: a click until the window has repainted, the write-back of
+// every line included. range(0): the side of the square of cells (500: 250,000 cells).
+void BM_FillToolToRepaint(benchmark::State& state) {
+    const int side = int(state.range(0));
+    std::string doc;
+    for (int l = 0; l < side; ++l)
+        doc += (l ? "\r\n" : "") +
+               std::string("\x03"
+                           "1,2") +
+               std::string(std::size_t(side), ' ');
+    Window w;
+    if (!w.open(doc)) {
+        state.SkipWithError("not exposed");
+        return;
+    }
+    w.window->tools().setTool(art::Tool::Fill);
+    PaintCounter paints(w.vp());
+    int colour = 3;
+    for (auto _ : state) {
+        w.window->tools().colours().setBackground(irc::Colour::index(colour++ % 99));
+        const int before = paints.count;
+        w.mouse(QEvent::MouseButtonPress, 5, 5, Qt::LeftButton);
+        w.mouse(QEvent::MouseButtonRelease, 5, 5, Qt::NoButton);
+        if (!waitForPaint(paints, before)) {
+            state.SkipWithError("no repaint");
+            break;
+        }
+    }
+    state.counters["cells"] = double(side) * side;
+}
+
 // Reading the same 500 lines of 500 cells, the least a fill must do.
 void BM_Read250k_Anchor(benchmark::State& state) {
     std::vector<std::string> one(500, "\x03"
@@ -265,6 +296,7 @@ void BM_WritePainted200x100(benchmark::State& state) {
 BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReplaceLineToRepaint_Anchor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Fill250k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillToolToRepaint)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Read250k_Anchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
 

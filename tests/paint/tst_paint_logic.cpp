@@ -324,6 +324,29 @@ private Q_SLOTS:
         QCOMPARE(int(paint::fillRegion(c, {500, 500}, 1000, 1000).size()), 1000 * 1000);
     }
 
+    // Many lines at once (written on several threads) come back in order, each its own; the
+    // lines between stay as they were, or blank where the document grew.
+    void manyLinesWrittenAtOnce() {
+        Doc d;
+        for (int i = 0; i < 300; ++i)
+            d.lines.push_back(q("^1,2") + std::string(std::size_t(1 + i % 7), ' '));
+        const std::vector<std::string> before = d.lines;
+        paint::Canvas c = d.canvas();
+        auto painted = [](int i) { return bgCell(i % 99, U'a' + char32_t(i % 26), 0); };
+        for (int i = 0; i < 330; i += 3)
+            QVERIFY(c.set({i, i % 7}, painted(i)));
+        d.apply(c.takeChanges());
+        QCOMPARE(int(d.lines.size()), 328);
+        for (int i = 0; i < 328; ++i) {
+            if (i % 3 == 0)
+                QVERIFY(irc::sameLook(d.row(i)[std::size_t(i % 7)], painted(i)));
+            else if (i < 300)
+                QCOMPARE(d.lines[std::size_t(i)], before[std::size_t(i)]);
+            else
+                QCOMPARE(d.lines[std::size_t(i)], std::string(" "));
+        }
+    }
+
     // IRC text of a block reads back as the same cells.
     void blockIrcRoundTrip() {
         std::mt19937 rng(1515);
