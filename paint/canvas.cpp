@@ -98,7 +98,7 @@ namespace {
 // Writes rows on every core when there are many (a fill rewrites whole screens of lines): each
 // row's writing is independent of the others.
 template <typename Write> void writeAll(std::size_t count, Write&& write) {
-    constexpr std::size_t kPerThread = 32;
+    constexpr std::size_t kPerThread = 2;
     const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const std::size_t threads = std::min(cores, count / kPerThread);
     if (threads <= 1) {

@@ -125,9 +125,13 @@ void ColourPalette::paintEvent(QPaintEvent*) {
 }
 
 void ColourPalette::mousePressEvent(QMouseEvent* event) {
-    const int n = colourAt(event->position().toPoint());
-    if (n < 0)
+    const QPoint at = event->position().toPoint();
+    const int n = colourAt(at);
+    if (n < 0) {
+        if (foregroundSwatch().contains(at) || backgroundSwatch().contains(at))
+            swap();
         return;
+    }
     const irc::Colour c = n < 99 ? irc::Colour::index(n) : irc::Colour::none();
     if (event->button() == Qt::LeftButton)
         setForeground(c);

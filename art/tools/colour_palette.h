@@ -8,7 +8,8 @@ namespace vextil::art {
 
 // The 99 colours: 0-15 first as larger swatches, then 16-98 in the table's rows of twelve, and
 // the client's default (99) last; each says its number in a tooltip. A left click chooses the
-// foreground, a right click the background; the two chosen colours show as large swatches.
+// foreground, a right click the background; the two chosen colours show as large swatches, and
+// a click on them swaps them.
 class ColourPalette : public QWidget {
     Q_OBJECT
 public:

@@ -48,6 +48,8 @@ PaintTools::PaintTools(QMainWindow& window, ArtView& view)
     view_.viewport()->setMouseTracking(true);
     view_.installEventFilter(this);
     connect(&view_, &ArtView::caretMoved, this, &PaintTools::onCaretMoved);
+    // The document's width and height move the mirror axes, whichever window changed them.
+    connect(&view_, &ArtView::marksChanged, this, &PaintTools::updateMirrorAxes);
     // A click puts the editor's caret on the cell, as the view did before it could paint.
     setTool(Tool::Text);
 }

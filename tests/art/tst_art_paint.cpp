@@ -352,7 +352,10 @@ private Q_SLOTS:
         QVERIFY(f.bgAt(0, 6) == idx(3));
         QCOMPARE(f.buffer->lineBytes(0).substr(0, 2), std::string("ab"));
         QTRY_COMPARE(f.view().cache().lineCount(), 4);
+        // Two strokes, two steps.
         f.shortcut(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.buffer->lineBytes(0), std::string("ab"));
+        QCOMPARE(f.buffer->lineCount(), 4);
         f.shortcut(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.buffer->text(), std::string("ab"));
     }
@@ -486,6 +489,10 @@ private Q_SLOTS:
         f.key(Qt::Key_X);
         QVERIFY(p.foreground() == idx(77));
         QVERIFY(p.background() == idx(12));
+        QTest::mouseClick(&p, Qt::LeftButton, {},
+                          p.backgroundSwatch().bottomRight() - QPoint(2, 2));
+        QVERIFY(p.foreground() == idx(12));
+        QTest::mouseClick(&p, Qt::LeftButton, {}, p.foregroundSwatch().center());
         const QImage shot = p.grab().toImage();
         QCOMPARE(shot.pixel(p.foregroundSwatch().topLeft() + QPoint(3, 3)) & 0xFFFFFF, 0xFFD39Cu);
     }
