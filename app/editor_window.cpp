@@ -5,9 +5,14 @@
 #include "art/art_window.h"
 #include "art/two_digit_command.h"
 #include "editor/byte_text_edit.h"
+#include "editor/irc_codes.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "recent/recent_files.h"
+#include "recovery/recovery_folder.h"
+#include "recovery/recovery_journal.h"
 #include "ui/app_icon.h"
+#include "ui/chord_guard.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/help_window.h"
@@ -40,6 +45,15 @@ EditorWindow::EditorWindow(AppContext& ctx)
     buildColourBoxes();
     buildMenus();
     buildInsertMenus();
+    buildFormatAndHelpMenus();
+    buildArtMenu();
+    startRecovery();
+    ui::guardChordTyping();
+    // A file dropped on the document opens as File > Open would open it.
+    connect(rtb1_, &ByteTextEdit::fileDropped, this, [this](const QString& path) {
+        if (LoadDocument(path))
+            buffer_->focus();
+    });
 
     setBackColor(QColor(255, 0, 0));
 
@@ -153,28 +167,34 @@ void EditorWindow::buildTopMostBox() {
 
 void EditorWindow::buildMenus() {
     QMenuBar* bar = menuBar();
-    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, auto handler,
+                          const QKeySequence& keys = {}) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
+        a->setShortcut(keys);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
 
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    // The titles carry access keys (Alt+F opens File); the items do not.
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("file"));
-    addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click);
-    addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click);
-    addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click);
+    addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
+    addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
+    addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
+    buildRecentMenu(file);
+    // The close sequence, with the close box's question; Exit still ends at once.
+    addItem(file, "closeWindow", QStringLiteral("Close"), &QWidget::close, Qt::CTRL | Qt::Key_Q);
     addItem(file, "Exit", QStringLiteral("Exit"), &EditorWindow::Exit_Click);
 
-    chars_ = bar->addMenu(QStringLiteral("Characters"));
+    chars_ = bar->addMenu(QStringLiteral("&Characters"));
     chars_->setObjectName(QStringLiteral("chars"));
-    vars_ = bar->addMenu(QStringLiteral("Variables"));
+    vars_ = bar->addMenu(QStringLiteral("&Variables"));
     vars_->setObjectName(QStringLiteral("vars"));
-    cmds_ = bar->addMenu(QStringLiteral("Commands"));
+    cmds_ = bar->addMenu(QStringLiteral("Co&mmands"));
     cmds_->setObjectName(QStringLiteral("cmds"));
 
-    QMenu* options = bar->addMenu(QStringLiteral("Options"));
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuops"));
     QMenu* display = options->addMenu(QStringLiteral("Display"));
     display->setObjectName(QStringLiteral("sets"));
@@ -184,16 +204,23 @@ void EditorWindow::buildMenus() {
     addItem(display, "norm", QStringLiteral("Normal"), &EditorWindow::norm_Click);
     addItem(options, "inis", QStringLiteral("Settings"), &EditorWindow::inis_Click);
 
-    QAction* fr = bar->addAction(QStringLiteral("Find/Replace"));
+    QAction* fr = bar->addAction(QStringLiteral("Find/&Replace"));
     fr->setObjectName(QStringLiteral("f_r"));
+    fr->setShortcut(Qt::CTRL | Qt::Key_F);
     connect(fr, &QAction::triggered, this, &EditorWindow::f_r_Click);
+}
 
-    QMenu* art = bar->addMenu(QStringLiteral("Art"));
+void EditorWindow::buildArtMenu() {
+    // The last menu: the art window and what checks the document as a channel will read it.
+    QMenu* art = menuBar()->addMenu(QStringLiteral("&Art"));
     art->setObjectName(QStringLiteral("art"));
-    addItem(art, "ArtView", QStringLiteral("Art View"), &EditorWindow::ArtView_Click)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    addItem(art, "TwoDigit", QStringLiteral("Write Two-Digit Colour Numbers"),
-            &EditorWindow::TwoDigit_Click);
+    QAction* view = art->addAction(QStringLiteral("Art View"));
+    view->setObjectName(QStringLiteral("ArtView"));
+    view->setShortcut(Qt::CTRL | Qt::Key_E);
+    connect(view, &QAction::triggered, this, &EditorWindow::ArtView_Click);
+    QAction* twoDigit = art->addAction(QStringLiteral("Write Two-Digit Colour Numbers"));
+    twoDigit->setObjectName(QStringLiteral("TwoDigit"));
+    connect(twoDigit, &QAction::triggered, this, &EditorWindow::TwoDigit_Click);
 }
 
 void EditorWindow::ArtView_Click() {
@@ -202,6 +229,44 @@ void EditorWindow::ArtView_Click() {
 
 void EditorWindow::TwoDigit_Click() {
     art::writeTwoDigitColourNumbers(*buffer_);
+}
+
+void EditorWindow::buildFormatAndHelpMenus() {
+    // The keys IRC clients use for the codes, inserted as the format boxes insert them; in a
+    // menu of their own so that they can be seen. Ctrl+K puts in the colour code alone, as
+    // those clients do; the digits follow from the keyboard.
+    QMenu* format = new QMenu(QStringLiteral("Forma&t"), this);
+    format->setObjectName(QStringLiteral("fmt"));
+    menuBar()->insertMenu(findChild<QMenu*>(QStringLiteral("mnuops"))->menuAction(), format);
+    struct Item {
+        const char* name;
+        QString caption;
+        QKeySequence keys;
+        std::function<void()> run;
+    };
+    const Item items[] = {
+        {"fmtColour", QStringLiteral("Colour"), Qt::CTRL | Qt::Key_K,
+         [this] {
+             buffer_->insertAtSelection(std::string(1, char(IrcControlCode::Color)));
+             buffer_->focus();
+         }},
+        {"fmtBold", QStringLiteral("Bold"), Qt::CTRL | Qt::Key_B, [this] { B_Click(); }},
+        {"fmtUnderline", QStringLiteral("Underline"), Qt::CTRL | Qt::Key_U, [this] { U_Click(); }},
+        {"fmtReverse", QStringLiteral("Reverse"), Qt::CTRL | Qt::Key_R, [this] { S_Click(); }},
+        {"fmtPlain", QStringLiteral("Plain"), Qt::CTRL | Qt::Key_P, [this] { P_Click(); }},
+    };
+    for (const Item& item : items) {
+        QAction* a = format->addAction(item.caption);
+        a->setObjectName(QLatin1String(item.name));
+        a->setShortcut(item.keys);
+        connect(a, &QAction::triggered, this, item.run);
+    }
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    QAction* a = help->addAction(QStringLiteral("Help"));
+    a->setObjectName(QStringLiteral("helpItem"));
+    a->setShortcut(Qt::Key_F1);
+    connect(a, &QAction::triggered, this, &EditorWindow::Command1_Click);
 }
 
 QColor EditorWindow::backColor() const {
@@ -296,7 +361,10 @@ void EditorWindow::Command5_Click() {
 }
 
 void EditorWindow::Exit_Click() {
-    // At once: no question, no settings store, no close events.
+    // At once: no question, no settings store, no close events. The unsaved text stays in its
+    // recovery copy, brought up to date first.
+    journal_->writeDue();
+    journal_->waitForWriter();
     QCoreApplication::exit(0);
 }
 

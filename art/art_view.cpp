@@ -18,9 +18,7 @@ namespace vextil::art {
 
 namespace {
 
-// Lines re-read at once after a change; more are read in the background, in view first.
-constexpr int kReadAtOnce = 256;
-// One background pass reads for about this long, so typing never waits for it.
+// One background pass reads unread lines for about this long, so typing never waits for it.
 constexpr int kReadSliceMs = 4;
 
 } // namespace
@@ -187,7 +185,7 @@ void ArtView::settle() {
     if (followCaret_)
         ensureVisible(caretLine_, caretColumn_);
     followCaret_ = false;
-    if (isVisible() && !cache_.allRead())
+    if (!cache_.allRead())
         reader_.start();
     Q_EMIT marksChanged();
 }
@@ -272,9 +270,10 @@ void ArtView::paintEvent(QPaintEvent* event) {
     const int scrolled = verticalScrollBar()->value();
     const int first = std::max(firstVisibleLine(), (area.top() + scrolled) / c.height());
     const int last = std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height());
-    const int firstCol = horizontalScrollBar()->value() / c.width();
+    // A column more on each side: a glyph may reach a little into its neighbour's cell.
+    const int firstCol = std::max(0, horizontalScrollBar()->value() / c.width() - 1);
     const int cols =
-        (horizontalScrollBar()->value() + viewport()->width()) / c.width() - firstCol + 1;
+        (horizontalScrollBar()->value() + viewport()->width()) / c.width() - firstCol + 2;
     const std::uint64_t readsBefore = cache_.reads();
     std::vector<const ShownLine*> lines;
     for (int i = first; i <= last; ++i)
@@ -327,10 +326,11 @@ void ArtView::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
 }
 
-void ArtView::scrollContentsBy(int, int dy) {
-    viewport()->update();
+void ArtView::scrollContentsBy(int dx, int dy) {
+    // What stays in view moves as it is; only the strip that comes into view is drawn.
+    viewport()->scroll(dx, dy);
     if (dy)
-        gutter_->update();
+        gutter_->scroll(0, dy);
 }
 
 void ArtView::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
+#include "ui/app_icon.h"
 #include "ui/art_font.h"
 
 #include <QActionGroup>
@@ -27,6 +28,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     setObjectName(QStringLiteral("ArtWindow"));
     setWindowTitle(QStringLiteral("Vextil-Art"));
     setWindowFlag(Qt::Window);
+    setWindowIcon(ui::appIcon());
     view_ = new ArtView(buffer, ui::artFont(), this);
     setCentralWidget(view_);
     view_->setScheme(prefs_.scheme);

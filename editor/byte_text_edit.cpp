@@ -4,12 +4,15 @@
 #include "text/cp1252.h"
 #include "ui/art_font.h"
 
+#include <QAction>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QUrl>
 
 namespace vextil {
 
@@ -25,6 +28,10 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFont(ui::artFont());
     setUndoRedoEnabled(true);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!typing_)
+            runOpen_ = false;
+    });
 
     // White, and the selection stays highlighted while a colour box has the focus.
     QPalette pal = palette();
@@ -50,8 +57,88 @@ bool ByteTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 void ByteTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
         return;
-    textCursor().insertText(glyphsFromOutside(source->text()));
+    // A paste is a step of its own.
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.insertText(glyphsFromOutside(source->text()));
+    c.endEditBlock();
+    setTextCursor(c);
     ensureCursorVisible();
+}
+
+void ByteTextEdit::typeText(const QString& shown) {
+    QTextCursor c = textCursor();
+    const bool continues = runOpen_ && !c.hasSelection() && c.position() == runEnd_;
+    typing_ = true;
+    // An edit block never merges with the one before; joining the run's own block keeps the
+    // run one step.
+    if (continues)
+        c.joinPreviousEditBlock();
+    else
+        c.beginEditBlock();
+    c.insertText(shown);
+    c.endEditBlock();
+    typing_ = false;
+    setTextCursor(c);
+    runOpen_ = true;
+    runEnd_ = c.position();
+    ensureCursorVisible();
+}
+
+bool ByteTextEdit::event(QEvent* e) {
+    if (e->type() != QEvent::ShortcutOverride)
+        return QPlainTextEdit::event(e);
+    // Some desktops bind Ctrl+K, Ctrl+U and the like to line editing in a text box; a key that
+    // one of the window's commands has goes to that command.
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAction* a : window()->findChildren<QAction*>()) {
+        if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+            e->ignore();
+            return false;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+namespace {
+
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+} // namespace
+
+// A file is opened, not pasted as its name; dragged text goes in as before.
+void ByteTextEdit::dragEnterEvent(QDragEnterEvent* e) {
+    if (droppedFile(e->mimeData()).isEmpty())
+        return QPlainTextEdit::dragEnterEvent(e);
+    e->acceptProposedAction();
+}
+
+void ByteTextEdit::dragMoveEvent(QDragMoveEvent* e) {
+    if (droppedFile(e->mimeData()).isEmpty())
+        return QPlainTextEdit::dragMoveEvent(e);
+    e->acceptProposedAction();
+}
+
+void ByteTextEdit::dropEvent(QDropEvent* e) {
+    const QString path = droppedFile(e->mimeData());
+    if (path.isEmpty())
+        return QPlainTextEdit::dropEvent(e);
+    e->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this, [this, path] { emit fileDropped(path); }, Qt::QueuedConnection);
+}
+
+bool isChord(const QKeyEvent& event) {
+    return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
 void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
@@ -60,17 +147,22 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString typed = event->text();
-    const bool plainText = !typed.isEmpty() && typed.at(0).isPrint() &&
-                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plainText) {
+    if (isChord(*event) && !typed.isEmpty()) {
+        // The box's own keys (Ctrl+A, Ctrl+Z, ...) still work; the character is dropped.
+        QKeyEvent command(event->type(), event->key(), event->modifiers(), QString(),
+                          event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&command);
+        event->setAccepted(command.isAccepted());
+        return;
+    }
+    if (!typed.isEmpty() && typed.at(0).isPrint()) {
         // Typed characters go through the code page like pasted ones.
-        textCursor().insertText(glyphsFromOutside(typed));
-        ensureCursorVisible();
+        typeText(glyphsFromOutside(typed));
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        textCursor().insertText(QString(QChar(glyphs::forByte('\t'))));
+        typeText(QString(QChar(glyphs::forByte('\t'))));
         event->accept();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace vextil {
@@ -133,6 +134,9 @@ std::string EditorBuffer::text() const {
 
 void EditorBuffer::setText(std::string_view bytes) {
     box_.setPlainText(glyphs::fromBytes(bytes));
+    // Also where the box's undo history had a clean state of its own: from here on, this text
+    // is the clean one. The box does not always say so when its history is cleared.
+    setModified(false);
 }
 
 void EditorBuffer::replaceText(std::string_view bytes) {
@@ -238,6 +242,29 @@ void EditorBuffer::insertAtSelection(std::string_view snippet) {
 
 void EditorBuffer::focus() {
     box_.setFocus(Qt::OtherFocusReason);
+}
+
+bool EditorBuffer::isModified() const {
+    return box_.document()->isModified();
+}
+
+void EditorBuffer::setModified(bool modified) {
+    box_.document()->setModified(modified);
+    if (handler_)
+        (*handler_)(modified);
+}
+
+void EditorBuffer::onChanged(std::function<void(bool modified)> handler) {
+    watcher_ = std::make_unique<QObject>();
+    handler_.reset();
+    if (!handler)
+        return;
+    QTextDocument* doc = box_.document();
+    handler_ = std::make_shared<std::function<void(bool)>>(std::move(handler));
+    QObject::connect(doc, &QTextDocument::contentsChanged, watcher_.get(),
+                     [doc, h = handler_] { (*h)(doc->isModified()); });
+    QObject::connect(doc, &QTextDocument::modificationChanged, watcher_.get(),
+                     [h = handler_](bool modified) { (*h)(modified); });
 }
 
 } // namespace vextil

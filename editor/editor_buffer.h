@@ -3,11 +3,14 @@
 #include "editor/document_signals.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+
+class QObject;
 
 namespace vextil {
 
@@ -82,6 +85,14 @@ public:
 
     void focus();
 
+    // Whether the document differs from what was last opened, saved or started afresh. Every
+    // edit sets it and undoing back to that state clears it again; a new text starts clear.
+    bool isModified() const;
+    void setModified(bool modified);
+    // Called after each change of the text and each change of the modified state, with the
+    // state. One handler; a later call replaces it.
+    void onChanged(std::function<void(bool modified)> handler);
+
 private:
     // Conversions between the box's positions (a paragraph break counts one) and bytes.
     std::int64_t bytePos(int boxPos) const;
@@ -92,6 +103,9 @@ private:
     ByteTextEdit& box_;
     std::unique_ptr<DocumentSignals> signals_;
     int blockCount_ = 1; // as the last change left it
+    // The receiver of the change handler's connections, so that replacing it drops them all.
+    std::unique_ptr<QObject> watcher_;
+    std::shared_ptr<std::function<void(bool)>> handler_;
 };
 
 } // namespace vextil

@@ -78,7 +78,7 @@ private Q_SLOTS:
     void artMenuIsLastWithItsItems() {
         EditorFixture f(false, false);
         const QList<QAction*> top = f.form->menuBar()->actions();
-        QCOMPARE(top.last()->text(), QStringLiteral("Art"));
+        QCOMPARE(top.last()->text(), QStringLiteral("&Art"));
         QStringList items;
         for (QAction* a : f.form->findChild<QMenu*>(QStringLiteral("art"))->actions())
             items << a->text() + "=" + a->shortcut().toString();

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -132,6 +133,24 @@ private Q_SLOTS:
         // What is on screen, drawn in parts as lines changed, is what a full drawing shows.
         QCoreApplication::processEvents();
         QCOMPARE(f.onScreen(), f.shot());
+    }
+
+    // Scrolled both ways by odd amounts, the screen shows what a full drawing does.
+    void scrollingMovesThePicture() {
+        std::string doc;
+        for (int i = 0; i < 200; ++i)
+            doc += "\x03" + std::to_string(i % 16) + "," + std::to_string((i + 5) % 16) +
+                   std::string(std::size_t(150 + i % 7), char('a' + i % 26)) + "\r\n";
+        ArtFixture f(doc);
+        QScrollBar* v = f.view().verticalScrollBar();
+        QScrollBar* h = f.view().horizontalScrollBar();
+        for (const QPoint by : {QPoint(0, 37), QPoint(13, 0), QPoint(29, 211), QPoint(-7, -50)}) {
+            h->setValue(h->value() + by.x());
+            v->setValue(v->value() + by.y());
+            QCoreApplication::processEvents();
+            QCOMPARE(f.onScreen(), f.shot());
+        }
+        QVERIFY(v->value() > 0 && h->value() > 0);
     }
 
     // A line deep in a long document, and a very long line: nothing is cut.
@@ -388,6 +407,10 @@ private Q_SLOTS:
         const int y = f.view().cellRect(1, 0).center().y();
         QCOMPARE(gutter->toolTipAt({2, y}), QStringLiteral("line 2: 600 bytes, %1 fit").arg(limit));
         QCOMPARE(gutter->toolTipAt({2, f.view().cellRect(0, 0).center().y()}), QString());
+        // Hovering shows it.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, y), gutter->mapToGlobal(QPoint(2, y)));
+        QApplication::sendEvent(gutter, &hover);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("line 2: 600 bytes, %1 fit").arg(limit));
         // The mark is drawn in the gutter's row of the line, not in the others.
         const QImage g = gutter->grab().toImage();
         QVERIFY(g.pixel(4, y) != g.pixel(4, f.view().cellRect(2, 0).center().y()));

@@ -3,11 +3,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
+
+#include <algorithm>
 
 namespace vextil::testing {
 
@@ -22,14 +24,6 @@ bool pickFreePorts(quint16& plain, quint16& tls) {
     plain = first.serverPort();
     tls = second.serverPort();
     return true;
-}
-
-bool accepts(quint16 port) {
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, port);
-    const bool connected = probe.waitForConnected(250);
-    probe.abort();
-    return connected;
 }
 
 } // namespace
@@ -68,20 +62,38 @@ bool NgircdServer::isRunning() const {
 bool NgircdServer::start(int timeoutMs) {
     if (isRunning())
         return true;
-    if (!prepared_ && !prepare())
-        return false;
+    // A first start may lose a port to another process between picking and binding; it then
+    // picks again. A restart keeps its ports, as the clients expect.
+    const int attempts = prepared_ ? 1 : 3;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (!prepared_ && !prepare())
+            return false;
+        if (launch(timeoutMs))
+            return true;
+        kill();
+        if (!portTaken_)
+            return false;
+        prepared_ = false;
+    }
+    return false;
+}
+
+bool NgircdServer::launch(int timeoutMs) {
+    portTaken_ = false;
+    const QString logPath = dir_.filePath(QStringLiteral("ngircd.log"));
+    logStart_ = QFileInfo(logPath).size();
     process_ = std::make_unique<QProcess>();
     // A file rather than a pipe: nobody reads a pipe while the test runs, and a full one
     // would stall the server.
     process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setStandardOutputFile(dir_.filePath(QStringLiteral("ngircd.log")), QIODevice::Append);
+    process_->setStandardOutputFile(logPath, QIODevice::Append);
     process_->start(QStringLiteral("ngircd"),
                     {QStringLiteral("--nodaemon"), QStringLiteral("--config"), configPath()});
     if (!process_->waitForStarted(5000)) {
         error_ = QStringLiteral("ngircd did not start: ") + process_->errorString();
         return false;
     }
-    return waitUntilAccepting(timeoutMs);
+    return waitUntilListening(timeoutMs);
 }
 
 void NgircdServer::kill() {
@@ -169,19 +181,32 @@ bool NgircdServer::writeConfig() {
     return true;
 }
 
-bool NgircdServer::waitUntilAccepting(int timeoutMs) {
+// ngircd says in its log when it listens on a port and when it cannot bind one. Its word is
+// awaited rather than a connection's: a port lost to another process would accept too.
+bool NgircdServer::waitUntilListening(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
+    QList<QByteArray> wanted{"Now listening on [127.0.0.1]:" + QByteArray::number(port_) + ' '};
+    if (options_.tls)
+        wanted << "Now listening on [127.0.0.1]:" + QByteArray::number(tlsPort_) + ' ';
     while (!deadline.hasExpired()) {
-        if (process_->state() == QProcess::NotRunning) {
-            error_ = QStringLiteral("ngircd ended early:\n") + QString::fromLocal8Bit(output());
+        const QByteArray said = output().mid(logStart_);
+        if (said.contains("Can't bind socket")) {
+            portTaken_ = true;
+            error_ =
+                QStringLiteral("ngircd could not bind its port:\n") + QString::fromLocal8Bit(said);
             return false;
         }
-        if (accepts(port_) && (!options_.tls || accepts(tlsPort_)))
+        if (std::all_of(wanted.begin(), wanted.end(),
+                        [&](const QByteArray& w) { return said.contains(w); }))
             return true;
-        QThread::msleep(50);
+        if (process_->state() == QProcess::NotRunning) {
+            error_ = QStringLiteral("ngircd ended early:\n") + QString::fromLocal8Bit(said);
+            return false;
+        }
+        QThread::msleep(20);
     }
-    error_ = QStringLiteral("ngircd did not accept within %1 ms:\n").arg(timeoutMs) +
-             QString::fromLocal8Bit(output());
+    error_ = QStringLiteral("ngircd did not listen within %1 ms:\n").arg(timeoutMs) +
+             QString::fromLocal8Bit(output().mid(logStart_));
     return false;
 }
 

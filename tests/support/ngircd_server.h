@@ -27,8 +27,8 @@ public:
     NgircdServer(const NgircdServer&) = delete;
     NgircdServer& operator=(const NgircdServer&) = delete;
 
-    // Writes the configuration, starts ngircd and waits (bounded) until its ports accept.
-    // False with error() saying why, ngircd's output included.
+    // Writes the configuration, starts ngircd and waits (bounded) until it listens on its
+    // ports. False with error() saying why, ngircd's output included.
     bool start(int timeoutMs = 15000);
     // Kills the server (as a crash or a network cut would look to its clients) and waits.
     void kill();
@@ -53,7 +53,8 @@ private:
     bool prepare();
     bool makeCertificate();
     bool writeConfig();
-    bool waitUntilAccepting(int timeoutMs);
+    bool launch(int timeoutMs);
+    bool waitUntilListening(int timeoutMs);
 
     NgircdOptions options_;
     QTemporaryDir dir_;
@@ -61,6 +62,8 @@ private:
     quint16 port_ = 0;
     quint16 tlsPort_ = 0;
     bool prepared_ = false;
+    bool portTaken_ = false;
+    qint64 logStart_ = 0; // where this launch's lines begin in the log
     QString error_;
     mutable QByteArray output_;
 };
