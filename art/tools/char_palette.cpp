@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -122,22 +123,29 @@ private:
 };
 
 CharPalette::CharPalette(paint::Charset charset, QWidget* parent)
-    : QWidget(parent)
-    , groups_(charGroups(charset)) {
+    : QWidget(parent) {
     setObjectName(QStringLiteral("artCharPalette"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     group_ = new QComboBox(this);
     group_->setObjectName(QStringLiteral("artCharGroup"));
     group_->setFocusPolicy(Qt::NoFocus);
-    group_->addItem(QStringLiteral("Recent"));
-    for (const CharGroup& g : groups_)
-        group_->addItem(g.name);
     grid_ = new CharGrid(*this);
     layout->addWidget(group_);
     layout->addWidget(grid_);
     layout->addStretch();
     connect(group_, &QComboBox::currentIndexChanged, this, &CharPalette::refill);
+    setCharset(charset);
+}
+
+void CharPalette::setCharset(paint::Charset charset) {
+    groups_ = charGroups(charset);
+    std::erase_if(recent_, [charset](char32_t ch) { return !paint::canHold(charset, ch); });
+    const QSignalBlocker quiet(group_);
+    group_->clear();
+    group_->addItem(QStringLiteral("Recent"));
+    for (const CharGroup& g : groups_)
+        group_->addItem(g.name);
     // Something to choose from at first.
     group_->setCurrentIndex(groups_.empty() ? 0 : 1);
     refill();

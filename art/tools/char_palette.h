@@ -29,6 +29,9 @@ class CharPalette : public QWidget {
 public:
     explicit CharPalette(paint::Charset charset, QWidget* parent = nullptr);
 
+    // Offers what a document of this charset can hold (recently used ones it cannot go).
+    void setCharset(paint::Charset charset);
+
     // Puts a character at the front of the recently used ones.
     void noteUsed(char32_t ch);
     const std::vector<char32_t>& recent() const { return recent_; }

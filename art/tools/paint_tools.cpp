@@ -178,6 +178,11 @@ void PaintTools::setTool(Tool tool) {
     overlay_->update();
 }
 
+void PaintTools::setCharset(paint::Charset charset) {
+    charset_ = charset;
+    chars_->setCharset(charset);
+}
+
 void PaintTools::setBrushSize(int size) {
     brushSize_ = paint::nextBrushSize(size, 0);
     showMessage(QStringLiteral("Brush size %1").arg(brushSize_));

@@ -45,7 +45,7 @@ public:
     QToolBar* toolBar() const { return bar_; }
 
     // The characters the document can hold (Windows-1252 today).
-    void setCharset(paint::Charset charset) { charset_ = charset; }
+    void setCharset(paint::Charset charset);
     paint::Charset charset() const { return charset_; }
 
     ColourPalette& colours() const { return *colours_; }

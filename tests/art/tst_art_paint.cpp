@@ -438,6 +438,17 @@ private Q_SLOTS:
         QVERIFY(f.buffer->text().find('?') == std::string::npos);
     }
 
+    // The charset is the document's: a UTF-8 one takes what Windows-1252 cannot.
+    void utf8CharsetTakesMore() {
+        Paint f("abc");
+        f.tools().setCharset(paint::Charset::Utf8);
+        f.tools().setTool(Tool::Text);
+        f.tools().setTextCursor({0, 1});
+        f.type(QStringLiteral("\u263A"));
+        QVERIFY(f.buffer->text().find("\xE2\x98\xBA") != std::string::npos);
+        QCOMPARE(uint(irc::readLine(f.buffer->lineBytes(0), irc::Decoding::Utf8)[1].ch), 0x263Au);
+    }
+
     void lineAndRectangle_data() {
         QTest::addColumn<int>("tool");
         QTest::addColumn<bool>("filled");
