@@ -29,7 +29,7 @@ void PaintTools::deleteSelection() {
         return;
     std::unique_ptr<Stroke> s = newStroke(false);
     paint::clearRect(s->canvas(), *overlay_->selection);
-    endStroke(*s);
+    endStroke(*s, overlay_->selection->topLeft);
 }
 
 void PaintTools::cut() {

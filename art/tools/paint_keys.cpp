@@ -73,12 +73,7 @@ void PaintTools::moveTextCursor(paint::Pos p) {
     overlay_->textCursor = p;
     overlay_->update();
     // The editor's caret goes to the byte of the cell, so both show the same place.
-    if (p.line < buffer_.lineCount()) {
-        const ShownLine& shown = view_.cache().shown(p.line);
-        const auto length = static_cast<std::uint32_t>(buffer_.lineLength(p.line));
-        caretSet_ = buffer_.lineStartByte(p.line) + byteOfColumn(shown, p.column, length);
-        buffer_.setSelStart(caretSet_);
-    }
+    caretTo(p);
 }
 
 void PaintTools::onCaretMoved() {
@@ -115,7 +110,7 @@ bool PaintTools::typeChar(char32_t ch) {
     c.reverse = reverse_->isChecked();
     std::unique_ptr<Stroke> s = newStroke();
     s->painter().put(at, [c](const irc::Cell&) { return c; });
-    endStroke(*s);
+    endStroke(*s, at);
     // A line left alone keeps the cursor where it is, so that nothing seems typed.
     if (!s->canvas().skipped().empty() && s->canvas().skipped().front().line == at.line)
         return false;
@@ -171,7 +166,7 @@ bool PaintTools::textKey(QKeyEvent* event) {
         const paint::Pos left{p.line, p.column - 1};
         std::unique_ptr<Stroke> s = newStroke();
         s->painter().put(left, [](const irc::Cell&) { return irc::Cell{}; });
-        endStroke(*s);
+        endStroke(*s, left);
         moveTextCursor(left);
         return true;
     }
@@ -192,7 +187,7 @@ void PaintTools::moveSelection(int lines, int columns) {
         return;
     std::unique_ptr<Stroke> s = newStroke(false);
     paint::moveRect(s->canvas(), *sel, lines, columns);
-    endStroke(*s);
+    endStroke(*s, sel->moved(lines, columns).topLeft);
     setSelection(sel->moved(lines, columns));
 }
 

@@ -41,7 +41,7 @@ void PaintTools::fill(paint::Pos p, bool erase) {
     const std::vector<paint::Pos> region =
         paint::fillRegion(s->canvas(), p, width, buffer_.lineCount());
     s->painter().put(region, brushEdit(erase));
-    endStroke(*s);
+    endStroke(*s, p);
 }
 
 void PaintTools::selectPress(paint::Pos p) {
@@ -49,7 +49,7 @@ void PaintTools::selectPress(paint::Pos p) {
         // Placing the pasted block.
         std::unique_ptr<Stroke> s = newStroke(false);
         paint::placeBlock(s->canvas(), *overlay_->floating, p);
-        endStroke(*s);
+        endStroke(*s, p);
         setSelection(paint::CellRect{p, overlay_->floating->width(), overlay_->floating->height()});
         overlay_->floating.reset();
         overlay_->update();
@@ -75,7 +75,7 @@ bool PaintTools::mousePress(QMouseEvent* event) {
     case Tool::Brush:
         stroke_ = newStroke();
         stroke_->painter().put(paint::square(p, brushSize_), brushEdit(b == Qt::RightButton));
-        stroke_->flush();
+        flushAt(*stroke_, p);
         return true;
     case Tool::Line:
     case Tool::Rectangle:
@@ -118,7 +118,7 @@ bool PaintTools::mouseMove(QMouseEvent* event) {
             // Every cell between the two samples, however fast the mouse went.
             stroke_->painter().put(paint::brushLine(last_, p, brushSize_),
                                    brushEdit(button_ == Qt::RightButton));
-            stroke_->flush();
+            flushAt(*stroke_, p);
         }
         break;
     case Tool::Line:
@@ -146,14 +146,14 @@ bool PaintTools::mouseRelease(QMouseEvent* event) {
             last_ = p;
         std::unique_ptr<Stroke> s = newStroke();
         s->painter().put(shapePlaces(last_), brushEdit(button_ == Qt::RightButton));
-        endStroke(*s);
+        endStroke(*s, last_);
         overlay_->preview.clear();
         overlay_->update();
     } else if (tool_ == Tool::Brush && stroke_) {
         if (!(p == last_))
             stroke_->painter().put(paint::brushLine(last_, p, brushSize_),
                                    brushEdit(button_ == Qt::RightButton));
-        endStroke(*stroke_);
+        endStroke(*stroke_, p);
     }
     stroke_.reset();
     selecting_ = false;

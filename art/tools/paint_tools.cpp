@@ -1,6 +1,7 @@
 #include "art/tools/paint_tools.h"
 
 #include "art/art_view.h"
+#include "art/shown_line.h"
 #include "art/tools/char_palette.h"
 #include "art/tools/colour_palette.h"
 #include "art/tools/paint_overlay.h"
@@ -231,8 +232,23 @@ std::unique_ptr<Stroke> PaintTools::newStroke(bool mirrored) {
     return std::make_unique<Stroke>(buffer_, charset_, mirrored ? mirror() : paint::Mirror{});
 }
 
-void PaintTools::endStroke(Stroke& stroke) {
+void PaintTools::caretTo(paint::Pos p) {
+    if (p.line < 0 || p.line >= buffer_.lineCount())
+        return;
+    const ShownLine& shown = view_.cache().shown(p.line);
+    const auto length = static_cast<std::uint32_t>(buffer_.lineLength(p.line));
+    caretSet_ = buffer_.lineStartByte(p.line) + byteOfColumn(shown, std::max(0, p.column), length);
+    buffer_.setSelStart(caretSet_);
+}
+
+void PaintTools::flushAt(Stroke& stroke, paint::Pos at) {
     stroke.flush();
+    if (stroke.wrote())
+        caretTo(at);
+}
+
+void PaintTools::endStroke(Stroke& stroke, paint::Pos at) {
+    flushAt(stroke, at);
     const QString skipped = stroke.skippedMessage();
     if (!skipped.isEmpty())
         showMessage(skipped);

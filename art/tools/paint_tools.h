@@ -91,7 +91,12 @@ private:
     paint::Pos posAt(QPoint viewportPos) const;
     paint::Mirror mirror() const;
     std::unique_ptr<Stroke> newStroke(bool mirrored = true);
-    void endStroke(Stroke& stroke);
+    // Writes what the stroke changed and puts the editor's caret on the cell `at`, so that the
+    // editor shows where the painting goes and the view, which follows the caret, stays there.
+    void flushAt(Stroke& stroke, paint::Pos at);
+    // The last write of a stroke; says which lines it left alone.
+    void endStroke(Stroke& stroke, paint::Pos at);
+    void caretTo(paint::Pos p);
     void showMessage(const QString& text);
     void updateMirrorAxes();
 

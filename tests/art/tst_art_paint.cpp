@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolTip>
@@ -178,6 +179,23 @@ private Q_SLOTS:
         QTRY_VERIFY(f.view().cache().shown(1).row.size() == 12);
         QVERIFY(irc::sameLook(f.view().cache().shown(1).row[2], f.cell(1, 2)));
         QVERIFY(f.bgAt(1, 2) == idx(9));
+    }
+
+    // Painting does not scroll the view away to the editor's caret, wherever that is.
+    void strokeKeepsTheViewWhereItIs() {
+        Paint f(bars(300, 20));
+        f.caretAt(250, 8);
+        QCoreApplication::processEvents();
+        f.view().verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        f.tools().setTool(Tool::Brush);
+        f.tools().colours().setBackground(idx(9));
+        f.press(2, 1);
+        f.moveTo(2, 6);
+        f.release(2, 6);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.view().verticalScrollBar()->value(), 0);
+        QVERIFY(f.bgAt(2, 3) == idx(9));
     }
 
     void rightButtonErasesAndSizes() {
