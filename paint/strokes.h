@@ -31,7 +31,7 @@ irc::Cell withBackground(const irc::Cell& before, const irc::Colour& background)
 // Applies an edit to places and their mirror images.
 class Painter {
 public:
-    Painter(Canvas& canvas, Mirror mirror = {})
+    explicit Painter(Canvas& canvas, Mirror mirror = {})
         : canvas_(canvas)
         , mirror_(mirror) {}
 
