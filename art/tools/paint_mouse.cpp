@@ -103,6 +103,10 @@ bool PaintTools::mousePress(QMouseEvent* event) {
 
 bool PaintTools::mouseMove(QMouseEvent* event) {
     const paint::Pos p = posAt(event->position().toPoint());
+    const bool brushes = tool_ == Tool::Brush || tool_ == Tool::Line || tool_ == Tool::Rectangle;
+    const paint::Pos corner = paint::square(p, brushSize_).front();
+    overlay_->setBrush(brushes ? std::optional(paint::CellRect{corner, brushSize_, brushSize_})
+                               : std::nullopt);
     if (overlay_->floating) {
         if (!(p == overlay_->floatingAt)) {
             overlay_->floatingAt = p;

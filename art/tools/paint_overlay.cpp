@@ -47,8 +47,29 @@ void PaintOverlay::paintMirror(QPainter& p) {
     }
 }
 
+void PaintOverlay::setBrush(std::optional<paint::CellRect> cells) {
+    if (cells == brush)
+        return;
+    auto area = [this](const paint::CellRect& r) {
+        return cellsRect(r.topLeft, r.width, r.height).adjusted(-1, -1, 1, 1);
+    };
+    if (brush)
+        update(area(*brush));
+    brush = cells;
+    if (brush)
+        update(area(*brush));
+}
+
 void PaintOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (brush) {
+        const QRect r =
+            cellsRect(brush->topLeft, brush->width, brush->height).adjusted(0, 0, -1, -1);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(r);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(r);
+    }
     if (!preview.empty()) {
         QColor fill = previewColour;
         fill.setAlpha(170);

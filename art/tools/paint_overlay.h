@@ -23,6 +23,10 @@ public:
     std::vector<paint::Pos> preview;
     QColor previewColour;
     std::optional<paint::Pos> textCursor;
+    // The cells the brush would paint where the mouse is.
+    std::optional<paint::CellRect> brush;
+    // Moves the brush outline, repainting only the cells it left and the ones it covers now.
+    void setBrush(std::optional<paint::CellRect> cells);
     // Axes between columns (after column width / 2 - 0.5) and lines; < 0 none.
     int mirrorWidth = -1;
     int mirrorHeight = -1;

@@ -167,6 +167,7 @@ void PaintTools::setTool(Tool tool) {
     tool_ = tool;
     toolActions_.at(tool)->setChecked(true);
     overlay_->preview.clear();
+    overlay_->setBrush(std::nullopt);
     if (tool != Tool::Select) {
         overlay_->selection.reset();
         overlay_->floating.reset();
@@ -302,6 +303,9 @@ bool PaintTools::eventFilter(QObject* watched, QEvent* event) {
             return mouseMove(static_cast<QMouseEvent*>(event));
         case QEvent::MouseButtonRelease:
             return mouseRelease(static_cast<QMouseEvent*>(event));
+        case QEvent::Leave:
+            overlay_->setBrush(std::nullopt);
+            break;
         default:
             break;
         }

@@ -204,6 +204,9 @@ private Q_SLOTS:
         f.key(Qt::Key_BracketRight);
         f.key(Qt::Key_BracketRight);
         QCOMPARE(f.tools().brushSize(), 3);
+        // The outline shows what the brush covers before it paints.
+        f.moveTo(3, 5);
+        QCOMPARE(*f.tools().overlay().brush, (paint::CellRect{{2, 4}, 3, 3}));
         f.click(3, 5, Qt::RightButton);
         for (int l = 2; l <= 4; ++l)
             for (int c = 4; c <= 6; ++c)
