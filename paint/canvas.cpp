@@ -89,6 +89,15 @@ bool Canvas::set(Pos p, const irc::Cell& c) {
     return true;
 }
 
+std::string Canvas::lineBytes(const Line& l) const {
+    std::string bytes = l.rule.prefix + writeRow(l.row);
+    // Art whose text begins with '/' would be sent as a command: a plain code in front, which
+    // changes nothing shown, keeps it text.
+    if (l.rule.prefix.empty() && bytes.starts_with('/'))
+        bytes.insert(bytes.begin(), '\x0F');
+    return bytes;
+}
+
 std::string Canvas::writeRow(const irc::Row& row) const {
     return isBlank(row) ? std::string(" ") : irc::writeLine(row, targetOf(charset_));
 }
@@ -141,8 +150,7 @@ std::vector<LineRun> Canvas::takeChanges() {
     std::vector<std::string> bytes(written.size());
     writeAll(written.size(), [&](std::size_t i) {
         const auto it = lines_.find(written[i]);
-        bytes[i] = it == lines_.end() ? std::string(" ")
-                                      : it->second.rule.prefix + writeRow(it->second.row);
+        bytes[i] = it == lines_.end() ? std::string(" ") : lineBytes(it->second);
     });
     std::vector<LineRun> runs;
     std::size_t i = 0;

@@ -75,6 +75,7 @@ private:
         bool dirty = false;
     };
     Line& line(int n);
+    std::string lineBytes(const Line& l) const;
     void skip(int line, const std::string& reason);
 
     Source source_;

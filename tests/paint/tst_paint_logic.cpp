@@ -157,6 +157,20 @@ private Q_SLOTS:
             QCOMPARE(QString(QChar(char16_t(r[1].ch))), QStringLiteral("b"));
     }
 
+    // Painted text that begins with '/' stays text, not a command.
+    void slashStaysText() {
+        Doc d{{"ab", "/say x"}};
+        paint::Canvas c = d.canvas();
+        irc::Cell slash;
+        slash.ch = U'/';
+        c.set({0, 0}, slash);
+        c.set({1, 0}, slash);
+        d.apply(c.takeChanges());
+        QCOMPARE(d.lines[0], std::string("\x0F/b"));
+        QCOMPARE(d.lines[1], std::string("/say /"));
+        QVERIFY(paint::ruleFor(d.lines[0]).paintable);
+    }
+
     // Lines painting would change the meaning of are left alone, with the reason.
     void skippedLines_data() {
         QTest::addColumn<QByteArray>("line");
