@@ -130,6 +130,52 @@ template <typename Write> void writeAll(std::size_t count, Write&& write) {
 
 } // namespace
 
+namespace {
+
+bool sameCells(const irc::Row& a, const irc::Row& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const irc::Cell& x, const irc::Cell& y) {
+                          return x.ch == y.ch && x.fg == y.fg && x.bg == y.bg && x.bold == y.bold &&
+                                 x.italics == y.italics && x.underline == y.underline &&
+                                 x.strikethrough == y.strikethrough && x.reverse == y.reverse;
+                      });
+}
+
+std::size_t hashOf(const irc::Row& row) {
+    std::size_t h = row.size();
+    for (const irc::Cell& c : row) {
+        const std::size_t v = c.ch ^ (std::size_t(c.fg.value) << 21) ^
+                              (std::size_t(c.bg.value) << 42) ^ (std::size_t(c.reverse) << 63);
+        h = h * 1099511628211u ^ v;
+    }
+    return h;
+}
+
+} // namespace
+
+std::vector<std::size_t> Canvas::firstAlike(const std::vector<const Line*>& lines) {
+    // Rows with the same cells are written once: a fill makes many lines alike, and the
+    // shortest writing is the costly part of a write-back.
+    std::vector<std::size_t> same(lines.size());
+    std::unordered_map<std::size_t, std::vector<std::size_t>> seen;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        same[k] = k;
+        const Line* l = lines[k];
+        if (!l)
+            continue;
+        std::vector<std::size_t>& bucket = seen[hashOf(l->row)];
+        for (std::size_t j : bucket) {
+            if (lines[j]->rule.prefix == l->rule.prefix && sameCells(lines[j]->row, l->row)) {
+                same[k] = j;
+                break;
+            }
+        }
+        if (same[k] == k)
+            bucket.push_back(k);
+    }
+    return same;
+}
+
 std::vector<LineRun> Canvas::takeChanges() {
     std::vector<int> dirty;
     for (auto& [n, l] : lines_) {
@@ -147,11 +193,26 @@ std::vector<LineRun> Canvas::takeChanges() {
     }
     for (int n = lineCount_; n <= lastNew; ++n)
         written.push_back(n);
+    std::vector<const Line*> source(written.size(), nullptr);
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        if (const auto it = lines_.find(written[k]); it != lines_.end())
+            source[k] = &it->second;
+    }
+    const std::vector<std::size_t> same = firstAlike(source);
+    std::vector<std::size_t> unique;
+    for (std::size_t k = 0; k < same.size(); ++k) {
+        if (same[k] == k)
+            unique.push_back(k);
+    }
     std::vector<std::string> bytes(written.size());
-    writeAll(written.size(), [&](std::size_t i) {
-        const auto it = lines_.find(written[i]);
-        bytes[i] = it == lines_.end() ? std::string(" ") : lineBytes(it->second);
+    writeAll(unique.size(), [&](std::size_t u) {
+        const std::size_t k = unique[u];
+        bytes[k] = source[k] ? lineBytes(*source[k]) : std::string(" ");
     });
+    for (std::size_t k = 0; k < same.size(); ++k) {
+        if (same[k] != k)
+            bytes[k] = bytes[same[k]];
+    }
     std::vector<LineRun> runs;
     std::size_t i = 0;
     for (; i < written.size() && written[i] < lineCount_; ++i) {

@@ -76,6 +76,8 @@ private:
     };
     Line& line(int n);
     std::string lineBytes(const Line& l) const;
+    // For each line, the first of them with the same prefix and cells (itself if none).
+    static std::vector<std::size_t> firstAlike(const std::vector<const Line*>& lines);
     void skip(int line, const std::string& reason);
 
     Source source_;

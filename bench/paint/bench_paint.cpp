@@ -3,7 +3,8 @@
 //   repainted, the write-back into the editor included (goal: under 4 ms), with brush sizes 1
 //   and 9, against putting already written bytes of one line into the editor until the repaint;
 // - a fill of 250,000 cells (500 x 500), alone and written back to bytes, against reading the
-//   same lines; the Fill tool in the window over 500 x 500 and 1,000 x 1,000 cells;
+//   same lines; the Fill tool in the window over 500 x 500 and 1,000 x 1,000 cells; each with
+//   lines left alike by the fill and with lines that differ;
 // - writing a 200 x 100 painted art back: bytes per cell of the shortest writing against a plain
 //   writing of one code per change (the shortest must never be longer: counter "longer_lines").
 #include "art/art_view.h"
@@ -159,11 +160,28 @@ void BM_ReplaceLineToRepaint_Anchor(benchmark::State& state) {
     }
 }
 
-// range(0): 1 to write the filled lines back, 0 for the fill of the cells alone.
+// Lines of `side` cells of one colour to fill; with `distinct`, each line ends in a number of
+// another colour that the fill does not take, so that no two filled lines are alike (the
+// write-back writes alike lines once).
+std::vector<std::string> fillLines(int side, bool distinct) {
+    std::vector<std::string> lines;
+    for (int l = 0; l < side; ++l) {
+        std::string line = "\x03"
+                           "1,2" +
+                           std::string(std::size_t(side), ' ');
+        if (distinct)
+            line += "\x03"
+                    "0,4" +
+                    std::to_string(l);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// range(0): 1 to write the filled lines back, 0 for the fill of the cells alone; range(1): 1
+// for lines that are not alike.
 void BM_Fill250k(benchmark::State& state) {
-    std::vector<std::string> one(500, "\x03"
-                                      "1,2" +
-                                          std::string(500, ' '));
+    const std::vector<std::string> one = fillLines(500, state.range(1) != 0);
     std::size_t bytes = 0;
     for (auto _ : state) {
         paint::Canvas canvas([&one](int n) { return one[std::size_t(n)]; }, 500,
@@ -183,15 +201,13 @@ void BM_Fill250k(benchmark::State& state) {
 }
 
 // The Fill tool in the art window: a click until the window has repainted, the write-back of
-// every line included. range(0): the side of the square of cells (500: 250,000 cells).
+// every line included. range(0): the side of the square of cells (500: 250,000 cells);
+// range(1): 1 for lines that are not alike.
 void BM_FillToolToRepaint(benchmark::State& state) {
     const int side = int(state.range(0));
     std::string doc;
-    for (int l = 0; l < side; ++l)
-        doc += (l ? "\r\n" : "") +
-               std::string("\x03"
-                           "1,2") +
-               std::string(std::size_t(side), ' ');
+    for (const std::string& line : fillLines(side, state.range(1) != 0))
+        doc += (doc.empty() ? "" : "\r\n") + line;
     Window w;
     if (!w.open(doc)) {
         state.SkipWithError("not exposed");
@@ -295,8 +311,14 @@ void BM_WritePainted200x100(benchmark::State& state) {
 
 BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReplaceLineToRepaint_Anchor)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_Fill250k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillToolToRepaint)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Fill250k)->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillToolToRepaint)
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_Read250k_Anchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
 

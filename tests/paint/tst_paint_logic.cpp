@@ -361,6 +361,21 @@ private Q_SLOTS:
         }
     }
 
+    // Lines that end up alike are written alike, each keeping its own prefix.
+    void alikeLinesKeepTheirPrefixes() {
+        Doc d{{"ab", "/say ab", "xy", "ab"}};
+        paint::Canvas c = d.canvas();
+        for (int line = 0; line < 4; ++line)
+            for (int col = 0; col < 2; ++col)
+                c.set({line, col}, bgCell(4, col ? U'b' : U'a', 1));
+        d.apply(c.takeChanges());
+        QVERIFY(d.lines[1].starts_with("/say "));
+        QCOMPARE(d.lines[1].substr(5), d.lines[0]);
+        QCOMPARE(d.lines[2], d.lines[0]);
+        QCOMPARE(d.lines[3], d.lines[0]);
+        QVERIFY(irc::sameLook(d.row(2)[1], bgCell(4, U'b', 1)));
+    }
+
     // IRC text of a block reads back as the same cells.
     void blockIrcRoundTrip() {
         std::mt19937 rng(1515);
