@@ -27,6 +27,14 @@ namespace {
 
 constexpr int kMessageMs = 8000;
 
+QAction* checkable(QToolBar* bar, const QString& name, const QString& tip, const char* objectName) {
+    QAction* a = bar->addAction(name);
+    a->setObjectName(QLatin1String(objectName));
+    a->setCheckable(true);
+    a->setToolTip(tip);
+    return a;
+}
+
 int floorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
@@ -66,14 +74,6 @@ QAction* PaintTools::addTool(Tool tool, const QString& name, const QString& key,
     toolGroup_->addAction(a);
     toolActions_[tool] = a;
     connect(a, &QAction::triggered, this, [this, tool] { setTool(tool); });
-    return a;
-}
-
-QAction* checkable(QToolBar* bar, const QString& name, const QString& tip, const char* objectName) {
-    QAction* a = bar->addAction(name);
-    a->setObjectName(QLatin1String(objectName));
-    a->setCheckable(true);
-    a->setToolTip(tip);
     return a;
 }
 
