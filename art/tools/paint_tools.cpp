@@ -218,8 +218,13 @@ paint::Mirror PaintTools::mirror() const {
 
 void PaintTools::updateMirrorAxes() {
     const paint::Mirror m = mirror();
-    overlay_->mirrorWidth = m.columns ? m.width : -1;
-    overlay_->mirrorHeight = m.lines ? m.height : -1;
+    const int width = m.columns ? m.width : -1;
+    const int height = m.lines ? m.height : -1;
+    // Called after every change: repaint only when an axis moved.
+    if (width == overlay_->mirrorWidth && height == overlay_->mirrorHeight)
+        return;
+    overlay_->mirrorWidth = width;
+    overlay_->mirrorHeight = height;
     overlay_->update();
 }
 
