@@ -180,8 +180,9 @@ void ArtView::settle() {
     // A hidden view only keeps its line list in step; the rest waits until it is shown.
     if (!isVisible())
         return;
-    updateScrollBars();
+    // The caret's line first: it is read here, and its width may widen the scroll range.
     updateCaret();
+    updateScrollBars();
     if (followCaret_)
         ensureVisible(caretLine_, caretColumn_);
     followCaret_ = false;

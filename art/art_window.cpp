@@ -55,13 +55,13 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
 ArtWindow::~ArtWindow() = default;
 
 void ArtWindow::buildMenus() {
-    file_ = menuBar()->addMenu(QStringLiteral("File"));
+    file_ = menuBar()->addMenu(QStringLiteral("&File"));
     file_->setObjectName(QStringLiteral("artFile"));
     QAction* close = file_->addAction(QStringLiteral("Close"), this, &QWidget::close);
     close->setObjectName(QStringLiteral("artClose"));
     close->setShortcut(QKeySequence::Close);
 
-    viewMenu_ = menuBar()->addMenu(QStringLiteral("View"));
+    viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
     viewMenu_->setObjectName(QStringLiteral("artViewMenu"));
     QAction* in = viewMenu_->addAction(QStringLiteral("Zoom In"), view_, &ArtView::zoomIn);
     in->setObjectName(QStringLiteral("artZoomIn"));
@@ -173,11 +173,13 @@ void ArtWindow::placeBeside(QWidget* editor) {
     const QScreen* screen = editor->screen();
     if (!screen)
         return;
-    // The frame around the client area, as the editor's shows it.
-    const QMargins frame(geometry().left() - frameGeometry().left(),
-                         geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
+    // The frame around the client area: not known before this window is first shown, so the
+    // editor's, which the same window manager draws.
+    const QRect inner = editor->geometry();
+    const QRect outerEditor = editor->frameGeometry();
+    const QMargins frame(inner.left() - outerEditor.left(), inner.top() - outerEditor.top(),
+                         outerEditor.right() - inner.right(),
+                         outerEditor.bottom() - inner.bottom());
     const QSize outer = size().grownBy(frame);
     if (const auto r =
             art::placeBeside(editor->frameGeometry(), outer, screen->availableGeometry())) {

@@ -38,16 +38,23 @@ class GlyphBatch {
 public:
     GlyphBucket& bucket(int variant, QRgb colour) {
         const std::uint64_t key = (static_cast<std::uint64_t>(variant) << 32) | colour;
+        // Neighbouring cells mostly share their look.
+        if (key == lastKey_)
+            return buckets_[last_];
         auto [it, fresh] = index_.try_emplace(key, buckets_.size());
         if (fresh)
             buckets_.push_back(GlyphBucket{variant, colour, {}, {}});
-        return buckets_[it->second];
+        lastKey_ = key;
+        last_ = it->second;
+        return buckets_[last_];
     }
     std::vector<GlyphBucket>& buckets() { return buckets_; }
 
 private:
     std::unordered_map<std::uint64_t, std::size_t> index_;
     std::vector<GlyphBucket> buckets_;
+    std::uint64_t lastKey_ = ~std::uint64_t(0);
+    std::size_t last_ = 0;
 };
 
 // Glyph indexes of one font variant, looked up once per character.
@@ -57,17 +64,30 @@ public:
         : font_(font) {}
     // 0 when the font has no glyph for the character.
     quint32 glyph(char32_t ch) {
-        auto [it, fresh] = map_.try_emplace(ch, 0);
-        if (fresh && font_.supportsCharacter(static_cast<uint>(ch))) {
-            const QString s = QString::fromUcs4(&ch, 1);
-            const QList<quint32> g = font_.glyphIndexesForString(s);
-            it->second = g.isEmpty() ? 0 : g.front();
+        if (ch < kDirect) {
+            std::int64_t& g = direct_[ch];
+            if (g < 0)
+                g = lookUp(ch);
+            return static_cast<quint32>(g);
         }
+        auto [it, fresh] = map_.try_emplace(ch, 0);
+        if (fresh)
+            it->second = lookUp(ch);
         return it->second;
     }
 
 private:
+    // Latin-1 and the first blocks after it without hashing.
+    static constexpr char32_t kDirect = 0x600;
+    quint32 lookUp(char32_t ch) const {
+        if (!font_.supportsCharacter(static_cast<uint>(ch)))
+            return 0;
+        const QList<quint32> g = font_.glyphIndexesForString(QString::fromUcs4(&ch, 1));
+        return g.isEmpty() ? 0 : g.front();
+    }
+
     const QRawFont& font_;
+    std::vector<std::int64_t> direct_ = std::vector<std::int64_t>(kDirect, -1);
     std::unordered_map<char32_t, quint32> map_;
 };
 

@@ -66,8 +66,8 @@ private Q_SLOTS:
         ArtFixture f("x");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Vextil-Art"));
         QCOMPARE(f.window->objectName(), QStringLiteral("ArtWindow"));
-        QCOMPARE(f.window->fileMenu()->title(), QStringLiteral("File"));
-        QCOMPARE(f.window->viewMenu()->title(), QStringLiteral("View"));
+        QCOMPARE(f.window->fileMenu()->title(), QStringLiteral("&File"));
+        QCOMPARE(f.window->viewMenu()->title(), QStringLiteral("&View"));
     }
 
     // Every kind of change shows at once, and only the lines it replaced are read again.
@@ -172,6 +172,18 @@ private Q_SLOTS:
             for (int x = cell.left(); x <= cell.right(); ++x)
                 ink = ink || qGray(shot.pixel(x, y)) < 128;
         QVERIFY(ink);
+    }
+
+    // Typing or inserting at the end of the widest line keeps the caret's cell in view.
+    void typingWidensAndFollows() {
+        ArtFixture f(std::string(300, 'w') + "\r\nshort");
+        f.caretAt(0, 300);
+        QTest::keyClick(f.box.get(), Qt::Key_Z);
+        QTRY_COMPARE(f.view().caretColumn(), 301);
+        f.buffer->insertAtSelection("0123456789");
+        QTRY_COMPARE(f.view().caretColumn(), 311);
+        QCoreApplication::processEvents();
+        QVERIFY(f.view().viewport()->rect().contains(f.view().cellRect(0, 311)));
     }
 
     // Coloured spaces and block characters join into solid areas: no gaps between cells.
