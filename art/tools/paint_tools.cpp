@@ -117,7 +117,7 @@ void PaintTools::buildToolBar() {
 
 void PaintTools::buildEditMenu() {
     QMenuBar* bar = window_.menuBar();
-    QMenu* edit = new QMenu(QStringLiteral("Edit"), bar);
+    QMenu* edit = new QMenu(QStringLiteral("&Edit"), bar);
     edit->setObjectName(QStringLiteral("artEdit"));
     // Behind File, in front of the others.
     const QList<QAction*> menus = bar->actions();
@@ -129,16 +129,18 @@ void PaintTools::buildEditMenu() {
         a->setShortcutContext(Qt::WindowShortcut);
         return a;
     };
-    add(QStringLiteral("Undo"), "artUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &PaintTools::undo);
-    add(QStringLiteral("Redo"), "artRedo",
+    add(QStringLiteral("&Undo"), "artUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        &PaintTools::undo);
+    add(QStringLiteral("&Redo"), "artRedo",
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
         &PaintTools::redo);
     edit->addSeparator();
-    add(QStringLiteral("Cut"), "artCut", {QKeySequence(Qt::CTRL | Qt::Key_X)}, &PaintTools::cut);
-    add(QStringLiteral("Copy"), "artCopy", {QKeySequence(Qt::CTRL | Qt::Key_C)}, &PaintTools::copy);
-    add(QStringLiteral("Paste"), "artPaste", {QKeySequence(Qt::CTRL | Qt::Key_V)},
+    add(QStringLiteral("Cu&t"), "artCut", {QKeySequence(Qt::CTRL | Qt::Key_X)}, &PaintTools::cut);
+    add(QStringLiteral("&Copy"), "artCopy", {QKeySequence(Qt::CTRL | Qt::Key_C)},
+        &PaintTools::copy);
+    add(QStringLiteral("&Paste"), "artPaste", {QKeySequence(Qt::CTRL | Qt::Key_V)},
         &PaintTools::paste);
-    add(QStringLiteral("Delete"), "artDelete", {QKeySequence(Qt::Key_Delete)},
+    add(QStringLiteral("&Delete"), "artDelete", {QKeySequence(Qt::Key_Delete)},
         &PaintTools::deleteSelection);
 }
 
