@@ -164,9 +164,12 @@ bool looksAlike(const irc::Cell& a, const irc::Cell& b) {
 
 std::vector<Pos> fillRegion(Canvas& canvas, Pos start, int width, int lineCount) {
     std::vector<Pos> region;
-    if (start.line < 0 || start.line >= lineCount || start.column < 0 || start.column >= width ||
-        !canvas.paintable(start.line))
+    if (start.line < 0 || start.line >= lineCount || start.column < 0 || start.column >= width)
         return region;
+    if (!canvas.paintable(start.line)) {
+        canvas.noteSkipped(start.line);
+        return region;
+    }
     const irc::Cell seed = canvas.cell(start);
     const auto w = static_cast<std::size_t>(width);
     std::vector<bool> visited(w * static_cast<std::size_t>(lineCount), false);

@@ -306,7 +306,9 @@ private Q_SLOTS:
         const std::vector<Pos> below = paint::fillRegion(c, {2, 2}, 6, 3);
         QCOMPARE(int(below.size()), 2); // two spaces of different (hidden) foregrounds
         QVERIFY(!c.skipped().empty());
-        QVERIFY(paint::fillRegion(c, {1, 0}, 6, 3).empty());
+        paint::Canvas fresh = d.canvas();
+        QVERIFY(paint::fillRegion(fresh, {1, 0}, 6, 3).empty());
+        QCOMPARE(fresh.skipped().size(), std::size_t(1)); // why nothing was filled
     }
 
     void looksAlike_data() {
