@@ -2,6 +2,7 @@
 
 #include "art/art_status.h"
 #include "art/art_view.h"
+#include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
 #include "export/art_window_exports.h"
@@ -37,6 +38,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     buildMenus();
     exporting::addExportItems(*this);
     buildStatusBar();
+    tools_ = new PaintTools(*this, *view_);
     connect(view_, &ArtView::caretMoved, this, &ArtWindow::updateStatus);
     connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateMarks);
     // The caret's line may have changed under the caret.
