@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -51,7 +52,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     settingsChanged();
     updateStatus();
     updateMarks();
-    resize(720, 520);
+    resize(960, 560); // the cells beside the palettes
 }
 
 ArtWindow::~ArtWindow() = default;
@@ -183,8 +184,12 @@ void ArtWindow::placeBeside(QWidget* editor) {
                          outerEditor.right() - inner.right(),
                          outerEditor.bottom() - inner.bottom());
     const QSize outer = size().grownBy(frame);
-    if (const auto r =
-            art::placeBeside(editor->frameGeometry(), outer, screen->availableGeometry())) {
+    // Narrower than this, the palettes would leave the cells no room worth having.
+    if (layout())
+        layout()->activate();
+    const int minWidth = 320 + (width() - view_->width());
+    if (const auto r = art::placeBeside(editor->frameGeometry(), outer, screen->availableGeometry(),
+                                        minWidth)) {
         resize(r->size().shrunkBy(frame));
         move(r->topLeft());
     }
