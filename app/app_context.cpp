@@ -7,6 +7,7 @@
 
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "play/play_window.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
@@ -31,6 +32,7 @@ AppContext::~AppContext() {
     delete viewer_.data();
     delete settingsDialog_.data();
     delete findReplace_.data();
+    delete play_.data();
     releaseArt();
 }
 
@@ -66,6 +68,14 @@ art::ArtWindow* AppContext::art() {
     return art_;
 }
 
+PlayWindow* AppContext::play() {
+    return play_ ? play_.data() : track(play_, new PlayWindow(*this));
+}
+
+PlayWindow* AppContext::existingPlay() const {
+    return play_;
+}
+
 art::ArtWindow* AppContext::existingArt() const {
     return art_;
 }
@@ -94,7 +104,7 @@ FindReplaceWindow* AppContext::existingFindReplace() const {
 
 void AppContext::closeOtherWindows() {
     for (QWidget* w :
-         std::initializer_list<QWidget*>{help_, viewer_, settingsDialog_, findReplace_}) {
+         std::initializer_list<QWidget*>{help_, viewer_, settingsDialog_, findReplace_, play_}) {
         if (w) {
             w->close();
             delete w;

@@ -14,6 +14,7 @@ class HelpWindow;
 class ViewerWindow;
 class SettingsDialog;
 class FindReplaceWindow;
+class PlayWindow;
 namespace art {
 class ArtWindow;
 }
@@ -47,6 +48,8 @@ public:
     // One art window for the session: closing it hides it, so it keeps its size and place.
     // Needs the editor; goes with it (releaseArt).
     art::ArtWindow* art();
+    // The play window, created on first reference; its close box destroys it (and ends a play).
+    PlayWindow* play();
 
     // Without creating them.
     HelpWindow* existingHelp() const;
@@ -54,6 +57,7 @@ public:
     SettingsDialog* existingSettingsDialog() const;
     FindReplaceWindow* existingFindReplace() const;
     art::ArtWindow* existingArt() const;
+    PlayWindow* existingPlay() const;
 
     // After the settings record changed: the windows that depend on it take it again.
     void settingsChanged();
@@ -69,6 +73,7 @@ private:
     QPointer<SettingsDialog> settingsDialog_;
     QPointer<FindReplaceWindow> findReplace_;
     QPointer<art::ArtWindow> art_;
+    QPointer<PlayWindow> play_;
 };
 
 } // namespace vextil

@@ -8,6 +8,7 @@
 #include "editor/irc_codes.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "play/play_window.h"
 #include "recent/recent_files.h"
 #include "recovery/recovery_folder.h"
 #include "recovery/recovery_journal.h"
@@ -231,6 +232,16 @@ void EditorWindow::buildArtMenu() {
     QAction* twoDigit = art->addAction(QStringLiteral("Write Two-Digit Colour Numbers"));
     twoDigit->setObjectName(QStringLiteral("TwoDigit"));
     connect(twoDigit, &QAction::triggered, this, &EditorWindow::TwoDigit_Click);
+    QAction* play = art->addAction(QStringLiteral("Play into Channel…"));
+    play->setObjectName(QStringLiteral("PlayIntoChannel"));
+    connect(play, &QAction::triggered, this, &EditorWindow::PlayIntoChannel_Click);
+}
+
+void EditorWindow::PlayIntoChannel_Click() {
+    PlayWindow* w = ctx_.play();
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 void EditorWindow::ArtView_Click() {

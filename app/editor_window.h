@@ -61,6 +61,7 @@ public:
     // The Art menu.
     void ArtView_Click();
     void TwoDigit_Click();
+    void PlayIntoChannel_Click();
 
     // Colour and format boxes.
     void Tn_Click(int n); // T0 ... T15

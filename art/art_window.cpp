@@ -2,8 +2,10 @@
 
 #include "art/art_status.h"
 #include "art/art_view.h"
+#include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
+#include "export/art_window_exports.h"
 #include "files/settings_record.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
@@ -12,6 +14,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -34,7 +37,9 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     view_->setGrid(prefs_.grid);
     view_->setZoom(prefs_.zoom);
     buildMenus();
+    exporting::addExportItems(*this);
     buildStatusBar();
+    tools_ = new PaintTools(*this, *view_);
     connect(view_, &ArtView::caretMoved, this, &ArtWindow::updateStatus);
     connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateMarks);
     // The caret's line may have changed under the caret.
@@ -50,7 +55,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     settingsChanged();
     updateStatus();
     updateMarks();
-    resize(720, 520);
+    resize(960, 560); // the cells beside the palettes
 }
 
 ArtWindow::~ArtWindow() = default;
@@ -183,8 +188,12 @@ void ArtWindow::placeBeside(QWidget* editor) {
                          outerEditor.right() - inner.right(),
                          outerEditor.bottom() - inner.bottom());
     const QSize outer = size().grownBy(frame);
-    if (const auto r =
-            art::placeBeside(editor->frameGeometry(), outer, screen->availableGeometry())) {
+    // Narrower than this, the palettes would leave the cells no room worth having.
+    if (layout())
+        layout()->activate();
+    const int minWidth = 320 + (width() - view_->width());
+    if (const auto r = art::placeBeside(editor->frameGeometry(), outer, screen->availableGeometry(),
+                                        minWidth)) {
         resize(r->size().shrunkBy(frame));
         move(r->topLeft());
     }

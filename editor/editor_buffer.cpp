@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace vextil {
 
@@ -123,6 +124,42 @@ void EditorBuffer::replaceLines(std::span<const std::pair<int, std::string>> lin
         box_.insertBytes(c, bytes);
     }
     c.endEditBlock();
+}
+
+void EditorBuffer::replaceLineRanges(std::span<const LineRange> ranges, bool joinPrevious) {
+    QTextDocument* doc = box_.document();
+    // From the last run to the first, so that the earlier runs' line numbers still hold.
+    std::vector<const LineRange*> order;
+    for (const LineRange& r : ranges)
+        order.push_back(&r);
+    std::sort(order.begin(), order.end(),
+              [](const LineRange* a, const LineRange* b) { return a->first > b->first; });
+    QTextCursor c(doc);
+    if (joinPrevious)
+        c.joinPreviousEditBlock();
+    else
+        c.beginEditBlock();
+    for (const LineRange* r : order) {
+        if (r->first >= doc->blockCount()) {
+            c.movePosition(QTextCursor::End);
+            c.insertText(QLatin1Char('\n') + glyphs::fromBytes(r->bytes));
+            continue;
+        }
+        const QTextBlock b = doc->findBlockByNumber(r->first);
+        const QTextBlock e = doc->findBlockByNumber(r->first + std::max(1, r->count) - 1);
+        c.setPosition(b.position());
+        c.setPosition(e.position() + e.length() - 1, QTextCursor::KeepAnchor);
+        c.insertText(glyphs::fromBytes(r->bytes));
+    }
+    c.endEditBlock();
+}
+
+void EditorBuffer::undo() {
+    box_.undo();
+}
+
+void EditorBuffer::redo() {
+    box_.redo();
 }
 
 std::string EditorBuffer::text() const {

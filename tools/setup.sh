@@ -7,11 +7,12 @@ VEXTIL_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libxkbcommon-dev
   fonts-dejavu-core
+  chromium tmux
   libbenchmark-dev
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
   util-linux sed
   clang-format
-  ngircd openssl irssi tmux
+  ngircd openssl irssi
 )
 
 vextil_install_missing() {

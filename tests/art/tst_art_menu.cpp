@@ -9,6 +9,7 @@
 #include "find/find_replace_window.h"
 #include "irc/line_check.h"
 #include "irc/message_limit.h"
+#include "play/play_window.h"
 #include "row_text.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
@@ -82,8 +83,27 @@ private Q_SLOTS:
         QStringList items;
         for (QAction* a : f.form->findChild<QMenu*>(QStringLiteral("art"))->actions())
             items << a->text() + "=" + a->shortcut().toString();
-        QCOMPARE(items, (QStringList{"Art View=Ctrl+E", "Write Two-Digit Colour Numbers="}));
+        QCOMPARE(items, (QStringList{"Art View=Ctrl+E", "Write Two-Digit Colour Numbers=",
+                                     QStringLiteral("Play into Channel\u2026=")}));
         QVERIFY(!f.ctx->existingArt()); // nothing made before it is asked for
+        QVERIFY(!f.ctx->existingPlay());
+    }
+
+    // The play window starts from the settings' names and goes with the editor.
+    void playItemOpensThePlayWindow() {
+        EditorFixture f;
+        f.ctx->settings.myNick = "  artist  ";
+        f.form->findChild<QAction*>(QStringLiteral("PlayIntoChannel"))->trigger();
+        PlayWindow* w = f.ctx->existingPlay();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Vextil-Play"));
+        QCOMPARE(w->nickBox().text(), QStringLiteral("artist"));
+        f.form->findChild<QAction*>(QStringLiteral("PlayIntoChannel"))->trigger();
+        QCOMPARE(f.ctx->existingPlay(), w); // one window, brought to the front
+        f.dialogs.answers = {ui::Button::No};
+        f.form->close();
+        QVERIFY(!f.ctx->existingPlay());
     }
 
     void ctrlEOpensTheWindowLive() {
