@@ -161,6 +161,9 @@ void ArtWindow::settingsChanged() {
     context.channel = trimmed(settings_.channel);
     context.cp1252Document = view_->buffer().format().encoding == Encoding::Cp1252;
     view_->setCheck(context);
+    // Painting writes the characters the document's encoding holds.
+    if (tools_)
+        tools_->setCharset(context.cp1252Document ? paint::Charset::Cp1252 : paint::Charset::Utf8);
     updateStatus();
 }
 

@@ -142,14 +142,15 @@ void EditorBuffer::replaceLineRanges(std::span<const LineRange> ranges, bool joi
     for (const LineRange* r : order) {
         if (r->first >= doc->blockCount()) {
             c.movePosition(QTextCursor::End);
-            c.insertText(QLatin1Char('\n') + glyphs::fromBytes(r->bytes));
+            c.insertText(QStringLiteral("\n"), QTextCharFormat());
+            box_.insertBytes(c, r->bytes);
             continue;
         }
         const QTextBlock b = doc->findBlockByNumber(r->first);
         const QTextBlock e = doc->findBlockByNumber(r->first + std::max(1, r->count) - 1);
         c.setPosition(b.position());
         c.setPosition(e.position() + e.length() - 1, QTextCursor::KeepAnchor);
-        c.insertText(glyphs::fromBytes(r->bytes));
+        box_.insertBytes(c, r->bytes);
     }
     c.endEditBlock();
 }

@@ -49,7 +49,8 @@ public:
 
     // A run of lines and the bytes that take its place; the bytes may hold CR LF pairs, so the
     // run may become more lines. `first == lineCount()` with `count == 0` appends the bytes as
-    // new lines behind the last (a CR LF goes in front of them).
+    // new lines behind the last (a line break goes in front of them). Lines within a run's
+    // bytes are parted by the document's line break.
     struct LineRange {
         int first = 0;
         int count = 1;

@@ -14,10 +14,11 @@ bool isBlank(const irc::Row& row) {
                        [&](const irc::Cell& c) { return irc::sameLook(c, blank); });
 }
 
-Canvas::Canvas(Source source, int lineCount, Charset charset)
+Canvas::Canvas(Source source, int lineCount, Charset charset, std::string_view lineBreak)
     : source_(std::move(source))
     , lineCount_(std::max(1, lineCount))
-    , charset_(charset) {}
+    , charset_(charset)
+    , lineBreak_(lineBreak) {}
 
 Canvas::Line& Canvas::line(int n) {
     // Strokes touch the same line many times in a row.
@@ -218,7 +219,7 @@ std::vector<LineRun> Canvas::takeChanges() {
     for (; i < written.size() && written[i] < lineCount_; ++i) {
         const int n = written[i];
         if (!runs.empty() && runs.back().first + runs.back().count == n) {
-            runs.back().bytes += "\r\n" + bytes[i];
+            runs.back().bytes += lineBreak_ + bytes[i];
             ++runs.back().count;
         } else {
             runs.push_back({n, 1, std::move(bytes[i])});
@@ -227,7 +228,7 @@ std::vector<LineRun> Canvas::takeChanges() {
     if (i < written.size()) {
         LineRun grown{lineCount_, 0, {}};
         for (std::size_t j = i; j < written.size(); ++j)
-            grown.bytes += (j > i ? "\r\n" : "") + bytes[j];
+            grown.bytes += (j > i ? lineBreak_ : std::string()) + bytes[j];
         runs.push_back(std::move(grown));
         lineCount_ = lastNew + 1;
     }

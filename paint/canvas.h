@@ -18,8 +18,9 @@ struct Pos {
     friend bool operator==(const Pos&, const Pos&) = default;
 };
 
-// Lines [first, first + count) of the document and the bytes that take their place (with CR LF
-// pairs between lines). count 0 with first at the document's end: new lines to append.
+// Lines [first, first + count) of the document and the bytes that take their place (with the
+// document's line break between lines). count 0 with first at the document's end: new lines to
+// append.
 struct LineRun {
     int first = 0;
     int count = 1;
@@ -39,7 +40,7 @@ class Canvas {
 public:
     using Source = std::function<std::string(int line)>;
 
-    Canvas(Source source, int lineCount, Charset charset);
+    Canvas(Source source, int lineCount, Charset charset, std::string_view lineBreak = "\r\n");
 
     Charset charset() const { return charset_; }
     // Lines of the document, with those this canvas has added and written back.
@@ -83,6 +84,7 @@ private:
     Source source_;
     int lineCount_ = 0;
     Charset charset_;
+    std::string lineBreak_;
     std::unordered_map<int, Line> lines_;
     std::vector<Skip> skipped_;
     int lastLine_ = -1;

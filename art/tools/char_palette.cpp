@@ -29,8 +29,9 @@ void addUnique(std::vector<char32_t>& to, char32_t ch) {
 void collect(const MenuItem& item, paint::Charset charset, std::vector<char32_t>& out) {
     for (const MenuItem& child : item.children)
         collect(child, charset, out);
-    for (char b : item.snippet) {
-        const char32_t ch = cp1252::toUnicode(static_cast<std::uint8_t>(b));
+    const QString text = item.encoding == Encoding::Utf8 ? QString::fromStdString(item.snippet)
+                                                         : cp1252::decode(item.snippet);
+    for (char32_t ch : text.toUcs4()) {
         if (paint::canHold(charset, ch))
             addUnique(out, ch);
     }
@@ -41,6 +42,14 @@ void collect(const MenuItem& item, paint::Charset charset, std::vector<char32_t>
 std::vector<CharGroup> charGroups(paint::Charset charset) {
     std::vector<CharGroup> groups;
     std::vector<char32_t> seen;
+    // The blocks first where the document can hold them: block art is drawn with them.
+    if (charset == paint::Charset::Utf8) {
+        CharGroup blocks{QString::fromStdString(blocksMenu().caption), {}};
+        collect(blocksMenu(), charset, blocks.chars);
+        for (char32_t ch : blocks.chars)
+            addUnique(seen, ch);
+        groups.push_back(std::move(blocks));
+    }
     for (const MenuItem& sub : menuCatalogue().front().children) {
         CharGroup g{cp1252::decode(sub.caption), {}};
         collect(sub, charset, g.chars);

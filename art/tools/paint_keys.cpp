@@ -47,6 +47,10 @@ bool PaintTools::toolKey(QKeyEvent* event) {
     case Qt::Key_R:
         setTool(Tool::Rectangle);
         return true;
+    case Qt::Key_H:
+        if (toolActions_.at(Tool::HalfBlock)->isEnabled())
+            setTool(Tool::HalfBlock);
+        return true;
     case Qt::Key_G:
         filled_->toggle();
         return true;

@@ -61,6 +61,8 @@ void PaintTools::selectPress(paint::Pos p) {
 }
 
 bool PaintTools::mousePress(QMouseEvent* event) {
+    if (tool_ == Tool::HalfBlock && !(event->modifiers() & Qt::AltModifier))
+        return halfMouse(event);
     const paint::Pos p = posAt(event->position().toPoint());
     const Qt::MouseButton b = event->button();
     if (b != Qt::LeftButton && b != Qt::RightButton)
@@ -97,11 +99,15 @@ bool PaintTools::mousePress(QMouseEvent* event) {
         setTextCursor(p);
         // The editor's caret follows to the cell as a click in the view puts it there.
         return false;
+    case Tool::HalfBlock:
+        break;
     }
     return false;
 }
 
 bool PaintTools::mouseMove(QMouseEvent* event) {
+    if (tool_ == Tool::HalfBlock)
+        return halfMouse(event);
     const paint::Pos p = posAt(event->position().toPoint());
     const bool brushes = tool_ == Tool::Brush || tool_ == Tool::Line || tool_ == Tool::Rectangle;
     const paint::Pos corner = paint::square(p, brushSize_).front();
@@ -144,6 +150,8 @@ bool PaintTools::mouseMove(QMouseEvent* event) {
 bool PaintTools::mouseRelease(QMouseEvent* event) {
     if (event->button() != button_)
         return button_ != Qt::NoButton;
+    if (tool_ == Tool::HalfBlock)
+        return halfMouse(event);
     const paint::Pos p = posAt(event->position().toPoint());
     if (tool_ == Tool::Line || tool_ == Tool::Rectangle) {
         if (!(p == last_))

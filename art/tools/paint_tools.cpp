@@ -91,6 +91,10 @@ void PaintTools::buildToolBar() {
     addTool(Tool::Select, QStringLiteral("Select"), QStringLiteral("S"), "artSelect");
     addTool(Tool::Line, QStringLiteral("Line"), QStringLiteral("L"), "artLine");
     addTool(Tool::Rectangle, QStringLiteral("Rectangle"), QStringLiteral("R"), "artRectangle");
+    addTool(Tool::HalfBlock, QStringLiteral("Half Block"),
+            QStringLiteral("H; paints the upper or lower half of a cell, left button in the "
+                           "foreground colour, right in the background"),
+            "artHalfBlock");
     bar_->addSeparator();
     filled_ = checkable(bar_, QStringLiteral("Filled"), QStringLiteral("Rectangles filled (G)"),
                         "artFilled");
@@ -185,6 +189,17 @@ void PaintTools::setTool(Tool tool) {
 void PaintTools::setCharset(paint::Charset charset) {
     charset_ = charset;
     chars_->setCharset(charset);
+    // The half blocks are characters only a UTF-8 document holds.
+    QAction* half = toolActions_.at(Tool::HalfBlock);
+    const bool utf8 = charset == paint::Charset::Utf8;
+    half->setEnabled(utf8);
+    half->setToolTip(utf8 ? QStringLiteral("Half Block (H): the upper or lower half of a cell, "
+                                           "left button in the foreground colour, right in the "
+                                           "background")
+                          : QStringLiteral("Half Block needs a UTF-8 document: convert it in "
+                                           "the editor with File > Encoding > Convert to UTF-8"));
+    if (!utf8 && tool_ == Tool::HalfBlock)
+        setTool(Tool::Brush);
 }
 
 void PaintTools::setBrushSize(int size) {

@@ -29,7 +29,7 @@ class CharPalette;
 class ColourPalette;
 class PaintOverlay;
 
-enum class Tool { Brush, Text, Fill, Eyedropper, Select, Line, Rectangle };
+enum class Tool { Brush, Text, Fill, Eyedropper, Select, Line, Rectangle, HalfBlock };
 
 // Painting in the art window: the tool bar, the palettes, the Edit menu, and the tools that
 // turn mouse and key events on the view into strokes over the document's lines.
@@ -44,7 +44,7 @@ public:
     QAction* toolAction(Tool tool) const { return toolActions_.at(tool); }
     QToolBar* toolBar() const { return bar_; }
 
-    // The characters the document can hold (Windows-1252 today).
+    // The characters the document can hold. The half-block brush needs a UTF-8 document.
     void setCharset(paint::Charset charset);
     paint::Charset charset() const { return charset_; }
 
@@ -99,6 +99,13 @@ private:
     void caretTo(paint::Pos p);
     void showMessage(const QString& text);
     void updateMirrorAxes();
+
+    // The half-block brush (art/tools/paint_half_blocks.cpp): places in half cells, a line's
+    // upper half being 2 * line and its lower half 2 * line + 1.
+    paint::Pos halfAt(QPoint viewportPos) const;
+    void paintHalves(Stroke& stroke, paint::Pos from, paint::Pos to);
+    bool halfMouse(QMouseEvent* event);
+    paint::Pos lastHalf_;
 
     bool mousePress(QMouseEvent* event);
     bool mouseMove(QMouseEvent* event);

@@ -8,7 +8,8 @@ namespace vextil::art {
 
 Stroke::Stroke(EditorBuffer& buffer, paint::Charset charset, paint::Mirror mirror)
     : buffer_(buffer)
-    , canvas_([&buffer](int line) { return buffer.lineBytes(line); }, buffer.lineCount(), charset)
+    , canvas_([&buffer](int line) { return buffer.lineBytes(line); }, buffer.lineCount(), charset,
+              buffer.format().breakBytes())
     , painter_(canvas_, mirror) {}
 
 void Stroke::flush() {
