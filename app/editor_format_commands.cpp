@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 
+#include "document/capacity.h"
 #include "editor/menu_catalogue.h"
 #include "files/format_preference.h"
 #include "text/format_conversion.h"
@@ -126,24 +127,36 @@ void EditorWindow::refreshFormatMenus() {
     blocksConvert_->setVisible(!utf);
 }
 
+// A conversion that makes the document longer is held to the capacity like any edit.
+bool EditorWindow::admitsConversion(std::int64_t before, std::int64_t after) {
+    if (capacity::admitsEdit(before, after))
+        return true;
+    ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    return false;
+}
+
 void EditorWindow::lineEnds_Click(LineBreak lineBreak) {
     const DocumentFormat f = buffer_->format();
     if (f.lineBreak == lineBreak)
         return;
-    buffer_->replaceText(convertLineBreaks(buffer_->text(), f.lineBreak, lineBreak),
-                         DocumentFormat{f.encoding, lineBreak});
+    const std::string before = buffer_->text();
+    const std::string after = convertLineBreaks(before, f.lineBreak, lineBreak);
+    if (admitsConversion(std::int64_t(before.size()), std::int64_t(after.size())))
+        buffer_->replaceText(after, DocumentFormat{f.encoding, lineBreak});
 }
 
 void EditorWindow::convert_Click(Encoding encoding) {
     const DocumentFormat f = buffer_->format();
     if (f.encoding == encoding)
         return;
-    const EncodingConversion c = convertEncoding(buffer_->text(), f, encoding);
+    const std::string before = buffer_->text();
+    const EncodingConversion c = convertEncoding(before, f, encoding);
     if (!c.bytes) {
         ui::inform(this, misfitMessage(c.misfit), ui::Icon::Exclamation);
         return;
     }
-    buffer_->replaceText(*c.bytes, DocumentFormat{encoding, f.lineBreak});
+    if (admitsConversion(std::int64_t(before.size()), std::int64_t(c.bytes->size())))
+        buffer_->replaceText(*c.bytes, DocumentFormat{encoding, f.lineBreak});
 }
 
 void EditorWindow::reopen_Click(Encoding encoding) {

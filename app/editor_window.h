@@ -144,6 +144,7 @@ private:
     void refreshFormatMenus();
     // The caption: the document's name, its format, then what follows.
     void setCaption(const QString& name, const QString& after = QString());
+    bool admitsConversion(std::int64_t before, std::int64_t after);
     void refreshCaption();
 
     void startRecovery();

@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
+#include "document/capacity.h"
 #include "editor/byte_text_edit.h"
 #include "files/format_preference.h"
 #include "find/find_replace_window.h"
@@ -236,6 +237,28 @@ private slots:
         triggerMenu(f, "to1252");
         QCOMPARE(bytes(f.buffer().text()), QByteArray("ok \xE9\x80\x03"));
         QCOMPARE(f.buffer().format().encoding, Encoding::Cp1252);
+    }
+
+    // A conversion that would take the document past the capacity changes nothing.
+    void conversionsHeldToTheCapacity() {
+        EditorFixture f;
+        std::string text(std::size_t(capacity::kDocumentBytes), 'x');
+        text[10] = '\n';
+        text[20] = '\xE9';
+        f.buffer().setText(text, detectFormat(text));
+        QCOMPARE(f.buffer().format().lineBreak, LineBreak::Lf);
+        triggerMenu(f, "lineEndsCrLf");
+        triggerMenu(f, "toUtf8");
+        QCOMPARE(messageTexts(f), QStringList(2, QString::fromLatin1(capacity::kTooLargeMessage)));
+        QVERIFY(f.buffer().text() == text);
+        QCOMPARE(f.buffer().format(), (DocumentFormat{Encoding::Cp1252, LineBreak::Lf}));
+        // What does not grow goes through.
+        triggerMenu(f, "reopen1252");
+        text[21] = 'y';
+        f.buffer().setText(text.substr(0, text.size() - 1), detectFormat(text));
+        triggerMenu(f, "toUtf8");
+        QCOMPARE(f.buffer().format().encoding, Encoding::Utf8);
+        QCOMPARE(f.buffer().size(), capacity::kDocumentBytes);
     }
 
     void reopeningReadsTheSameBytes() {
