@@ -169,6 +169,11 @@ I.3  Operation
 	opens a menu. File > Recent opens one of the last eight
 	files; a file dropped on the document is opened.
 
+	A file of UTF-8 characters opens as UTF-8, one with LF line
+	ends as LF; the caption then says [UTF-8] or [LF]. File >
+	Line Ends and File > Encoding convert a document, and
+	Characters > Blocks (UTF-8 only) has the block characters.
+
 	Unsaved text is kept in a recovery copy. After a crash, or
 	after File > Exit, the next start offers to recover it.
 
