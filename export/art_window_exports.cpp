@@ -15,7 +15,10 @@ std::size_t BufferLines::lineCount() const {
 }
 
 art::ShownLine BufferLines::line(std::size_t index) const {
-    return art::showLine(buffer_.lineBytes(static_cast<int>(index)));
+    // Read as the art window reads it: a UTF-8 document's lines as UTF-8.
+    const bool utf8 = buffer_.format().encoding == Encoding::Utf8;
+    return art::showLine(buffer_.lineBytes(static_cast<int>(index)),
+                         utf8 ? irc::Decoding::Utf8 : irc::Decoding::Auto);
 }
 
 void addExportItems(art::ArtWindow& window) {

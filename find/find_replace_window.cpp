@@ -148,7 +148,9 @@ void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position
                                        std::size_t length) {
     EditorBuffer& doc = ctx_.document();
     const search::ByteRange range{position - 1, static_cast<std::int64_t>(length)};
-    const search::ByteRange shown = search::shownRange(t, range);
+    // Only a CR LF document keeps a pair as one break the box cannot select into.
+    const bool crlf = doc.format().lineBreak == LineBreak::CrLf;
+    const search::ByteRange shown = crlf ? search::shownRange(t, range) : range;
     doc.setSelStart(shown.start);
     doc.setSelLength(shown.length);
     place_.remember(range, shown, doc.revision());

@@ -349,6 +349,13 @@ private slots:
         d->findChild<QLineEdit*>("Text2")->setText(QStringLiteral("\U0001F600"));
         d->Command4_Click();
         QCOMPARE(bytes(f.buffer().text()), QByteArray("ab\xF0\x9F\x98\x80"));
+        // In an LF document a CR in front of the break is a character the box selects alone.
+        f.buffer().setText("a\r\nb", {Encoding::Utf8, LineBreak::Lf});
+        d->findChild<QLineEdit*>("Text1")->setText(QStringLiteral("\u266A"));
+        d->Command1_Click();
+        QCOMPARE(f.buffer().selStart(), std::int64_t(1));
+        QCOMPARE(f.buffer().selLength(), std::int64_t(1));
+        QCOMPARE(bytes(f.buffer().selectedText()), QByteArray("\r"));
     }
 
     void newDocumentsTakeTheChosenEncoding() {
