@@ -21,7 +21,8 @@ char32_t standsFor(const QTextFragment& f) {
 std::int64_t fragmentBytes(QStringView text, char32_t cp, DocumentFormat format) {
     if (cp == 0)
         return plainByteLength(text, format);
-    return static_cast<std::int64_t>(text.size()) * utf8::encodedLength(cp);
+    const int each = cp >= kStrayByte ? 1 : utf8::encodedLength(cp);
+    return static_cast<std::int64_t>(text.size()) * each;
 }
 
 void appendFragment(std::string& out, QStringView text, char32_t cp, DocumentFormat format) {
@@ -29,7 +30,8 @@ void appendFragment(std::string& out, QStringView text, char32_t cp, DocumentFor
         appendPlainBytes(out, text, format);
         return;
     }
-    const std::string one = utf8::encode(cp);
+    const std::string one =
+        cp >= kStrayByte ? std::string(1, static_cast<char>(cp - kStrayByte)) : utf8::encode(cp);
     for (qsizetype i = 0; i < text.size(); ++i)
         out += one;
 }

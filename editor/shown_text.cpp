@@ -64,11 +64,14 @@ std::vector<ShownRun> utf8Runs(std::string_view bytes, DocumentFormat format) {
             continue;
         }
         const int n = utf8::charLength(bytes, i);
-        // A UTF-8 document is valid; a stray byte still keeps its place as its glyph.
+        // A UTF-8 document is valid when it opens; a byte that starts no character (which no
+        // edit puts in) still stays the byte it is, shown as its Windows-1252 glyph.
         const auto lead = static_cast<std::uint8_t>(bytes[i]);
         const char32_t cp = n == 0 ? lead : utf8::decodeAt(bytes, i, n);
         i += static_cast<std::size_t>(n == 0 ? 1 : n);
-        if (n == 0 || cp < 0x20 || cp == 0x7F)
+        if (n == 0 && lead >= 0x80)
+            b.special(forByte(lead), kStrayByte + lead);
+        else if (cp < 0x20 || cp == 0x7F)
             b.plain.append(QChar(forByte(static_cast<std::uint8_t>(cp))));
         else if (cp < 0x10000 && isControlGlyph(static_cast<char16_t>(cp)))
             b.special(static_cast<char16_t>(cp), cp);

@@ -30,6 +30,9 @@ struct ShownRun {
 
 // What stands for a character that draws nothing.
 inline constexpr char16_t kStandIn = 0x25CC;
+// A run standing for kStrayByte + b stands for the byte b alone, one that starts no UTF-8
+// character.
+inline constexpr char32_t kStrayByte = 0x110000;
 
 std::vector<ShownRun> shownRuns(std::string_view bytes, DocumentFormat format);
 

@@ -158,8 +158,12 @@ void ViewerWindow::modifyFile() {
             return;
         }
         // One step that Undo in the editor can take back, so that a mistaken overwrite of the
-        // document is not final.
-        doc.replaceText(text);
+        // document is not final. The text is read as the viewer read it, which is the
+        // document's format unless the document was converted since.
+        if (doc.format() == text1Buffer_->format())
+            doc.replaceText(text);
+        else
+            doc.replaceText(text, text1Buffer_->format());
     }
     clearGrid();
 }

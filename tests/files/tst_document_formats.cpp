@@ -196,6 +196,20 @@ private slots:
                                                       "b\n\nc"));
     }
 
+    // Bytes that start no UTF-8 character, which only a document set from outside can hold,
+    // still come back as they were.
+    void strayBytesSurvive() {
+        EditorFixture f;
+        const std::string text = "\xE2\x96\x88\xC0\x80x\xE9\n\xFF";
+        f.buffer().setText(text, {Encoding::Utf8, LineBreak::Lf});
+        QCOMPARE(bytes(f.buffer().text()), bytes(text));
+        QCOMPARE(f.buffer().size(), std::int64_t(text.size()));
+        QCOMPARE(f.buffer().lineStartByte(1), std::int64_t(8));
+        f.buffer().setSelStart(3);
+        f.buffer().setSelLength(1);
+        QCOMPARE(bytes(f.buffer().selectedText()), QByteArray("\xC0"));
+    }
+
     void captionsNameTheFormat() {
         testing::TempFolder tmp;
         EditorFixture f;
