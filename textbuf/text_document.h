@@ -1,0 +1,101 @@
+#pragma once
+
+#include "textbuf/chunk_store.h"
+#include "textbuf/text_format.h"
+#include "textbuf/undo_history.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vextil::textbuf {
+
+// What an edit did, for those who keep something per line: the lines firstLine ..
+// firstLine + linesRemoved - 1 of the document before it became the lines firstLine ..
+// firstLine + linesAdded - 1 after it; `removed` bytes at `position` became `added` bytes.
+struct Change {
+    std::int64_t position = 0;
+    std::int64_t removed = 0;
+    std::int64_t added = 0;
+    std::int64_t firstLine = 0;
+    std::int64_t linesRemoved = 0;
+    std::int64_t linesAdded = 0;
+    friend bool operator==(const Change&, const Change&) = default;
+};
+
+// A document of bytes with its lines and characters, undo and redo, and a signal after every
+// change. Lines and columns are found from positions and back in the logarithm of the
+// document; no edit costs more than a few KiB of bytes plus that logarithm.
+class TextDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit TextDocument(QObject* parent = nullptr);
+
+    TextFormat format() const { return store_.format(); }
+    // Reads the same bytes the new way: lines and columns change, the bytes and undo stay.
+    void setFormat(TextFormat format);
+
+    std::int64_t size() const { return store_.size(); }
+    std::string text() const { return store_.text(); }
+    std::string slice(std::int64_t pos, std::int64_t length) const;
+    std::uint8_t byteAt(std::int64_t pos) const { return store_.at(pos); }
+
+    // A new document: undo starts afresh.
+    void setText(std::string_view bytes);
+    // The one edit: `length` bytes at `pos` become `bytes`, recorded for undo as `kind` says.
+    void replace(std::int64_t pos, std::int64_t length, std::string_view bytes,
+                 EditKind kind = EditKind::Step);
+
+    std::int64_t lineCount() const { return store_.total(ChunkStore::Breaks) + 1; }
+    // Qt's text documents call their lines blocks; the same count.
+    std::int64_t blockCount() const { return lineCount(); }
+    std::int64_t lineStart(std::int64_t line) const;
+    // Where the line's break begins (or the document ends).
+    std::int64_t lineEnd(std::int64_t line) const;
+    std::int64_t lineOf(std::int64_t pos) const;
+    std::int64_t columnOf(std::int64_t pos) const;
+    // The position of a column in a line, at the line's end when the line is shorter.
+    std::int64_t positionAt(std::int64_t line, std::int64_t column) const;
+    std::int64_t lineColumns(std::int64_t line) const;
+    std::int64_t widestLine() const { return store_.widestLine(); }
+
+    // Caret stops: never inside a character or inside a CR LF break.
+    std::int64_t nextPosition(std::int64_t pos) const;
+    std::int64_t previousPosition(std::int64_t pos) const;
+    std::int64_t snapToStop(std::int64_t pos) const;
+
+    // Positions in the shown text as a string (UTF-16, each line break one unit).
+    std::int64_t textLength() const { return store_.total(ChunkStore::Units); }
+    std::int64_t textOffset(std::int64_t pos) const {
+        return store_.before(ChunkStore::Units, pos);
+    }
+    std::int64_t positionOfTextOffset(std::int64_t offset) const {
+        return store_.find(ChunkStore::Units, offset);
+    }
+
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    // Take back or make again one step; the caret position after it, or -1 when none was left.
+    std::int64_t undo();
+    std::int64_t redo();
+    void beginStep() { history_.beginGroup(); }
+    void endStep();
+    // The next typing starts an undo step of its own.
+    void closeTypingStep() { history_.close(); }
+
+Q_SIGNALS:
+    void changed(const vextil::textbuf::Change& change);
+    void undoRedoChanged();
+
+private:
+    void apply(std::int64_t pos, std::int64_t length, std::string_view bytes);
+    // The last line an edit ending at pos touches: one further when pos splits a CR LF pair.
+    std::int64_t lastLineTouched(std::int64_t pos) const;
+
+    ChunkStore store_;
+    UndoHistory history_;
+};
+
+} // namespace vextil::textbuf

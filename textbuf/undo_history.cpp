@@ -1,0 +1,77 @@
+#include "textbuf/undo_history.h"
+
+#include <utility>
+
+namespace vextil::textbuf {
+
+bool UndoHistory::merge(const Edit& edit, EditKind kind) {
+    if (!mergeOpen_ || done_.empty() || done_.back().kind != kind || done_.back().edits.size() != 1)
+        return false;
+    Edit& last = done_.back().edits.back();
+    if (kind == EditKind::Typing && edit.removed.empty() &&
+        edit.pos == last.pos + std::ssize(last.inserted)) {
+        last.inserted += edit.inserted;
+        return true;
+    }
+    if (kind == EditKind::Erasing && edit.inserted.empty() && last.inserted.empty()) {
+        if (edit.pos + std::ssize(edit.removed) == last.pos) { // Backspace
+            last.removed.insert(0, edit.removed);
+            last.pos = edit.pos;
+            return true;
+        }
+        if (edit.pos == last.pos) { // Delete
+            last.removed += edit.removed;
+            return true;
+        }
+    }
+    return false;
+}
+
+void UndoHistory::record(Edit edit, EditKind kind) {
+    undone_.clear();
+    if (depth_ > 0) {
+        done_.back().edits.push_back(std::move(edit));
+        return;
+    }
+    if (merge(edit, kind))
+        return;
+    done_.push_back(UndoStep{{std::move(edit)}, kind});
+    mergeOpen_ = kind != EditKind::Step;
+}
+
+void UndoHistory::beginGroup() {
+    if (depth_++ == 0)
+        done_.push_back(UndoStep{{}, EditKind::Step});
+}
+
+void UndoHistory::endGroup() {
+    if (depth_ == 0 || --depth_ > 0)
+        return;
+    if (done_.back().edits.empty())
+        done_.pop_back();
+    mergeOpen_ = false;
+}
+
+void UndoHistory::clear() {
+    done_.clear();
+    undone_.clear();
+    if (depth_ > 0)
+        done_.push_back(UndoStep{{}, EditKind::Step});
+    mergeOpen_ = false;
+}
+
+const UndoStep& UndoHistory::takeUndo() {
+    undone_.push_back(std::move(done_.back()));
+    done_.pop_back();
+    mergeOpen_ = false;
+    return undone_.back();
+}
+
+const UndoStep& UndoHistory::takeRedo() {
+    done_.push_back(std::move(undone_.back()));
+    undone_.pop_back();
+    mergeOpen_ = false;
+    return done_.back();
+}
+
+} // namespace vextil::textbuf

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vextil::textbuf {
+
+// How an edit joins the undo steps: typing and erasing with the keys run on in one step while
+// they continue where the last one ended; every other edit is a step of its own.
+enum class EditKind { Typing, Erasing, Step };
+
+// One replacement: `removed` was at `pos` and `inserted` took its place.
+struct Edit {
+    std::int64_t pos = 0;
+    std::string removed;
+    std::string inserted;
+};
+
+struct UndoStep {
+    std::vector<Edit> edits;
+    EditKind kind = EditKind::Step;
+};
+
+// The done and undone steps, without the document: the caller applies what it takes out.
+class UndoHistory {
+public:
+    void record(Edit edit, EditKind kind);
+    // Everything recorded between the outermost begin and end is one step.
+    void beginGroup();
+    void endGroup();
+    // The next typing or erasing starts a step of its own (the caret went elsewhere).
+    void close() { mergeOpen_ = false; }
+    void clear();
+
+    bool canUndo() const { return !done_.empty() && !done_.back().edits.empty(); }
+    bool canRedo() const { return !undone_.empty(); }
+    // The step to take back (its edits in the order they were made); it moves to redo. The
+    // reference holds until the next call.
+    const UndoStep& takeUndo();
+    const UndoStep& takeRedo();
+
+private:
+    bool merge(const Edit& edit, EditKind kind);
+
+    std::vector<UndoStep> done_;
+    std::vector<UndoStep> undone_;
+    int depth_ = 0;
+    bool mergeOpen_ = false;
+};
+
+} // namespace vextil::textbuf
