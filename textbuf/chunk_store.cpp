@@ -1,7 +1,6 @@
 #include "textbuf/chunk_store.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace vextil::textbuf {
 
@@ -37,14 +36,16 @@ ChunkStore::Counts ChunkStore::countPrefix(const std::string& c, std::size_t len
     Counts n{};
     n[Bytes] = static_cast<std::int64_t>(length);
     if (format_.encoding == Encoding::Cp1252) {
-        // One character per byte: only the breaks need looking at.
+        // One character per byte: only the breaks need looking at. A plain loop, as documents
+        // of empty lines hold a break every other byte.
         std::int64_t breaks = 0;
-        const char* p = c.data();
-        const char* end = p + length;
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p)))) {
-            if (format_.lineBreak == LineBreak::Lf || (p > c.data() && p[-1] == '\r'))
-                ++breaks;
-            ++p;
+        const auto* p = reinterpret_cast<const unsigned char*>(c.data());
+        if (format_.lineBreak == LineBreak::Lf) {
+            for (std::size_t j = 0; j < length; ++j)
+                breaks += p[j] == '\n';
+        } else {
+            for (std::size_t j = 1; j < length; ++j)
+                breaks += (p[j] == '\n') & (p[j - 1] == '\r');
         }
         n[Breaks] = breaks;
         n[Chars] = n[Bytes];
@@ -65,12 +66,10 @@ std::size_t ChunkStore::scanTo(const std::string& c, Measure m, std::int64_t val
     if (m == Breaks) {
         // Only LF bytes can end a break.
         std::int64_t seen = 0;
-        for (const char* p = c.data();
-             (p = static_cast<const char*>(std::memchr(p, '\n', c.data() + c.size() - p))); ++p) {
-            if (format_.lineBreak == LineBreak::Lf || (p > c.data() && p[-1] == '\r')) {
-                if (++seen > value)
-                    return static_cast<std::size_t>(p - c.data());
-            }
+        const bool lf = format_.lineBreak == LineBreak::Lf;
+        for (std::size_t j = 0; j < c.size(); ++j) {
+            if (c[j] == '\n' && (lf || (j > 0 && c[j - 1] == '\r')) && ++seen > value)
+                return j;
         }
         return c.size();
     }
