@@ -1,9 +1,11 @@
 #include "app/app_context.h"
 
-#include "files/form5.h"
-#include "find/form6.h"
-#include "ui/form3_help.h"
-#include "viewer/form4.h"
+#include "app/editor_window.h"
+
+#include "files/settings_dialog.h"
+#include "find/find_replace_window.h"
+#include "ui/help_window.h"
+#include "viewer/viewer_window.h"
 
 namespace vextil {
 
@@ -18,7 +20,8 @@ template <typename W> W* track(QPointer<W>& slot, W* w) {
 
 } // namespace
 
-AppContext::AppContext(QString path) : settingsPath(std::move(path)) {}
+AppContext::AppContext(QString path)
+    : settingsPath(std::move(path)) {}
 
 AppContext::~AppContext() {
     delete help_.data();
@@ -27,28 +30,48 @@ AppContext::~AppContext() {
     delete findReplace_.data();
 }
 
-Form3* AppContext::help() { return help_ ? help_.data() : track(help_, new Form3()); }
-
-Form4* AppContext::viewer() { return viewer_ ? viewer_.data() : track(viewer_, new Form4(*this)); }
-
-Form6* AppContext::findReplace() {
-    return findReplace_ ? findReplace_.data() : track(findReplace_, new Form6(*this));
+EditorBuffer& AppContext::document() const {
+    return editor->buffer();
 }
 
-Form5* AppContext::newSettingsDialog() {
+QColor AppContext::editorColour() const {
+    return editor->backColor();
+}
+
+HelpWindow* AppContext::help() {
+    return help_ ? help_.data() : track(help_, new HelpWindow());
+}
+
+ViewerWindow* AppContext::viewer() {
+    return viewer_ ? viewer_.data() : track(viewer_, new ViewerWindow(*this));
+}
+
+FindReplaceWindow* AppContext::findReplace() {
+    return findReplace_ ? findReplace_.data() : track(findReplace_, new FindReplaceWindow(*this));
+}
+
+SettingsDialog* AppContext::newSettingsDialog() {
     if (settingsDialog_)
         settingsDialog_->close();
-    return track(settingsDialog_, new Form5(*this));
+    return track(settingsDialog_, new SettingsDialog(*this));
 }
 
-Form3* AppContext::existingHelp() const { return help_; }
-Form4* AppContext::existingViewer() const { return viewer_; }
-Form5* AppContext::existingSettingsDialog() const { return settingsDialog_; }
-Form6* AppContext::existingFindReplace() const { return findReplace_; }
+HelpWindow* AppContext::existingHelp() const {
+    return help_;
+}
+ViewerWindow* AppContext::existingViewer() const {
+    return viewer_;
+}
+SettingsDialog* AppContext::existingSettingsDialog() const {
+    return settingsDialog_;
+}
+FindReplaceWindow* AppContext::existingFindReplace() const {
+    return findReplace_;
+}
 
 void AppContext::closeOtherWindows() {
-    for (QWidget* w : std::initializer_list<QWidget*>{help_, viewer_, settingsDialog_,
-                                                     findReplace_}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{help_, viewer_, settingsDialog_, findReplace_}) {
         if (w) {
             w->close();
             delete w;

@@ -2,16 +2,18 @@
 
 #include "files/settings_record.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 
 namespace vextil {
 
-class Form1;
-class Form3;
-class Form4;
-class Form5;
-class Form6;
+class EditorBuffer;
+class EditorWindow;
+class HelpWindow;
+class ViewerWindow;
+class SettingsDialog;
+class FindReplaceWindow;
 
 // What the windows share: the settings record, the path of the settings file, the editor, and
 // the other windows, each created hidden when first referred to and gone once its close box
@@ -26,28 +28,34 @@ public:
     SettingsRecord settings;
     const QString settingsPath;
 
-    Form1* editor = nullptr;
+    EditorWindow* editor = nullptr;
 
-    Form3* help();
-    Form4* viewer();
-    Form6* findReplace();
+    // What the other windows need of the editor; they reach it only through these. The document
+    // and the colour exist only while the editor window does.
+    bool hasEditor() const { return editor != nullptr; }
+    EditorBuffer& document() const;
+    QColor editorColour() const;
+
+    HelpWindow* help();
+    ViewerWindow* viewer();
+    FindReplaceWindow* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
-    Form5* newSettingsDialog();
+    SettingsDialog* newSettingsDialog();
 
     // Without creating them.
-    Form3* existingHelp() const;
-    Form4* existingViewer() const;
-    Form5* existingSettingsDialog() const;
-    Form6* existingFindReplace() const;
+    HelpWindow* existingHelp() const;
+    ViewerWindow* existingViewer() const;
+    SettingsDialog* existingSettingsDialog() const;
+    FindReplaceWindow* existingFindReplace() const;
 
     // Closes and releases every window but the editor.
     void closeOtherWindows();
 
 private:
-    QPointer<Form3> help_;
-    QPointer<Form4> viewer_;
-    QPointer<Form5> settingsDialog_;
-    QPointer<Form6> findReplace_;
+    QPointer<HelpWindow> help_;
+    QPointer<ViewerWindow> viewer_;
+    QPointer<SettingsDialog> settingsDialog_;
+    QPointer<FindReplaceWindow> findReplace_;
 };
 
 } // namespace vextil

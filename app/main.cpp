@@ -1,5 +1,5 @@
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "files/settings_file.h"
 
 #include <QApplication>
@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     vextil::AppContext context(vextil::settingsFilePath());
-    vextil::Form1 editor(context);
+    vextil::EditorWindow editor(context);
     editor.Form_Load();
     editor.show();
     return QApplication::exec();

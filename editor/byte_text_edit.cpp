@@ -1,9 +1,9 @@
 #include "editor/byte_text_edit.h"
 
-#include "editor/cp1252.h"
 #include "editor/display_glyphs.h"
+#include "text/cp1252.h"
+#include "ui/art_font.h"
 
-#include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -17,12 +17,13 @@ QString glyphsFromOutside(const QString& text) {
     return glyphs::fromBytes(cp1252::encode(text));
 }
 
-ByteTextEdit::ByteTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+ByteTextEdit::ByteTextEdit(QWidget* parent)
+    : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFont(artFont());
+    setFont(ui::artFont());
     setUndoRedoEnabled(true);
 
     // White, and the selection stays highlighted while a colour box has the focus.
@@ -33,17 +34,6 @@ ByteTextEdit::ByteTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
     }
     setPalette(pal);
-}
-
-QFont ByteTextEdit::artFont(qreal pointSize) {
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    f.setPointSizeF(pointSize);
-    // No ligatures or other shaping: one byte, one cell.
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    f.setKerning(false);
-    return f;
 }
 
 QMimeData* ByteTextEdit::createMimeDataFromSelection() const {
@@ -93,8 +83,8 @@ void ByteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
         return;
     }
     QInputMethodEvent converted(event->preeditString(), event->attributes());
-    converted.setCommitString(glyphsFromOutside(event->commitString()),
-                              event->replacementStart(), event->replacementLength());
+    converted.setCommitString(glyphsFromOutside(event->commitString()), event->replacementStart(),
+                              event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&converted);
 }
 

@@ -13,9 +13,6 @@ class ByteTextEdit : public QPlainTextEdit {
 public:
     explicit ByteTextEdit(QWidget* parent = nullptr);
 
-    // The fixed-pitch font that has every glyph the box shows, at the given point size.
-    static QFont artFont(qreal pointSize = 9);
-
 protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;

@@ -1,6 +1,6 @@
 #include "editor/display_glyphs.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 #include <array>
 
@@ -70,9 +70,13 @@ const Tables& tables() {
 
 } // namespace
 
-char16_t forByte(std::uint8_t byte) { return tables().glyph[byte]; }
+char16_t forByte(std::uint8_t byte) {
+    return tables().glyph[byte];
+}
 
-int byteOf(char16_t glyph) { return tables().byte[glyph]; }
+int byteOf(char16_t glyph) {
+    return tables().byte[glyph];
+}
 
 QString fromBytes(std::string_view bytes) {
     const Tables& t = tables();

@@ -5,8 +5,8 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 
@@ -115,6 +115,8 @@ void EditorBuffer::insertAtSelection(std::string_view snippet) {
     box_.setTextCursor(c);
 }
 
-void EditorBuffer::focus() { box_.setFocus(Qt::OtherFocusReason); }
+void EditorBuffer::focus() {
+    box_.setFocus(Qt::OtherFocusReason);
+}
 
 } // namespace vextil

@@ -13,7 +13,8 @@ class ByteTextEdit;
 // selection and inserting at it take time in the logarithm of the document, not its length.
 class EditorBuffer {
 public:
-    explicit EditorBuffer(ByteTextEdit& box) : box_(box) {}
+    explicit EditorBuffer(ByteTextEdit& box)
+        : box_(box) {}
 
     std::string text() const;
     // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh.
@@ -38,8 +39,6 @@ public:
     void insertAtSelection(std::string_view snippet);
 
     void focus();
-
-    ByteTextEdit& box() { return box_; }
 
 private:
     // Conversions between the box's positions (a paragraph break counts one) and bytes.

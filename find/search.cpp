@@ -67,73 +67,108 @@ bool editKeepsLineBreaks(std::string_view t, std::int64_t offset, std::int64_t l
            !pair(lastNew, after);
 }
 
-std::optional<std::string> replaceAll(std::string_view t, std::string_view f, std::string_view r) {
-    if (f.empty() || r == f)
-        return std::nullopt;
-    std::size_t m = scan(t, f, 0);
-    if (m == npos)
-        return std::nullopt;
+namespace {
 
-    const std::size_t lf = f.size();
-    const std::size_t lr = r.size();
-    const bool rHoldsF = r.find(f) != npos;
-
-    std::string out;
-    out.reserve(lr <= lf ? t.size() : t.size() + (t.size() / lf) * (lr - lf) / 4);
-    out.append(t.substr(0, m));
-    // The scan stands behind a replacement, with q the first byte of t not yet consumed; r
-    // itself is pending, not yet written, while its tail may still be cut by a new occurrence.
-    std::size_t q = m + lf;
-    // Writes the pending r and the text up to the next occurrence at or after `from`, which
-    // becomes the pending one; false when there is none.
-    const auto replaceNext = [&](std::size_t from) {
-        out.append(r);
-        m = scan(t, f, from);
-        if (m == npos)
-            return false;
-        out.append(t.substr(q, m - q));
-        q = m + lf;
-        return true;
-    };
-
-    if (rHoldsF) {
-        // Each replacement is passed over: the scan goes on in the original text.
-        while (replaceNext(q)) {
-        }
-        out.append(t.substr(q));
-        return out;
+// Replace All from the first occurrence on. The scan stands behind a replacement, with q the
+// first byte of t not yet consumed; r itself is pending, not yet written, while its tail may
+// still be cut by a new occurrence.
+class ReplaceAllScan {
+public:
+    ReplaceAllScan(std::string_view t, std::string_view f, std::string_view r, std::size_t first)
+        : t_(t)
+        , f_(f)
+        , r_(r)
+        , q_(first + f.size()) {
+        const std::size_t lf = f.size();
+        const std::size_t lr = r.size();
+        out_.reserve(lr <= lf ? t.size() : t.size() + (t.size() / lf) * (lr - lf) / 4);
+        out_.append(t.substr(0, first));
     }
 
-    // The scan goes on one byte into the replacement. r holds no f, so an occurrence that
-    // starts inside r must run past its end into t: it starts at an offset k of r whose tail
-    // r[k..] is a proper start of f, within the last lf - 1 bytes of r. Those offsets are found
-    // once; behind each replacement only they are tried against the next bytes of t, so the
-    // whole stays linear in t and the result.
+    // When r holds f each replacement is passed over: the scan goes on in the original text.
+    std::string passingOver() {
+        while (replaceNext(q_)) {
+        }
+        return finish();
+    }
+
+    // Otherwise the scan goes on one byte into the replacement, trying the joins behind each.
+    std::string joiningInto(const std::vector<std::size_t>& joins) {
+        for (;;) {
+            if (joined(joins))
+                continue;
+            // With an empty r "one byte into the replacement" is one byte into the text behind.
+            if (!replaceNext(r_.empty() ? q_ + 1 : q_))
+                break;
+        }
+        return finish();
+    }
+
+private:
+    // Writes the pending r and the text up to the next occurrence at or after `from`, which
+    // becomes the pending one; false when there is none.
+    bool replaceNext(std::size_t from) {
+        out_.append(r_);
+        const std::size_t m = scan(t_, f_, from);
+        if (m == npos)
+            return false;
+        out_.append(t_.substr(q_, m - q_));
+        q_ = m + f_.size();
+        return true;
+    }
+
+    // An occurrence that starts at join offset k of the pending r and ends in t: the head of r
+    // is written and the occurrence's bytes of t consumed, its replacement pending.
+    bool joined(const std::vector<std::size_t>& joins) {
+        for (const std::size_t k : joins) {
+            const std::size_t inR = r_.size() - k;
+            const std::size_t inT = f_.size() - inR;
+            if (t_.substr(q_, inT) == f_.substr(inR)) {
+                out_.append(r_.substr(0, k));
+                q_ += inT;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string finish() {
+        out_.append(t_.substr(q_));
+        return std::move(out_);
+    }
+
+    std::string_view t_, f_, r_;
+    std::string out_;
+    std::size_t q_;
+};
+
+// r holds no f, so an occurrence that starts inside r must run past its end into t: it starts
+// at an offset k of r whose tail r[k..] is a proper start of f, within the last lf - 1 bytes of
+// r. Those offsets are found once; behind each replacement only they are tried against the next
+// bytes of t, so the whole stays linear in t and the result.
+std::vector<std::size_t> joinOffsets(std::string_view f, std::string_view r) {
+    const std::size_t lf = f.size();
+    const std::size_t lr = r.size();
     std::vector<std::size_t> joins;
     for (std::size_t k = lr > lf ? lr - lf + 1 : 1; k < lr; ++k) {
         if (f.substr(0, lr - k) == r.substr(k))
             joins.push_back(k);
     }
-    for (;;) {
-        bool joined = false;
-        for (const std::size_t k : joins) {
-            const std::size_t inR = lr - k;
-            const std::size_t inT = lf - inR;
-            if (t.substr(q, inT) == f.substr(inR)) {
-                out.append(r.substr(0, k));
-                q += inT;
-                joined = true;
-                break;
-            }
-        }
-        if (joined)
-            continue;
-        // With an empty r "one byte into the replacement" is one byte into the text behind it.
-        if (!replaceNext(lr == 0 ? q + 1 : q))
-            break;
-    }
-    out.append(t.substr(q));
-    return out;
+    return joins;
+}
+
+} // namespace
+
+std::optional<std::string> replaceAll(std::string_view t, std::string_view f, std::string_view r) {
+    if (f.empty() || r == f)
+        return std::nullopt;
+    const std::size_t first = scan(t, f, 0);
+    if (first == npos)
+        return std::nullopt;
+    ReplaceAllScan replacing(t, f, r, first);
+    if (r.find(f) != npos)
+        return replacing.passingOver();
+    return replacing.joiningInto(joinOffsets(f, r));
 }
 
 } // namespace vextil::search

@@ -10,6 +10,7 @@ VEXTIL_PACKAGES=(
   libbenchmark-dev
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
   util-linux sed
+  clang-format
 )
 
 vextil_install_missing() {

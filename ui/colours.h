@@ -11,10 +11,10 @@ namespace vextil::ui {
 
 // Colour values as the settings file and the painter store them: red + 256 * green +
 // 65536 * blue.
-inline QColor fromColorValue(std::int32_t v) {
+inline QColor fromColourValue(std::int32_t v) {
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
-inline std::int32_t toColorValue(const QColor& c) {
+inline std::int32_t toColourValue(const QColor& c) {
     return c.red() + 256 * c.green() + 65536 * c.blue();
 }
 

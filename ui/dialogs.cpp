@@ -93,9 +93,13 @@ Dialogs* current = nullptr;
 
 } // namespace
 
-Dialogs& dialogs() { return current ? *current : qtDialogs(); }
+Dialogs& dialogs() {
+    return current ? *current : qtDialogs();
+}
 
-void setDialogs(Dialogs* replacement) { current = replacement; }
+void setDialogs(Dialogs* replacement) {
+    current = replacement;
+}
 
 void inform(QWidget* parent, const QString& text, Icon icon, const QString& title) {
     Message m;

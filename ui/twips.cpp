@@ -1,6 +1,6 @@
 #include "ui/twips.h"
 
-#include "editor/byte_text_edit.h"
+#include "ui/art_font.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -22,10 +22,6 @@ double dpi() {
 
 int twips(double t) {
     return static_cast<int>(std::lround(t * dpi() / 1440.0));
-}
-
-int toTwips(int pixels) {
-    return static_cast<int>(std::lround(pixels * 1440.0 / dpi()));
 }
 
 QRect twipRect(double left, double top, double width, double height) {
@@ -95,7 +91,7 @@ QFont designFont(FontKind kind, double pointSize, bool bold, bool underline) {
         f.setStyleHint(QFont::SansSerif);
         break;
     case FontKind::Fixed:
-        f = ByteTextEdit::artFont(pointSize);
+        f = artFont(pointSize);
         break;
     }
     f.setPointSizeF(pointSize);

@@ -11,7 +11,6 @@ class QWidget;
 namespace vextil::ui {
 
 int twips(double t);
-int toTwips(int pixels);
 QRect twipRect(double left, double top, double width, double height);
 QSize twipSize(double width, double height);
 

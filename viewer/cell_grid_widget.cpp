@@ -101,18 +101,18 @@ int CellGridWidget::leftCol() const {
     return horizontalScrollBar()->value();
 }
 
-QColor CellGridWidget::shownBackColor(int row, int col) const {
+QColor CellGridWidget::shownBackColour(int row, int col) const {
     if (selected(row, col))
         return palette().color(QPalette::Highlight);
     const auto& back = model_.cell(row, col).back;
-    return back ? ui::fromColorValue(*back) : QColor(kDefaultBack);
+    return back ? ui::fromColourValue(*back) : QColor(kDefaultBack);
 }
 
-QColor CellGridWidget::shownForeColor(int row, int col) const {
+QColor CellGridWidget::shownForeColour(int row, int col) const {
     if (selected(row, col))
         return palette().color(QPalette::HighlightedText);
     const auto& fore = model_.cell(row, col).fore;
-    return fore ? ui::fromColorValue(*fore) : palette().color(QPalette::Text);
+    return fore ? ui::fromColourValue(*fore) : palette().color(QPalette::Text);
 }
 
 QRect CellGridWidget::cellRect(int row, int col) const {
@@ -154,86 +154,107 @@ void CellGridWidget::resetGlyphs() {
     glyphHeight_ = 0;
 }
 
+CellGridWidget::PaintArea CellGridWidget::paintArea(const QRect& area) const {
+    PaintArea a;
+    a.top = topRow();
+    a.left = leftCol();
+    a.cellsRight = (model_.cols() - a.left) * colWidth_;
+    a.cellsBottom = (model_.rows() - a.top) * rowHeight_;
+    a.c0 = a.left + std::max(0, area.left() / colWidth_);
+    a.c1 = std::min(model_.cols() - 1, a.left + area.right() / colWidth_);
+    a.r0 = a.top + std::max(0, area.top() / rowHeight_);
+    a.r1 = std::min(model_.rows() - 1, a.top + area.bottom() / rowHeight_);
+    return a;
+}
+
 void CellGridWidget::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
-    const QRect area = event->rect();
+    const PaintArea a = paintArea(event->rect());
+    paintBeyondCells(p, a);
+    paintCells(p, a);
+    if (gridLines_ && a.c0 <= a.c1 && a.r0 <= a.r1)
+        paintGridLines(p, a);
+    if (hasFocus())
+        paintCurrentCell(p);
+}
+
+void CellGridWidget::paintBeyondCells(QPainter& p, const PaintArea& a) {
     const QRect view = viewport()->rect();
-    const int top = topRow();
-    const int left = leftCol();
-    const int cellsRight = (model_.cols() - left) * colWidth_;
-    const int cellsBottom = (model_.rows() - top) * rowHeight_;
-
     const QColor beyond(kBeyondCells);
-    if (cellsRight < view.width())
-        p.fillRect(QRect(cellsRight, 0, view.width() - cellsRight, view.height()), beyond);
-    if (cellsBottom < view.height())
-        p.fillRect(
-            QRect(0, cellsBottom, std::min(cellsRight, view.width()), view.height() - cellsBottom),
-            beyond);
+    if (a.cellsRight < view.width())
+        p.fillRect(QRect(a.cellsRight, 0, view.width() - a.cellsRight, view.height()), beyond);
+    if (a.cellsBottom < view.height())
+        p.fillRect(QRect(0, a.cellsBottom, std::min(a.cellsRight, view.width()),
+                         view.height() - a.cellsBottom),
+                   beyond);
+}
 
-    const int c0 = left + std::max(0, area.left() / colWidth_);
-    const int c1 = std::min(model_.cols() - 1, left + area.right() / colWidth_);
-    const int r0 = top + std::max(0, area.top() / rowHeight_);
-    const int r1 = std::min(model_.rows() - 1, top + area.bottom() / rowHeight_);
-
+void CellGridWidget::paintCells(QPainter& p, const PaintArea& a) {
     p.setFont(font());
     const int inset = gridLines_ ? 1 : 0;
     const QColor defaultFore = palette().color(QPalette::Text);
     QRgb pen = 0;
     bool penSet = false;
-    for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
+    for (int r = a.r0; r <= a.r1; ++r) {
+        for (int c = a.c0; c <= a.c1; ++c) {
             const CellGrid::Cell& cell = model_.cell(r, c);
-            const QRect rect((c - left) * colWidth_, (r - top) * rowHeight_, colWidth_, rowHeight_);
+            const QRect rect((c - a.left) * colWidth_, (r - a.top) * rowHeight_, colWidth_,
+                             rowHeight_);
             const bool sel = selected(r, c);
             p.fillRect(rect, sel         ? palette().color(QPalette::Highlight)
-                             : cell.back ? ui::fromColorValue(*cell.back)
+                             : cell.back ? ui::fromColourValue(*cell.back)
                                          : QColor(kDefaultBack));
             if (cell.text.empty())
                 continue;
             const QRgb fore = sel         ? palette().color(QPalette::HighlightedText).rgb()
-                              : cell.fore ? ui::fromColorValue(*cell.fore).rgb()
+                              : cell.fore ? ui::fromColourValue(*cell.fore).rgb()
                                           : defaultFore.rgb();
+            // Setting the pen costs; runs of one colour keep it.
             if (!penSet || fore != pen) {
                 p.setPen(QColor(fore));
                 pen = fore;
                 penSet = true;
             }
-            const QRect textRect = rect.adjusted(0, 0, -inset, -inset);
-            const Qt::Alignment align = toQt(cell.alignment);
-            if (cell.text.size() == 1) {
-                const QStaticText& st = glyph(static_cast<unsigned char>(cell.text[0]));
-                p.drawStaticText(placeIn(textRect, st.size(), align), st);
-            } else {
-                p.drawText(textRect, static_cast<int>(align), glyphs::fromBytes(cell.text));
-            }
+            paintCellText(p, cell, rect.adjusted(0, 0, -inset, -inset));
         }
     }
+}
 
-    if (gridLines_ && c0 <= c1 && r0 <= r1) {
-        const int bottom = std::min(cellsBottom, view.height()) - 1;
-        const int right = std::min(cellsRight, view.width()) - 1;
-        QVarLengthArray<QLine, 160> lines;
-        for (int c = c0; c <= c1; ++c) {
-            const int x = (c - left + 1) * colWidth_ - 1;
-            lines.append(QLine(x, (r0 - top) * rowHeight_, x, bottom));
-        }
-        for (int r = r0; r <= r1; ++r) {
-            const int y = (r - top + 1) * rowHeight_ - 1;
-            lines.append(QLine((c0 - left) * colWidth_, y, right, y));
-        }
-        p.setPen(QColor(kGridLineColour));
-        p.drawLines(lines.constData(), static_cast<int>(lines.size()));
+void CellGridWidget::paintCellText(QPainter& p, const CellGrid::Cell& cell, const QRect& rect) {
+    const Qt::Alignment align = toQt(cell.alignment);
+    if (cell.text.size() == 1) {
+        const QStaticText& st = glyph(static_cast<unsigned char>(cell.text[0]));
+        p.drawStaticText(placeIn(rect, st.size(), align), st);
+    } else {
+        p.drawText(rect, static_cast<int>(align), glyphs::fromBytes(cell.text));
     }
+}
 
-    if (hasFocus()) {
-        const QRect current = cellRect(anchor_.y(), anchor_.x());
-        if (!current.isEmpty()) {
-            p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(current.adjusted(0, 0, -1 - inset, -1 - inset));
-        }
+void CellGridWidget::paintGridLines(QPainter& p, const PaintArea& a) {
+    const QRect view = viewport()->rect();
+    const int bottom = std::min(a.cellsBottom, view.height()) - 1;
+    const int right = std::min(a.cellsRight, view.width()) - 1;
+    QVarLengthArray<QLine, 160> lines;
+    for (int c = a.c0; c <= a.c1; ++c) {
+        const int x = (c - a.left + 1) * colWidth_ - 1;
+        lines.append(QLine(x, (a.r0 - a.top) * rowHeight_, x, bottom));
     }
+    for (int r = a.r0; r <= a.r1; ++r) {
+        const int y = (r - a.top + 1) * rowHeight_ - 1;
+        lines.append(QLine((a.c0 - a.left) * colWidth_, y, right, y));
+    }
+    p.setPen(QColor(kGridLineColour));
+    p.drawLines(lines.constData(), static_cast<int>(lines.size()));
+}
+
+void CellGridWidget::paintCurrentCell(QPainter& p) {
+    const QRect current = cellRect(anchor_.y(), anchor_.x());
+    if (current.isEmpty())
+        return;
+    const int inset = gridLines_ ? 1 : 0;
+    p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(current.adjusted(0, 0, -1 - inset, -1 - inset));
 }
 
 void CellGridWidget::resizeEvent(QResizeEvent* event) {

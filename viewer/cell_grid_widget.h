@@ -11,6 +11,8 @@
 #include <array>
 #include <optional>
 
+class QPainter;
+
 namespace vextil {
 
 // Shows a CellGrid: one width for every column and one height for every row, no header cells,
@@ -44,8 +46,8 @@ public:
     int leftCol() const;
 
     // The colours a cell shows (its own, or the default look's).
-    QColor shownBackColor(int row, int col) const;
-    QColor shownForeColor(int row, int col) const;
+    QColor shownBackColour(int row, int col) const;
+    QColor shownForeColour(int row, int col) const;
     // Where a cell is in the viewport; empty when it is scrolled out of view.
     QRect cellRect(int row, int col) const;
 
@@ -58,6 +60,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The cells a paint event covers, and where the cells end in the viewport.
+    struct PaintArea {
+        int top = 0, left = 0;
+        int cellsRight = 0, cellsBottom = 0;
+        int c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+    };
+    PaintArea paintArea(const QRect& area) const;
+    void paintBeyondCells(QPainter& p, const PaintArea& a);
+    void paintCells(QPainter& p, const PaintArea& a);
+    void paintCellText(QPainter& p, const CellGrid::Cell& cell, const QRect& rect);
+    void paintGridLines(QPainter& p, const PaintArea& a);
+    void paintCurrentCell(QPainter& p);
+
     void updateScrollBars();
     std::optional<QPoint> cellAt(const QPoint& viewportPos) const; // x: column, y: row
     bool selected(int row, int col) const;

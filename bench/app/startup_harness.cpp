@@ -5,7 +5,7 @@
 // It prints the milliseconds from entering main() to the first expose, and the peak memory, and
 // exits. Run it under a whole-process timer for the process figures (see bench/README.md).
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         exposed = waitForExposed(*window);
     } else {
         ctx = std::make_unique<vextil::AppContext>(config.filePath(QStringLiteral("vextil.ini")));
-        auto editor = std::make_unique<vextil::Form1>(*ctx);
+        auto editor = std::make_unique<vextil::EditorWindow>(*ctx);
         editor->Form_Load(std::strcmp(mode, "editor-nopasses") == 0 ? 0 : 50000);
         exposed = waitForExposed(*editor);
         window = std::move(editor);

@@ -2,7 +2,7 @@
 // routine into the real editor window, against a bare QPlainTextEdit given the same text. Both
 // include the layout and the first paint of the text box.
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
 #include "editor/display_glyphs.h"
 #include "files/document_file.h"
@@ -54,7 +54,7 @@ void showAndPaint(QWidget& w) {
 void BM_OpenIntoEditor(benchmark::State& state) {
     Shared& s = shared();
     AppContext ctx(s.dir.filePath(QStringLiteral("vextil.ini")));
-    Form1 form(ctx);
+    EditorWindow form(ctx);
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {

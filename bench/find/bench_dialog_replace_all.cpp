@@ -2,10 +2,10 @@
 // the editor's text, replacing, and handing the result back to the editor as one edit. The
 // parts are timed on their own as well, to show where the time goes.
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "bench_document.h"
 #include "editor/editor_buffer.h"
-#include "find/form6.h"
+#include "find/find_replace_window.h"
 #include "find/search.h"
 #include "ui/dialogs.h"
 
@@ -33,8 +33,8 @@ public:
 struct Editor {
     SilentDialogs dialogs;
     AppContext ctx{QDir::temp().filePath(QStringLiteral("vextil-bench-unused.ini"))};
-    Form1 form{ctx};
-    Form6* dialog = nullptr;
+    EditorWindow form{ctx};
+    FindReplaceWindow* dialog = nullptr;
     std::string document = bench::makeDocument();
 
     Editor() {

@@ -6,7 +6,7 @@
 #include "ui/twips.h"
 #include "viewer/cell_grid.h"
 #include "viewer/cell_grid_widget.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 #include "bench/support/qt_bench_main.h"
 
@@ -64,8 +64,8 @@ void fill(CellGrid& grid, const Cells& cells) {
             grid.setRow(r);
             grid.setCol(c);
             grid.setCellAlignment(CellGrid::AlignCenterCenter);
-            grid.setCellBackColor(ui::toColorValue(cells.back(r, c)));
-            grid.setCellForeColor(ui::toColorValue(cells.fore(r, c)));
+            grid.setCellBackColor(ui::toColourValue(cells.back(r, c)));
+            grid.setCellForeColor(ui::toColourValue(cells.fore(r, c)));
             grid.setText(std::string(1, cells.ch(r, c)));
         }
     }
@@ -89,7 +89,7 @@ public:
 void clickToShownGrid(benchmark::State& state, const std::string& text, bool allVisible) {
     QTemporaryDir dir;
     AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
-    Form4* viewer = ctx.viewer();
+    ViewerWindow* viewer = ctx.viewer();
     viewer->show();
     if (!QTest::qWaitForWindowExposed(viewer)) {
         state.SkipWithError("viewer not exposed");
@@ -133,7 +133,7 @@ void BM_OneCellView(benchmark::State& state) {
 void BM_FullViewLogicOnly(benchmark::State& state) {
     QTemporaryDir dir;
     AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
-    Form4* viewer = ctx.viewer();
+    ViewerWindow* viewer = ctx.viewer();
     viewer->text1().setText(fullView());
     auto* button = viewer->findChild<QPushButton*>(QStringLiteral("Command1"));
     for (auto _ : state)

@@ -1,12 +1,12 @@
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
-#include "find/form6.h"
+#include "find/find_replace_window.h"
 #include "support/editor_fixture.h"
 #include "ui/colours.h"
-#include "ui/form3_help.h"
+#include "ui/help_window.h"
 #include "ui/twips.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -197,7 +197,7 @@ private Q_SLOTS:
         f.form->findChild<QAction*>("gray" == action ? "blu" : "gray")->trigger();
         f.form->findChild<QAction*>(action)->trigger();
         QCOMPARE(f.form->backColor(), colour);
-        QCOMPARE(ui::toColorValue(f.form->backColor()), stored);
+        QCOMPARE(ui::toColourValue(f.form->backColor()), stored);
         QVERIFY(f.ctx->existingHelp() && f.ctx->existingViewer() && f.ctx->existingFindReplace());
         QCOMPARE(ui::backColor(*f.ctx->existingViewer()), colour);
         QCOMPARE(ui::backColor(*f.ctx->existingFindReplace()), colour);
@@ -213,7 +213,7 @@ private Q_SLOTS:
                            "4,2Hi\r\nthere\xA0");
         f.form->findChild<QAction*>("green")->trigger();
         QTest::mouseClick(f.child<QPushButton>("Command4"), Qt::LeftButton);
-        Form4* viewer = f.ctx->existingViewer();
+        ViewerWindow* viewer = f.ctx->existingViewer();
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(QByteArray::fromStdString(viewer->text1().text()),
                  QByteArray("\x03"

@@ -1,8 +1,9 @@
 #include "editor/byte_text_edit.h"
-#include "editor/cp1252.h"
 #include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
 #include "support/byte_values.h"
+#include "text/cp1252.h"
+#include "ui/art_font.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -49,7 +50,7 @@ private Q_SLOTS:
     // The font must draw every glyph itself, one column wide: a missing glyph would fall back to
     // another font with other widths and shift the columns of the art.
     void fontDrawsEveryGlyphOneColumnWide() {
-        const QFont font = ByteTextEdit::artFont();
+        const QFont font = ui::artFont();
         const QRawFont raw = QRawFont::fromFont(font);
         QVERIFY(raw.isValid());
         const QFontMetricsF fm(font);

@@ -1,12 +1,12 @@
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
 #include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
-#include "viewer/form4.h"
 #include "viewer/viewer_state.h"
+#include "viewer/viewer_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -386,7 +386,7 @@ private Q_SLOTS:
         f.buffer().setText("art");
         // The viewer is one of the windows closed with the editor.
         f.form->findChild<QPushButton*>("Command4")->click();
-        QPointer<Form4> viewer = f.ctx->existingViewer();
+        QPointer<ViewerWindow> viewer = f.ctx->existingViewer();
         QVERIFY(viewer && viewer->isVisible());
         f.dialogs.answers = {ui::Button::Yes, ui::Button::No};
         if (how == QLatin1String("fail"))

@@ -1,5 +1,5 @@
 // The document commands through Qt's own file dialog, as the user meets it.
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"

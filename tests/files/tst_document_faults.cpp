@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "files/document_file.h"
 #include "support/byte_values.h"
 #include "support/document_texts.h"

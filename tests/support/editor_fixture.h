@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
 #include "support/scripted_dialogs.h"
 
@@ -22,13 +22,13 @@ struct EditorFixture {
     QTemporaryDir configDir;
     ScriptedDialogs dialogs;
     std::unique_ptr<AppContext> ctx;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<EditorWindow> form;
 
     explicit EditorFixture(bool load = true, bool show = true) {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
         ctx = std::make_unique<AppContext>(configDir.filePath(QStringLiteral("vextil.ini")));
-        form = std::make_unique<Form1>(*ctx);
+        form = std::make_unique<EditorWindow>(*ctx);
         if (load)
             form->Form_Load(10);
         if (show) {

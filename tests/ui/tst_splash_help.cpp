@@ -1,11 +1,11 @@
 // The splash and help windows: their look as pixels, their flags, the help text, and the help
 // window's life as the editor opens and closes it.
-#include "editor/cp1252.h"
 #include "support/editor_fixture.h"
+#include "text/cp1252.h"
 #include "ui/colours.h"
-#include "ui/form2_splash.h"
-#include "ui/form3_help.h"
 #include "ui/help_text.h"
+#include "ui/help_window.h"
+#include "ui/splash_window.h"
 #include "ui/twips.h"
 
 #include <QFontInfo>
@@ -63,7 +63,7 @@ private slots:
 };
 
 void TestSplashHelp::splashHasNoTitleBarAndIsDisabled() {
-    Form2 splash;
+    SplashWindow splash;
     QCOMPARE(splash.windowType(), Qt::SplashScreen);
     QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!splash.windowFlags().testFlag(Qt::WindowTitleHint));
@@ -88,7 +88,7 @@ void TestSplashHelp::splashCircles_data() {
 void TestSplashHelp::splashCircles() {
     QFETCH(QColor, fill);
     QFETCH(QRect, box);
-    Form2 splash;
+    SplashWindow splash;
     QCOMPARE(splash.findChildren<QWidget*>(QStringLiteral("Shape1")).size(), 7);
     const QImage image = grabbed(splash);
     const QImage picture = splash.picture().toImage().convertToFormat(QImage::Format_RGB32);
@@ -114,7 +114,7 @@ void TestSplashHelp::splashCircles() {
 }
 
 void TestSplashHelp::splashPictureCoversRedBackground() {
-    Form2 splash;
+    SplashWindow splash;
     // Start-up widens the window beyond its design size; the red background shows there.
     ui::setOuterSize(splash, 5455, 2820);
     const QImage picture = splash.picture().toImage().convertToFormat(QImage::Format_RGB32);
@@ -143,7 +143,7 @@ void TestSplashHelp::splashPictureCoversRedBackground() {
 }
 
 void TestSplashHelp::splashIgnoresInput() {
-    Form2 splash;
+    SplashWindow splash;
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     const QImage before = grabbed(splash);
@@ -263,7 +263,7 @@ void TestSplashHelp::helpTextMentions() {
 }
 
 void TestSplashHelp::helpWindowDesign() {
-    Form3 help;
+    HelpWindow help;
     QCOMPARE(help.objectName(), QStringLiteral("Form3"));
     QCOMPARE(help.windowTitle(), QStringLiteral("Vextil-Help"));
     // A tool window, which window managers keep out of the taskbar.
@@ -298,7 +298,7 @@ void TestSplashHelp::helpWindowDesign() {
 }
 
 void TestSplashHelp::helpBoxShowsTheText() {
-    Form3 help;
+    HelpWindow help;
     QPlainTextEdit& text1 = help.text1();
     QCOMPARE(text1.toPlainText(), shownHelp());
     // Tabs indent to stops eight columns apart, not shown as symbols.
@@ -326,7 +326,7 @@ void TestSplashHelp::helpBackColorShows_data() {
 
 void TestSplashHelp::helpBackColorShows() {
     QFETCH(QColor, colour);
-    Form3 help;
+    HelpWindow help;
     help.setBackColor(colour);
     const QImage image = grabbed(help);
     // The margin around Text1 and the strip below it.
@@ -343,7 +343,7 @@ void TestSplashHelp::helpOpenedFromEditorTakesItsColour() {
     auto* button = fx.child<QPushButton>("Command1");
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
-    Form3* help = fx.ctx->existingHelp();
+    HelpWindow* help = fx.ctx->existingHelp();
     QVERIFY(help);
     QVERIFY(help->isVisible());
     QCOMPARE(ui::backColor(*help), green);
@@ -362,7 +362,7 @@ void TestSplashHelp::helpClosedIsCreatedAfresh() {
     auto* button = fx.child<QPushButton>("Command1");
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
-    QPointer<Form3> first = fx.ctx->existingHelp();
+    QPointer<HelpWindow> first = fx.ctx->existingHelp();
     QVERIFY(first);
 
     // Changes to the old window must not survive it.
@@ -376,7 +376,7 @@ void TestSplashHelp::helpClosedIsCreatedAfresh() {
     const QColor gray(192, 192, 192);
     fx.form->setBackColor(gray);
     QTest::mouseClick(button, Qt::LeftButton);
-    Form3* second = fx.ctx->existingHelp();
+    HelpWindow* second = fx.ctx->existingHelp();
     QVERIFY(second);
     QVERIFY(second->isVisible());
     QCOMPARE(ui::backColor(*second), gray);

@@ -1,5 +1,5 @@
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
 #include "fake_viewer_host.h"
 #include "files/settings_record.h"
@@ -7,9 +7,9 @@
 #include "ui/colours.h"
 #include "ui/twips.h"
 #include "viewer/cell_grid_widget.h"
-#include "viewer/form4.h"
 #include "viewer/line_view.h"
 #include "viewer/painter.h"
+#include "viewer/viewer_window.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -47,7 +47,7 @@ int colourDistance(QRgb a, QRgb b) {
 // The editor and a viewer opened with its "Pelura" button.
 struct Viewer {
     EditorFixture f;
-    QPointer<Form4> form;
+    QPointer<ViewerWindow> form;
 
     explicit Viewer(const QByteArray& document = {}) {
         f.buffer().setText(irc(document).toStdString());
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, tooltip);
         QFETCH(bool, sansSerif);
         EditorFixture f(false, false);
-        Form4* viewer = f.ctx->viewer();
+        ViewerWindow* viewer = f.ctx->viewer();
         QVERIFY(viewer->isHidden());
         auto* w = viewer->findChild<QWidget*>(name);
         QVERIFY(w);
@@ -186,7 +186,7 @@ private Q_SLOTS:
     void gridBox() {
         EditorFixture f(false, false);
         f.ctx->settings.showGrid = 1;
-        Form4* viewer = f.ctx->viewer();
+        ViewerWindow* viewer = f.ctx->viewer();
         auto* check1 = viewer->findChild<QCheckBox*>("Check1");
         auto* fg = viewer->findChild<CellGridWidget*>("FG");
         QVERIFY(check1->isChecked());
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     void gridBoxFromCode() {
         EditorFixture f(false, false);
-        Form4* viewer = f.ctx->viewer();
+        ViewerWindow* viewer = f.ctx->viewer();
         auto* fg = viewer->findChild<CellGridWidget*>("FG");
         QCOMPARE(fg->gridLines(), 0);
         viewer->setGridChecked(true);
@@ -220,15 +220,15 @@ private Q_SLOTS:
         QCOMPARE(rowText(v.cells(), 0), QByteArray("Hello World"));
         QCOMPARE(rowText(v.cells(), 1), QByteArray());
         QCOMPARE(rowText(v.cells(), 2), QByteArray("x\x02"));
-        QCOMPARE(v.fg()->shownForeColor(0, 0), QColor(255, 0, 0));
-        QCOMPARE(v.fg()->shownBackColor(0, 0), QColor(1, 0, 0));
-        QCOMPARE(v.fg()->shownForeColor(0, 6), QColor(80, 190, 100));
-        QCOMPARE(v.fg()->shownBackColor(0, 6), QColor(1, 0, 0));
-        QCOMPARE(v.fg()->shownForeColor(2, 0), QColor(0, 0, 255));
-        QCOMPARE(v.fg()->shownBackColor(2, 0), QColor(200, 200, 200));
-        QCOMPARE(v.fg()->shownBackColor(2, 1), QColor(200, 200, 200));
-        QCOMPARE(v.fg()->shownBackColor(1, 0), QColor(Qt::white));
-        QCOMPARE(v.fg()->shownForeColor(1, 0), v.fg()->palette().color(QPalette::Text));
+        QCOMPARE(v.fg()->shownForeColour(0, 0), QColor(255, 0, 0));
+        QCOMPARE(v.fg()->shownBackColour(0, 0), QColor(1, 0, 0));
+        QCOMPARE(v.fg()->shownForeColour(0, 6), QColor(80, 190, 100));
+        QCOMPARE(v.fg()->shownBackColour(0, 6), QColor(1, 0, 0));
+        QCOMPARE(v.fg()->shownForeColour(2, 0), QColor(0, 0, 255));
+        QCOMPARE(v.fg()->shownBackColour(2, 0), QColor(200, 200, 200));
+        QCOMPARE(v.fg()->shownBackColour(2, 1), QColor(200, 200, 200));
+        QCOMPARE(v.fg()->shownBackColour(1, 0), QColor(Qt::white));
+        QCOMPARE(v.fg()->shownForeColour(1, 0), v.fg()->palette().color(QPalette::Text));
 
         const QImage image = v.fg()->viewport()->grab().toImage();
         auto cornerOf = [&](int r, int c) {
@@ -281,12 +281,12 @@ private Q_SLOTS:
         QTest::mouseMove(port, v.fg()->cellRect(1, 2).center());
         QTest::mouseRelease(port, Qt::LeftButton, {}, v.fg()->cellRect(1, 2).center());
         const QPalette pal = v.fg()->palette();
-        QCOMPARE(v.fg()->shownBackColor(0, 0), QColor(0, 0, 128));
-        QCOMPARE(v.fg()->shownBackColor(0, 1), pal.color(QPalette::Highlight));
-        QCOMPARE(v.fg()->shownForeColor(0, 1), pal.color(QPalette::HighlightedText));
-        QCOMPARE(v.fg()->shownBackColor(1, 2), pal.color(QPalette::Highlight));
-        QCOMPARE(v.fg()->shownBackColor(0, 3), QColor(Qt::white));
-        QCOMPARE(v.fg()->shownBackColor(2, 0), QColor(Qt::white));
+        QCOMPARE(v.fg()->shownBackColour(0, 0), QColor(0, 0, 128));
+        QCOMPARE(v.fg()->shownBackColour(0, 1), pal.color(QPalette::Highlight));
+        QCOMPARE(v.fg()->shownForeColour(0, 1), pal.color(QPalette::HighlightedText));
+        QCOMPARE(v.fg()->shownBackColour(1, 2), pal.color(QPalette::Highlight));
+        QCOMPARE(v.fg()->shownBackColour(0, 3), QColor(Qt::white));
+        QCOMPARE(v.fg()->shownBackColour(2, 0), QColor(Qt::white));
     }
 
     void peluraEmptiesTheGrid() {
@@ -373,10 +373,10 @@ private Q_SLOTS:
         Viewer v("^4,2ab");
         v.click("Command1");
         v.click("Check2");
-        QCOMPARE(v.fg()->shownForeColor(0, 0), QColor(255, 0, 0));
+        QCOMPARE(v.fg()->shownForeColour(0, 0), QColor(255, 0, 0));
         v.click("Command3");
-        QCOMPARE(v.fg()->shownForeColor(0, 0), QColor(Qt::white));
-        QCOMPARE(v.fg()->shownBackColor(0, 1), QColor(1, 0, 0));
+        QCOMPARE(v.fg()->shownForeColour(0, 0), QColor(Qt::white));
+        QCOMPARE(v.fg()->shownBackColour(0, 1), QColor(1, 0, 0));
     }
 
     // The close box destroys the window; the next reference builds it afresh.
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QTRY_VERIFY(v.form.isNull());
         QVERIFY(!v.f.ctx->existingViewer());
 
-        Form4* again = v.f.ctx->viewer();
+        ViewerWindow* again = v.f.ctx->viewer();
         QVERIFY(again->isHidden());
         QVERIFY(again->text1().text().empty());
         QVERIFY(!again->findChild<QCheckBox*>("Check2")->isChecked());

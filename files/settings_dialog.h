@@ -11,10 +11,10 @@ class AppContext;
 
 // The settings dialog, "Vextil-Settings": edits the three names of the settings record. It is
 // made afresh for every opening and destroyed by every way of leaving it.
-class Form5 : public QWidget {
+class SettingsDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit Form5(AppContext& ctx);
+    explicit SettingsDialog(AppContext& ctx);
 
     void Command1_Click(); // OK
     void Command2_Click(); // Cancel

@@ -1,8 +1,8 @@
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "files/document_file.h"
 #include "ui/dialogs.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 #include <QFileInfo>
 
@@ -27,7 +27,7 @@ QString titleText(const QString& text) {
 
 } // namespace
 
-QString Form1::askDocumentPath(bool forSaving) {
+QString EditorWindow::askDocumentPath(bool forSaving) {
     ui::FileRequest request;
     request.mode = forSaving ? ui::FileMode::Save : ui::FileMode::Open;
     request.filters = documentFilters();
@@ -40,7 +40,7 @@ QString Form1::askDocumentPath(bool forSaving) {
     return *chosen;
 }
 
-bool Form1::LoadDocument(const QString& path) {
+bool EditorWindow::LoadDocument(const QString& path) {
     const std::optional<std::string> bytes = readDocument(path);
     if (!bytes) {
         // One message for every cause, a missing file included.
@@ -53,7 +53,7 @@ bool Form1::LoadDocument(const QString& path) {
     return true;
 }
 
-bool Form1::SaveDocument(const QString& path) {
+bool EditorWindow::SaveDocument(const QString& path) {
     auto fail = [this] {
         ui::inform(this, QStringLiteral("Error occurred while trying to close file, please retry."),
                    ui::Icon::Exclamation);
@@ -80,7 +80,7 @@ bool Form1::SaveDocument(const QString& path) {
 }
 
 // NEW
-void Form1::Command3_Click() {
+void EditorWindow::Command3_Click() {
     ctx_.viewer()->clearGrid();
     buffer().setText({});
     setWindowTitle(QStringLiteral("Vextil-Edit: \\Untitled"));
@@ -88,7 +88,7 @@ void Form1::Command3_Click() {
 }
 
 // OPEN
-void Form1::Cmd2_Click() {
+void EditorWindow::Cmd2_Click() {
     // The grid goes whatever the dialog brings.
     ctx_.viewer()->clearGrid();
     const QString path = askDocumentPath(false);
@@ -97,29 +97,29 @@ void Form1::Cmd2_Click() {
 }
 
 // SAVE
-void Form1::Cmd3_Click() {
+void EditorWindow::Cmd3_Click() {
     const QString path = askDocumentPath(true);
     if (!path.isEmpty())
         SaveDocument(path);
 }
 
-void Form1::new_Click() {
+void EditorWindow::new_Click() {
     buffer().setText({});
     setWindowTitle(QStringLiteral("VEXTIL EDITOR: Untitled"));
 }
 
-void Form1::open_Click() {
+void EditorWindow::open_Click() {
     const QString path = askDocumentPath(false);
     if (path.isEmpty() || !LoadDocument(path))
         return;
     buffer().focus();
 }
 
-void Form1::Save_Click() {
+void EditorWindow::Save_Click() {
     Cmd3_Click();
 }
 
-bool Form1::closePrompt() {
+bool EditorWindow::closePrompt() {
     ui::Message question;
     question.text = QStringLiteral("Do you want to save the current file?");
     question.buttons = {ui::Button::Yes, ui::Button::No, ui::Button::Cancel};

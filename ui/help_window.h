@@ -7,10 +7,10 @@ class QPlainTextEdit;
 namespace vextil {
 
 // The help window, "Vextil-Help": one read-only box holding the help text.
-class Form3 : public QWidget {
+class HelpWindow : public QWidget {
     Q_OBJECT
 public:
-    Form3();
+    HelpWindow();
     void setBackColor(const QColor& c);
 
     QPlainTextEdit& text1() { return *text1_; }

@@ -1,7 +1,7 @@
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "editor/byte_text_edit.h"
-#include "find/form6.h"
+#include "find/find_replace_window.h"
 #include "support/editor_fixture.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
@@ -26,9 +26,9 @@ const QChar kCrGlyph(0x266A);
 
 // Opens the dialog as the editor's menu command does; the beep is logged among the messages,
 // so that tests see it and its order.
-Form6* openDialog(EditorFixture& f) {
+FindReplaceWindow* openDialog(EditorFixture& f) {
     f.form->findChild<QAction*>(QStringLiteral("f_r"))->trigger();
-    Form6* dialog = f.ctx->existingFindReplace();
+    FindReplaceWindow* dialog = f.ctx->existingFindReplace();
     if (dialog) {
         dialog->setBeep([&f] { f.dialogs.messages.push_back(ui::Message{kBeep}); });
         if (!QTest::qWaitForWindowExposed(dialog))
@@ -43,7 +43,7 @@ void type(QWidget* box, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-void click(Form6* dialog, const char* button) {
+void click(FindReplaceWindow* dialog, const char* button) {
     auto* b = dialog->findChild<QPushButton*>(QLatin1String(button));
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
@@ -51,7 +51,7 @@ void click(Form6* dialog, const char* button) {
 
 } // namespace
 
-class TestForm6 : public QObject {
+class TestFindReplaceWindow : public QObject {
     Q_OBJECT
 private slots:
     void window();
@@ -65,9 +65,9 @@ private slots:
     void replaceAllOnALargeDocument();
 };
 
-void TestForm6::window() {
+void TestFindReplaceWindow::window() {
     EditorFixture f;
-    Form6* d = openDialog(f);
+    FindReplaceWindow* d = openDialog(f);
     QVERIFY(d);
     QCOMPARE(d->windowTitle(), QStringLiteral("Trawlen"));
     QVERIFY(d->isVisible());
@@ -82,7 +82,7 @@ void TestForm6::window() {
     QCOMPARE(d->testAttribute(Qt::WA_DeleteOnClose), true);
 }
 
-void TestForm6::controls_data() {
+void TestFindReplaceWindow::controls_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("twips");
@@ -124,7 +124,7 @@ void TestForm6::controls_data() {
                               << QColor() << false;
 }
 
-void TestForm6::controls() {
+void TestFindReplaceWindow::controls() {
     QFETCH(QString, name);
     QFETCH(QString, parent);
     QFETCH(QRect, twips);
@@ -134,7 +134,7 @@ void TestForm6::controls() {
     QFETCH(bool, fixedFont);
 
     EditorFixture f;
-    Form6* d = openDialog(f);
+    FindReplaceWindow* d = openDialog(f);
     auto* w = d->findChild<QWidget*>(name);
     QVERIFY(w);
     QCOMPARE(w->parentWidget()->objectName(), parent);
@@ -156,10 +156,10 @@ void TestForm6::controls() {
         QCOMPARE(w->font(), d->font());
 }
 
-void TestForm6::backColourAndLifecycle() {
+void TestFindReplaceWindow::backColourAndLifecycle() {
     EditorFixture f;
     f.form->green_Click();
-    Form6* d = openDialog(f);
+    FindReplaceWindow* d = openDialog(f);
     QCOMPARE(ui::backColor(*d), QColor(40, 183, 51));
     // The themes recolour an open dialog.
     f.form->blu_Click();
@@ -167,20 +167,20 @@ void TestForm6::backColourAndLifecycle() {
 
     type(d->findChild<QLineEdit*>("Text1"), QStringLiteral("abc"));
     type(d->findChild<QLineEdit*>("Text2"), QStringLiteral("xyz"));
-    QPointer<Form6> first = d;
+    QPointer<FindReplaceWindow> first = d;
     QVERIFY(d->close());
     QTRY_VERIFY(first.isNull());
 
     // Opened again: a new window with empty boxes and the editor's colour of now.
     f.form->setBackColor(QColor(1, 2, 3));
-    Form6* again = openDialog(f);
+    FindReplaceWindow* again = openDialog(f);
     QVERIFY(again);
     QCOMPARE(ui::backColor(*again), QColor(1, 2, 3));
     QVERIFY(again->findChild<QLineEdit*>("Text1")->text().isEmpty());
     QVERIFY(again->findChild<QLineEdit*>("Text2")->text().isEmpty());
 }
 
-void TestForm6::commands_data() {
+void TestFindReplaceWindow::commands_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("find");
     QTest::addColumn<QString>("replace");
@@ -285,7 +285,7 @@ void TestForm6::commands_data() {
         << "y" << 1 << 1 << "A" << QByteArray("abc") << 1 << 1 << none << false;
 }
 
-void TestForm6::commands() {
+void TestFindReplaceWindow::commands() {
     QFETCH(QByteArray, text);
     QFETCH(QString, find);
     QFETCH(QString, replace);
@@ -306,7 +306,7 @@ void TestForm6::commands() {
     QWidget* elsewhere = f.child("Cmd3");
     elsewhere->setFocus();
 
-    Form6* d = openDialog(f);
+    FindReplaceWindow* d = openDialog(f);
     QVERIFY(d);
     type(d->findChild<QLineEdit*>("Text1"), find);
     type(d->findChild<QLineEdit*>("Text2"), replace);
@@ -334,20 +334,20 @@ void TestForm6::commands() {
     QVERIFY(d->isVisible());
 }
 
-void TestForm6::undoTakesBackOneStep_data() {
+void TestFindReplaceWindow::undoTakesBackOneStep_data() {
     QTest::addColumn<QString>("clicks");
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("Replace") << "FR" << QByteArray("b a\r\na a");
     QTest::newRow("Replace All") << "A" << QByteArray("b b\r\nb b");
 }
 
-void TestForm6::undoTakesBackOneStep() {
+void TestFindReplaceWindow::undoTakesBackOneStep() {
     QFETCH(QString, clicks);
     QFETCH(QByteArray, after);
     EditorFixture f;
     const std::string before = "a a\r\na a";
     f.buffer().setText(before);
-    Form6* d = openDialog(f);
+    FindReplaceWindow* d = openDialog(f);
     type(d->findChild<QLineEdit*>("Text1"), QStringLiteral("a"));
     type(d->findChild<QLineEdit*>("Text2"), QStringLiteral("b"));
     for (QChar c : clicks)
@@ -357,7 +357,7 @@ void TestForm6::undoTakesBackOneStep() {
     QCOMPARE(f.buffer().text(), before);
 }
 
-void TestForm6::replaceAllOnALargeDocument() {
+void TestFindReplaceWindow::replaceAllOnALargeDocument() {
     // Many lines and many occurrences, some formed by a replacement with the text behind it:
     // the dialog hands the whole result to the editor in one piece.
     std::string text;
@@ -370,7 +370,7 @@ void TestForm6::replaceAllOnALargeDocument() {
     }
     EditorFixture f;
     f.buffer().setText(text);
-    Form6* d = openDialog(f);
+    FindReplaceWindow* d = openDialog(f);
     type(d->findChild<QLineEdit*>("Text1"), QStringLiteral("ab"));
     type(d->findChild<QLineEdit*>("Text2"), QStringLiteral("xa"));
     click(d, "Command4");
@@ -379,5 +379,5 @@ void TestForm6::replaceAllOnALargeDocument() {
     QCOMPARE(messageTexts(f), (QStringList{kBeep, kFinished}));
 }
 
-QTEST_MAIN(TestForm6)
-#include "tst_form6.moc"
+QTEST_MAIN(TestFindReplaceWindow)
+#include "tst_find_replace_window.moc"

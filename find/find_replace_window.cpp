@@ -1,20 +1,19 @@
-#include "find/form6.h"
+#include "find/find_replace_window.h"
 
 #include "app/app_context.h"
-#include "app/form1.h"
-#include "editor/cp1252.h"
 #include "editor/display_glyphs.h"
+#include "editor/editor_buffer.h"
 #include "find/search.h"
+#include "text/cp1252.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/twips.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace vextil {
 
@@ -28,31 +27,12 @@ constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint
                                    Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-ui::ColourFrame* makeFrame(QWidget* parent, const char* name, const QString& caption,
-                           const QRect& geometry, const QColor& back) {
-    auto* f = new ui::ColourFrame(caption, parent);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(geometry);
-    f->setFont(ui::designFont(FontKind::Fixed, 9));
-    f->setBackColor(back);
-    return f;
-}
-
 QLineEdit* makeBox(QWidget* frame, const char* name) {
     auto* box = new QLineEdit(frame);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(twipRect(240, 240, 2655, 285));
     box->setFont(ui::designFont(FontKind::Fixed, 9));
     return box;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, double top,
-                        const QString& tip) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(twipRect(3600, top, 975, 255));
-    b->setToolTip(tip);
-    return b;
 }
 
 // The bytes a box's text stands for. Text copied from the editor arrives either as the glyphs
@@ -76,7 +56,7 @@ std::string boxBytes(const QString& text) {
 
 } // namespace
 
-Form6::Form6(AppContext& ctx)
+FindReplaceWindow::FindReplaceWindow(AppContext& ctx)
     : QWidget(nullptr, kFlags)
     , ctx_(ctx)
     , beep_(&QApplication::beep) {
@@ -84,44 +64,46 @@ Form6::Form6(AppContext& ctx)
     setWindowTitle(QStringLiteral("Trawlen"));
     setWindowIcon(ui::appIcon());
 
-    QWidget* frame1 = makeFrame(this, "Frame1", QStringLiteral("Find What?"),
-                                twipRect(120, 120, 3135, 615), QColor(128, 255, 128));
+    const QFont fixed = ui::designFont(FontKind::Fixed, 9);
+    QWidget* frame1 = ui::makeFrame(this, "Frame1", QStringLiteral("Find What?"),
+                                    twipRect(120, 120, 3135, 615), QColor(128, 255, 128), fixed);
     text1_ = makeBox(frame1, "Text1");
-    QWidget* frame2 = makeFrame(this, "Frame2", QStringLiteral("Replace With?"),
-                                twipRect(120, 840, 3135, 615), QColor(0, 192, 0));
+    QWidget* frame2 = ui::makeFrame(this, "Frame2", QStringLiteral("Replace With?"),
+                                    twipRect(120, 840, 3135, 615), QColor(0, 192, 0), fixed);
     text2_ = makeBox(frame2, "Text2");
 
-    connect(makeButton(this, "Command1", QStringLiteral("Find"), 120,
-                       QStringLiteral("Search Vextil-Edit window for text in \"Find What?\" box.")),
-            &QPushButton::clicked, this, &Form6::Command1_Click);
-    connect(makeButton(this, "Command2", QStringLiteral("Find Next"), 480,
-                       QStringLiteral("Search Vextil-Edit window for next occurance of text in "
-                                      "\"Find What?\" box.")),
-            &QPushButton::clicked, this, &Form6::Command2_Click);
-    connect(makeButton(this, "Command3", QStringLiteral("Replace"), 840,
-                       QStringLiteral("Replace hilighted text in Vextil-Edit window with text in "
-                                      "\"Replace With?\" box.")),
-            &QPushButton::clicked, this, &Form6::Command3_Click);
-    connect(makeButton(this, "Command4", QStringLiteral("Replace All"), 1200,
-                       QStringLiteral("Within Vextil-Edit text, replaces ALL occurances of \"Find "
-                                      "What?\" text with \"Replace With?\" text.")),
-            &QPushButton::clicked, this, &Form6::Command4_Click);
+    const ui::ButtonRow<FindReplaceWindow> rows[] = {
+        {"Command1", QStringLiteral("Find"), twipRect(3600, 120, 975, 255),
+         QStringLiteral("Search Vextil-Edit window for text in \"Find What?\" box."),
+         &FindReplaceWindow::Command1_Click},
+        {"Command2", QStringLiteral("Find Next"), twipRect(3600, 480, 975, 255),
+         QStringLiteral("Search Vextil-Edit window for next occurance of text in "
+                        "\"Find What?\" box."),
+         &FindReplaceWindow::Command2_Click},
+        {"Command3", QStringLiteral("Replace"), twipRect(3600, 840, 975, 255),
+         QStringLiteral("Replace hilighted text in Vextil-Edit window with text in "
+                        "\"Replace With?\" box."),
+         &FindReplaceWindow::Command3_Click},
+        {"Command4", QStringLiteral("Replace All"), twipRect(3600, 1200, 975, 255),
+         QStringLiteral("Within Vextil-Edit text, replaces ALL occurances of \"Find "
+                        "What?\" text with \"Replace With?\" text."),
+         &FindReplaceWindow::Command4_Click},
+    };
+    for (const auto& row : rows)
+        connect(ui::makeButton(this, row.name, row.caption, row.geometry, row.tip),
+                &QPushButton::clicked, this, row.handler);
 
     place();
     Form_Load();
 }
 
-void Form6::place() {
+void FindReplaceWindow::place() {
     const QSize frame = frameGeometry().size() - geometry().size();
     setFixedSize(ui::twipSize(4710, 1650) - frame);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    ui::centreOnScreen(*this);
 }
 
-void Form6::showEvent(QShowEvent* event) {
+void FindReplaceWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
@@ -129,36 +111,36 @@ void Form6::showEvent(QShowEvent* event) {
     }
 }
 
-void Form6::setBackColor(const QColor& c) {
+void FindReplaceWindow::setBackColor(const QColor& c) {
     ui::setBackColor(*this, c);
 }
 
-void Form6::setBeep(std::function<void()> beep) {
+void FindReplaceWindow::setBeep(std::function<void()> beep) {
     beep_ = std::move(beep);
 }
 
-void Form6::Form_Load() {
-    if (ctx_.editor)
-        setBackColor(ctx_.editor->backColor());
+void FindReplaceWindow::Form_Load() {
+    if (ctx_.hasEditor())
+        setBackColor(ctx_.editorColour());
 }
 
-std::string Form6::findWhat() const {
+std::string FindReplaceWindow::findWhat() const {
     return boxBytes(text1_->text());
 }
 
-std::string Form6::replaceWith() const {
+std::string FindReplaceWindow::replaceWith() const {
     return boxBytes(text2_->text());
 }
 
-void Form6::selectInEditor(std::int64_t position, std::size_t length) {
-    EditorBuffer& doc = ctx_.editor->buffer();
+void FindReplaceWindow::selectInEditor(std::int64_t position, std::size_t length) {
+    EditorBuffer& doc = ctx_.document();
     doc.setSelStart(position - 1);
     doc.setSelLength(static_cast<std::int64_t>(length));
 }
 
-void Form6::Command1_Click() {
+void FindReplaceWindow::Command1_Click() {
     const std::string f = findWhat();
-    const std::int64_t p = search::findFirst(ctx_.editor->buffer().text(), f);
+    const std::int64_t p = search::findFirst(ctx_.document().text(), f);
     if (p == 0) {
         ui::inform(this, QStringLiteral("Specified text was not found."));
         return;
@@ -166,8 +148,8 @@ void Form6::Command1_Click() {
     selectInEditor(p, f.size());
 }
 
-void Form6::Command2_Click() {
-    EditorBuffer& doc = ctx_.editor->buffer();
+void FindReplaceWindow::Command2_Click() {
+    EditorBuffer& doc = ctx_.document();
     const std::string f = findWhat();
     const std::int64_t p = search::findNext(doc.text(), f, doc.selStart());
     if (p == 0) {
@@ -177,8 +159,8 @@ void Form6::Command2_Click() {
     selectInEditor(p, f.size());
 }
 
-void Form6::Command3_Click() {
-    EditorBuffer& doc = ctx_.editor->buffer();
+void FindReplaceWindow::Command3_Click() {
+    EditorBuffer& doc = ctx_.document();
     const std::string f = findWhat();
     const std::string r = replaceWith();
     const std::string t = doc.text();
@@ -199,8 +181,8 @@ void Form6::Command3_Click() {
     selectInEditor(p, f.size());
 }
 
-void Form6::Command4_Click() {
-    EditorBuffer& doc = ctx_.editor->buffer();
+void FindReplaceWindow::Command4_Click() {
+    EditorBuffer& doc = ctx_.document();
     const std::optional<std::string> result =
         search::replaceAll(doc.text(), findWhat(), replaceWith());
     if (!result)

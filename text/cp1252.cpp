@@ -1,4 +1,4 @@
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "files/form5.h"
+#include "files/settings_dialog.h"
 #include "support/editor_fixture.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
@@ -21,14 +21,14 @@ const QString kLengthMessage = QStringLiteral("Nick and channel names must be 1 
 
 } // namespace
 
-class TestForm5 : public QObject {
+class TestSettingsDialog : public QObject {
     Q_OBJECT
 
     std::unique_ptr<EditorFixture> f;
-    QPointer<Form5> dialog;
+    QPointer<SettingsDialog> dialog;
 
     // Opens the dialog as the user does, from Options > Settings, and waits until it is active.
-    Form5* open() {
+    SettingsDialog* open() {
         f->form->findChild<QAction*>(QStringLiteral("inis"))->trigger();
         dialog = f->ctx->existingSettingsDialog();
         if (dialog && !QTest::qWaitForWindowActive(dialog.data()))
@@ -312,7 +312,7 @@ private Q_SLOTS:
 
     void reopeningReplacesTheOpenDialog() {
         QVERIFY(open());
-        QPointer<Form5> first = dialog;
+        QPointer<SettingsDialog> first = dialog;
         type("Text1", "Bob");
         QVERIFY(open());
         QVERIFY(dialog != first);
@@ -322,5 +322,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestForm5)
-#include "tst_form5.moc"
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settings_dialog.moc"

@@ -1,7 +1,7 @@
-#include "app/form1.h"
+#include "app/editor_window.h"
 
 #include "editor/colour_boxes.h"
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 #include "ui/click_box.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
@@ -36,7 +36,7 @@ ui::ClickBox* makeBox(QWidget* parent, const QString& name, const QRect& geometr
 
 } // namespace
 
-void Form1::buildColourBoxes() {
+void EditorWindow::buildColourBoxes() {
     auto* frame3 = client_->findChild<QGroupBox*>(QStringLiteral("Frame3"));
 
     // The window's font in full: a font set only in part would take the rest from the frame.
@@ -67,16 +67,17 @@ void Form1::buildColourBoxes() {
         QRect geometry;
         QFont font;
         bool readOnly;
-        void (Form1::*handler)();
+        void (EditorWindow::*handler)();
     };
     const Place places[] = {
         {FormatBox::Bold, client_, twipRect(6960, 480, 255, 315),
-         ui::designFont(FontKind::SansSerif, 8.25, true), false, &Form1::B_Click},
+         ui::designFont(FontKind::SansSerif, 8.25, true), false, &EditorWindow::B_Click},
         {FormatBox::Underline, client_, twipRect(6960, 840, 255, 315),
-         ui::designFont(FontKind::SansSerif, 8.25, false, true), false, &Form1::U_Click},
+         ui::designFont(FontKind::SansSerif, 8.25, false, true), false, &EditorWindow::U_Click},
         {FormatBox::Reverse, frame3, twipRect(480, 720, 255, 315), windowFont, true,
-         &Form1::S_Click},
-        {FormatBox::Plain, frame3, twipRect(480, 360, 255, 315), windowFont, true, &Form1::P_Click},
+         &EditorWindow::S_Click},
+        {FormatBox::Plain, frame3, twipRect(480, 360, 255, 315), windowFont, true,
+         &EditorWindow::P_Click},
     };
     for (const Place& p : places) {
         const colours::FormatRow& row = colours::formatRow(p.box);
@@ -91,13 +92,13 @@ void Form1::buildColourBoxes() {
     }
 }
 
-void Form1::Tn_Click(int n) {
+void EditorWindow::Tn_Click(int n) {
     // The pending background goes with every text colour until it is changed or reset.
     buffer().insertAtSelection(colours::colourCodeSnippet(n, cp1252::encode(text2_->text())));
     buffer().focus();
 }
 
-void Form1::Bn_Click(int n) {
+void EditorWindow::Bn_Click(int n) {
     const colours::ColourRow* row = colours::colourRow(n);
     if (!row)
         return;
@@ -107,27 +108,27 @@ void Form1::Bn_Click(int n) {
     text2_->setText(QString::fromLatin1(row->suffix.data(), row->suffix.size()));
 }
 
-void Form1::B_Click() {
+void EditorWindow::B_Click() {
     buffer().insertAtSelection(colours::formatSnippet(FormatBox::Bold));
     buffer().focus();
 }
 
-void Form1::U_Click() {
+void EditorWindow::U_Click() {
     buffer().insertAtSelection(colours::formatSnippet(FormatBox::Underline));
     buffer().focus();
 }
 
-void Form1::S_Click() {
+void EditorWindow::S_Click() {
     buffer().insertAtSelection(colours::formatSnippet(FormatBox::Reverse));
     buffer().focus();
 }
 
-void Form1::P_Click() {
+void EditorWindow::P_Click() {
     buffer().insertAtSelection(colours::formatSnippet(FormatBox::Plain));
     buffer().focus();
 }
 
-void Form1::Command2_Click() {
+void EditorWindow::Command2_Click() {
     ui::setBackColor(*frame2_, toQColor(colours::kNoBackgroundFrame));
     text2_->clear();
     buffer().focus();

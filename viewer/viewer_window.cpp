@@ -1,16 +1,15 @@
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 #include "app/app_context.h"
-#include "app/form1.h"
 #include "editor/byte_text_edit.h"
 #include "files/settings_record.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/twips.h"
 #include "viewer/cell_grid_widget.h"
 #include "viewer/line_view.h"
-#include "viewer/painter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,16 +24,6 @@ using ui::FontKind;
 using ui::twipRect;
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, double left,
-                        const QString& tip) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(twipRect(left, 0, 975, 255));
-    b->setFont(ui::designFont(FontKind::SansSerif, 8.25));
-    b->setToolTip(tip);
-    return b;
-}
 
 QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption, double left,
                         const QString& tip) {
@@ -54,25 +43,29 @@ void keepOwnWindowColour(QWidget& w) {
 
 } // namespace
 
-Form4::Form4(AppContext& ctx)
+ViewerWindow::ViewerWindow(AppContext& ctx)
     : ctx_(ctx) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Vextil-Pelura"));
     setWindowIcon(ui::appIcon());
     setFont(ui::designFont(FontKind::Fixed, 9));
 
-    connect(makeButton(this, "Command1", QStringLiteral("IRC View"), 600,
-                       QStringLiteral("Show appearance as if through color capable IRC client")),
-            &QPushButton::clicked, this, &Form4::Command1_Click);
-    connect(makeButton(this, "Command4", QStringLiteral("Revert"), 2160,
-                       QStringLiteral("Revert to lines in Vextil-Edit window")),
-            &QPushButton::clicked, this, &Form4::Command4_Click);
-    connect(makeButton(this, "Command3", QStringLiteral("Refresh"), 3720,
-                       QStringLiteral("Redraws Pelura with modified lines")),
-            &QPushButton::clicked, this, &Form4::Command3_Click);
-    connect(makeButton(this, "Command2", QStringLiteral("Modify File"), 5280,
-                       QStringLiteral("Appends current text to Vextil-Edit text")),
-            &QPushButton::clicked, this, &Form4::Command2_Click);
+    const ui::ButtonRow<ViewerWindow> rows[] = {
+        {"Command1", QStringLiteral("IRC View"), twipRect(600, 0, 975, 255),
+         QStringLiteral("Show appearance as if through color capable IRC client"),
+         &ViewerWindow::Command1_Click},
+        {"Command4", QStringLiteral("Revert"), twipRect(2160, 0, 975, 255),
+         QStringLiteral("Revert to lines in Vextil-Edit window"), &ViewerWindow::Command4_Click},
+        {"Command3", QStringLiteral("Refresh"), twipRect(3720, 0, 975, 255),
+         QStringLiteral("Redraws Pelura with modified lines"), &ViewerWindow::Command3_Click},
+        {"Command2", QStringLiteral("Modify File"), twipRect(5280, 0, 975, 255),
+         QStringLiteral("Appends current text to Vextil-Edit text"), &ViewerWindow::Command2_Click},
+    };
+    for (const auto& row : rows) {
+        QPushButton* b = ui::makeButton(this, row.name, row.caption, row.geometry, row.tip);
+        b->setFont(ui::designFont(FontKind::SansSerif, 8.25));
+        connect(b, &QPushButton::clicked, this, row.handler);
+    }
 
     check2_ = makeCheckBox(this, "Check2", QStringLiteral("Drag"), 7080,
                            QStringLiteral("When checked, the \"Refresh\" method simulates IRC "
@@ -80,7 +73,7 @@ Form4::Form4(AppContext& ctx)
     check1_ = makeCheckBox(this, "Check1", QStringLiteral("Grid"), 8520,
                            QStringLiteral("Show grid mask for each character"));
     // toggled, not clicked: setting the box from code runs the Grid command too.
-    connect(check1_, &QCheckBox::toggled, this, &Form4::Check1_Click);
+    connect(check1_, &QCheckBox::toggled, this, &ViewerWindow::Check1_Click);
 
     text1_ = new ByteTextEdit(this);
     text1_->setObjectName(QStringLiteral("Text1"));
@@ -103,34 +96,30 @@ Form4::Form4(AppContext& ctx)
     Form_Load();
 }
 
-Form4::~Form4() {
+ViewerWindow::~ViewerWindow() {
     // The grid widget goes before the cells it shows.
     delete fg_;
 }
 
-void Form4::setBackColor(const QColor& c) {
+void ViewerWindow::setBackColor(const QColor& c) {
     ui::setBackColor(*this, c);
 }
 
-void Form4::clearGrid() {
+void ViewerWindow::clearGrid() {
     state_.FG.clear();
 }
 
-void Form4::setGridChecked(bool checked) {
+void ViewerWindow::setGridChecked(bool checked) {
     check1_->setChecked(checked);
 }
 
-void Form4::PaintShapes(std::string_view afterCode, int codePos, int nextCodePos, int lineNo) {
-    vextil::PaintShapes(state_, *this, afterCode, codePos, nextCodePos, lineNo);
-}
-
-void Form4::Form_Load() {
+void ViewerWindow::Form_Load() {
     fg_->setColumnWidth(ui::twips(176));
     fg_->setRowHeight(ui::twips(290));
     check1_->setChecked(ctx_.settings.showGrid == 1.0f);
 }
 
-void Form4::Form_Resize() {
+void ViewerWindow::Form_Resize() {
     // A minimised window has no client area.
     const QSize client = isMinimized() ? QSize(0, 0) : size();
     const QPoint offset = fg_->pos();
@@ -140,57 +129,57 @@ void Form4::Form_Resize() {
                 h < 0 ? 0 : static_cast<int>(std::lround(h)));
 }
 
-void Form4::Check1_Click() {
+void ViewerWindow::Check1_Click() {
     const bool on = check1_->isChecked();
     fg_->setGridLines(on ? 1 : 0);
     ctx_.settings.showGrid = on ? 1.0f : 0.0f;
 }
 
-void Form4::Command1_Click() {
+void ViewerWindow::Command1_Click() {
     IrcView(state_, *this, text1Buffer_->text());
 }
 
-void Form4::Command2_Click() {
+void ViewerWindow::Command2_Click() {
     // One step that Undo in the editor can take back, so that a mistaken overwrite of the
     // document is not final.
-    if (ctx_.editor)
-        ctx_.editor->buffer().replaceText(text1Buffer_->text());
+    if (ctx_.hasEditor())
+        ctx_.document().replaceText(text1Buffer_->text());
     clearGrid();
 }
 
-void Form4::Command3_Click() {
+void ViewerWindow::Command3_Click() {
     RefreshView(state_, *this, text1Buffer_->text());
 }
 
-void Form4::Command4_Click() {
-    if (ctx_.editor)
-        text1Buffer_->setText(ctx_.editor->buffer().text());
+void ViewerWindow::Command4_Click() {
+    if (ctx_.hasEditor())
+        text1Buffer_->setText(ctx_.document().text());
 }
 
-void Form4::resizeEvent(QResizeEvent* event) {
+void ViewerWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Form_Resize();
 }
 
-void Form4::changeEvent(QEvent* event) {
+void ViewerWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
 }
 
-void Form4::message(const std::string& text) {
+void ViewerWindow::message(const std::string& text) {
     ui::inform(this, QString::fromLatin1(text));
 }
 
-bool Form4::dragChecked() const {
+bool ViewerWindow::dragChecked() const {
     return check2_->isChecked();
 }
 
-void Form4::setGridVisible(bool visible) {
+void ViewerWindow::setGridVisible(bool visible) {
     fg_->setVisible(visible);
 }
 
-const SettingsRecord& Form4::settings() const {
+const SettingsRecord& ViewerWindow::settings() const {
     return ctx_.settings;
 }
 

@@ -10,10 +10,10 @@ namespace vextil {
 
 // The start-up splash: no title bar, a thin border, not in the taskbar, takes no input. A
 // picture drawn at run time covers its red background, and seven coloured circles lie over it.
-class Form2 : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    Form2();
+    SplashWindow();
 
     // The circles of the control array Shape1, in twips of the client area.
     struct ShapeDesign {

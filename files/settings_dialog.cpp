@@ -1,10 +1,10 @@
-#include "files/form5.h"
+#include "files/settings_dialog.h"
 
 #include "app/app_context.h"
-#include "app/form1.h"
-#include "editor/cp1252.h"
 #include "files/settings_names.h"
+#include "text/cp1252.h"
 #include "ui/colours.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/twips.h"
 
@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 #include <array>
@@ -28,11 +27,8 @@ namespace {
 QLineEdit* makeNameBox(const char* frameName, const QString& caption, double top,
                        const QColor& back, const char* boxName, const QString& tip,
                        QWidget* window) {
-    auto* frame = new ui::ColourFrame(caption, window);
-    frame->setObjectName(QLatin1String(frameName));
-    frame->setGeometry(twipRect(120, top, 2055, 615));
-    frame->setFont(ui::designFont(FontKind::SansSerif, 8.25, true));
-    frame->setBackColor(back);
+    QWidget* frame = ui::makeFrame(window, frameName, caption, twipRect(120, top, 2055, 615), back,
+                                   ui::designFont(FontKind::SansSerif, 8.25, true));
 
     auto* box = new QLineEdit(frame);
     box->setObjectName(QLatin1String(boxName));
@@ -43,19 +39,9 @@ QLineEdit* makeNameBox(const char* frameName, const QString& caption, double top
     return box;
 }
 
-QPushButton* makeButton(const char* name, const QString& caption, double top, const QString& tip,
-                        QWidget* window) {
-    auto* b = new QPushButton(caption, window);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(twipRect(2520, top, 615, 255));
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
-Form5::Form5(AppContext& ctx)
+SettingsDialog::SettingsDialog(AppContext& ctx)
     : ctx_(ctx) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Vextil-Settings"));
@@ -72,47 +58,48 @@ Form5::Form5(AppContext& ctx)
     text3_ = makeNameBox("Frame3", QStringLiteral("Channel Name"), 1200, QColor(0, 255, 0), "Text3",
                          QStringLiteral("Enter a new sample channel name"), this);
 
-    connect(makeButton("Command1", QStringLiteral("OK"), 120,
-                       QStringLiteral("Save settings and return to Vextil-Edit"), this),
-            &QPushButton::clicked, this, &Form5::Command1_Click);
-    connect(makeButton("Command2", QStringLiteral("Cancel"), 600,
-                       QStringLiteral("Close without changing settings"), this),
-            &QPushButton::clicked, this, &Form5::Command2_Click);
-    connect(makeButton("Command3", QStringLiteral("Reset"), 1080,
-                       QStringLiteral("Revert to previously saved settings"), this),
-            &QPushButton::clicked, this, &Form5::Command3_Click);
-    connect(makeButton("Command4", QStringLiteral("Clr All"), 1560,
-                       QStringLiteral("Clear all fields"), this),
-            &QPushButton::clicked, this, &Form5::Command4_Click);
+    const ui::ButtonRow<SettingsDialog> rows[] = {
+        {"Command1", QStringLiteral("OK"), twipRect(2520, 120, 615, 255),
+         QStringLiteral("Save settings and return to Vextil-Edit"),
+         &SettingsDialog::Command1_Click},
+        {"Command2", QStringLiteral("Cancel"), twipRect(2520, 600, 615, 255),
+         QStringLiteral("Close without changing settings"), &SettingsDialog::Command2_Click},
+        {"Command3", QStringLiteral("Reset"), twipRect(2520, 1080, 615, 255),
+         QStringLiteral("Revert to previously saved settings"), &SettingsDialog::Command3_Click},
+        {"Command4", QStringLiteral("Clr All"), twipRect(2520, 1560, 615, 255),
+         QStringLiteral("Clear all fields"), &SettingsDialog::Command4_Click},
+    };
+    for (const auto& row : rows) {
+        QPushButton* b = ui::makeButton(this, row.name, row.caption, row.geometry, row.tip);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, row.handler);
+    }
 
     // The window system's frame is known once the native window exists; the design size is the
     // outer one, frame included.
     create();
     ui::setOuterSize(*this, 3315, 1920);
     setFixedSize(size());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    ui::centreOnScreen(*this);
 
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form5::focusWindowChanged);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &SettingsDialog::focusWindowChanged);
     Form_Load();
 }
 
-void Form5::Form_Load() {
-    if (ctx_.editor)
-        ui::setBackColor(*this, ctx_.editor->backColor());
+void SettingsDialog::Form_Load() {
+    if (ctx_.hasEditor())
+        ui::setBackColor(*this, ctx_.editorColour());
     showRecord();
 }
 
-void Form5::showRecord() {
+void SettingsDialog::showRecord() {
     text1_->setText(cp1252::decode(ctx_.settings.myNick));
     text2_->setText(cp1252::decode(ctx_.settings.azNick));
     text3_->setText(cp1252::decode(ctx_.settings.channel));
 }
 
-void Form5::Command1_Click() {
+void SettingsDialog::Command1_Click() {
     const std::array<QLineEdit*, 3> boxes = {text1_, text2_, text3_};
     std::array<std::optional<std::string>, 3> centred;
     bool allFit = true;
@@ -134,23 +121,23 @@ void Form5::Command1_Click() {
     close();
 }
 
-void Form5::Command2_Click() {
+void SettingsDialog::Command2_Click() {
     showRecord();
     close();
 }
 
-void Form5::Command3_Click() {
+void SettingsDialog::Command3_Click() {
     showRecord();
 }
 
-void Form5::Command4_Click() {
+void SettingsDialog::Command4_Click() {
     text1_->clear();
     text2_->clear();
     text3_->clear();
     text1_->setFocus(Qt::OtherFocusReason);
 }
 
-bool Form5::owns(QWindow* window) const {
+bool SettingsDialog::owns(QWindow* window) const {
     for (QWindow* w = window; w; w = w->transientParent()) {
         if (w == windowHandle())
             return true;
@@ -166,7 +153,7 @@ bool Form5::owns(QWindow* window) const {
     return false;
 }
 
-void Form5::focusWindowChanged(QWindow* now) {
+void SettingsDialog::focusWindowChanged(QWindow* now) {
     if (!now || !isVisible())
         return; // another program took the focus, or the dialog is already going
     if (owns(now)) {

@@ -1,4 +1,4 @@
-#include "ui/form2_splash.h"
+#include "ui/splash_window.h"
 
 #include "ui/twips.h"
 
@@ -89,21 +89,19 @@ void drawShadeRun(QPainter& p, QPointF at, qreal cell, const QColor& c, bool fad
     }
 }
 
-QPixmap drawPicture(QSize size) {
-    const qreal w = size.width(), h = size.height();
-    QPixmap pm(size);
-    pm.fill(QColor(255, 0, 0));
-    QPainter p(&pm);
-
-    // The dark window of a chat client inside a red rim.
+// The dark window of a chat client inside a red rim; gives the panel's rectangle.
+QRectF drawPanel(QPainter& p, qreal w, qreal h) {
     const qreal rim = std::max<qreal>(3, w / 90);
     const QRectF panel(rim, rim, w - 2 * rim, h - 2 * rim);
     QLinearGradient bg(panel.topLeft(), panel.bottomLeft());
     bg.setColorAt(0, QColor(12, 12, 40));
     bg.setColorAt(1, QColor(36, 8, 44));
     p.fillRect(panel, bg);
+    return panel;
+}
 
-    // The channel bar.
+// The channel bar along the panel's top; gives its rectangle.
+QRectF drawChannelBar(QPainter& p, const QRectF& panel, qreal w, qreal h) {
     const qreal barH = h * 0.12;
     const QRectF bar(panel.left(), panel.top(), panel.width(), barH);
     p.fillRect(bar, QColor(0, 0, 128));
@@ -115,8 +113,11 @@ QPixmap drawPicture(QSize size) {
     p.setPen(QColor(192, 192, 192));
     p.drawText(bar.adjusted(0, 0, -w * 0.04, 0), Qt::AlignVCenter | Qt::AlignRight,
                QStringLiteral("[+nt] text art"));
+    return bar;
+}
 
-    // The banner in blocks, one IRC colour per letter.
+// The banner in blocks under the bar, one IRC colour per letter; gives its bottom edge.
+qreal drawBanner(QPainter& p, const QRectF& panel, const QRectF& bar, qreal w, qreal h) {
     const Glyph* word[] = {&kV, &kE, &kX, &kT, &kI, &kL, &k3, &k2};
     const QColor letterColours[] = {
         kIrc[4], kIrc[7], kIrc[8], kIrc[9], kIrc[11], QColor(64, 128, 255), kIrc[13], kIrc[0]};
@@ -136,9 +137,11 @@ QPixmap drawPicture(QSize size) {
             }
         }
     }
-    const qreal bannerBottom = origin.y() + 7 * cell;
+    return origin.y() + 7 * cell;
+}
 
-    // A lace line under the banner and the program's purpose.
+// A lace line under the banner with shaded runs either side, and the program's purpose.
+void drawTagLines(QPainter& p, const QRectF& panel, qreal bannerBottom, qreal w, qreal h) {
     const qreal small = h * 0.075;
     p.setFont(pictureFont(static_cast<int>(small), true));
     const QString lace = QStringLiteral("\u00BA\u00AB..\u00BB\u00BA0\u00BA\u00AB..\u00BB\u00BA");
@@ -149,26 +152,40 @@ QPixmap drawPicture(QSize size) {
     p.setPen(QColor(255, 255, 255));
     p.drawText(tagRow, Qt::AlignCenter, QStringLiteral("IRC text-art editor"));
 
-    // Shaded runs either side of the lace, fading towards the text.
+    // The runs fade towards the text.
     const qreal shade = std::max<qreal>(2, std::round(small * 0.45));
     const qreal runY = laceRow.center().y() - shade;
     drawShadeRun(p, QPointF(panel.left() + w * 0.07, runY), shade, kIrc[10], true);
     drawShadeRun(p, QPointF(panel.right() - w * 0.07 - 4 * shade, runY), shade, kIrc[10], false);
+}
 
-    // The sixteen colour numbers as a row of blocks along the bottom.
+// The sixteen colour numbers as a row of blocks along the bottom.
+void drawSwatches(QPainter& p, const QRectF& panel, qreal w) {
     const qreal swatch = std::floor((panel.width() - w * 0.2) / 16);
     const QPointF barOrigin(std::round((w - 16 * swatch) / 2),
                             std::round(panel.bottom() - swatch * 1.9));
     for (int n = 0; n < 16; ++n)
         drawBlock(p, QRectF(barOrigin + QPointF(n * swatch, 0), QSizeF(swatch - 1, swatch - 1)),
                   kIrc[n]);
+}
+
+QPixmap drawPicture(QSize size) {
+    const qreal w = size.width(), h = size.height();
+    QPixmap pm(size);
+    pm.fill(QColor(255, 0, 0));
+    QPainter p(&pm);
+    const QRectF panel = drawPanel(p, w, h);
+    const QRectF bar = drawChannelBar(p, panel, w, h);
+    const qreal bannerBottom = drawBanner(p, panel, bar, w, h);
+    drawTagLines(p, panel, bannerBottom, w, h);
+    drawSwatches(p, panel, w);
     p.end();
     return pm;
 }
 
 } // namespace
 
-const std::array<Form2::ShapeDesign, 7>& Form2::shape1Design() {
+const std::array<SplashWindow::ShapeDesign, 7>& SplashWindow::shape1Design() {
     static const std::array<ShapeDesign, 7> design = {{
         {QColor(0, 255, 255), 4920, 2280, 255, 255},
         {QColor(237, 255, 11), 240, 2400, 255, 255},
@@ -181,7 +198,7 @@ const std::array<Form2::ShapeDesign, 7>& Form2::shape1Design() {
     return design;
 }
 
-Form2::Form2()
+SplashWindow::SplashWindow()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form2"));
     // Painted once here; paintEvent only copies it, so it survives every repaint.
@@ -196,7 +213,7 @@ Form2::Form2()
     setEnabled(false);
 }
 
-void Form2::paintEvent(QPaintEvent*) {
+void SplashWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The window's own red, where the picture does not reach.
     p.fillRect(rect(), QColor(255, 0, 0));

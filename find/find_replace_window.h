@@ -13,10 +13,10 @@ class AppContext;
 
 // The find/replace window, "Trawlen". It keeps no search state: each click reads the search
 // text, the replacement and the editor's text and selection afresh.
-class Form6 : public QWidget {
+class FindReplaceWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form6(AppContext& ctx);
+    explicit FindReplaceWindow(AppContext& ctx);
     void setBackColor(const QColor& c);
 
     void Form_Load();

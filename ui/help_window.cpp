@@ -1,6 +1,6 @@
-#include "ui/form3_help.h"
+#include "ui/help_window.h"
 
-#include "editor/cp1252.h"
+#include "text/cp1252.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/help_text.h"
@@ -21,7 +21,7 @@ constexpr Qt::WindowFlags kFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::Wind
 
 } // namespace
 
-Form3::Form3()
+HelpWindow::HelpWindow()
     : QWidget(nullptr, kFlags)
     , text1_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("Form3"));
@@ -51,7 +51,7 @@ Form3::Form3()
         cp1252::decode(helpText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
-void Form3::setBackColor(const QColor& c) {
+void HelpWindow::setBackColor(const QColor& c) {
     ui::setBackColor(*this, c);
 }
 

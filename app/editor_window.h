@@ -8,7 +8,6 @@
 #include <memory>
 
 class QCheckBox;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QMenu;
@@ -21,21 +20,21 @@ class ByteTextEdit;
 struct MenuItem;
 namespace ui {
 class ClickBox;
-}
+class ColourFrame;
+} // namespace ui
 
 // The editor window, "Vextil-Edit": the document text box rtb1 under the band of colour,
 // format and file controls. Its handlers are spread over files named for what they do:
-// app/form1.cpp (start-up, layout, window commands), editor/colour_box_handlers.cpp,
-// editor/insert_menus.cpp and files/document_commands.cpp.
-class Form1 : public QMainWindow {
+// app/editor_window.cpp (start-up, layout, window commands), app/editor_colour_boxes.cpp,
+// app/editor_insert_menus.cpp and app/editor_document_commands.cpp.
+class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Form1(AppContext& ctx);
-    ~Form1() override;
+    explicit EditorWindow(AppContext& ctx);
+    ~EditorWindow() override;
 
     EditorBuffer& buffer() { return *buffer_; }
     ByteTextEdit& rtb1() { return *rtb1_; }
-    AppContext& context() { return ctx_; }
 
     QColor backColor() const;
     void setBackColor(const QColor& c);
@@ -100,6 +99,9 @@ private:
     void applyTheme(const QColor& c);
 
     void buildLayout();
+    void buildFrames();
+    void buildButtons();
+    void buildTopMostBox();
     void buildMenus();
     void buildColourBoxes();
     void buildInsertMenus();
@@ -110,7 +112,8 @@ private:
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
     QPushButton* command5_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
+    ui::ColourFrame* frame2_ = nullptr;
+    ui::ColourFrame* frame4_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QMenu* chars_ = nullptr;
     QMenu* vars_ = nullptr;

@@ -1,7 +1,7 @@
-#include "app/form1.h"
+#include "app/editor_window.h"
 
-#include "editor/cp1252.h"
 #include "editor/menu_catalogue.h"
+#include "text/cp1252.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,7 +17,7 @@ QString menuText(const std::string& caption) {
 
 } // namespace
 
-void Form1::buildInsertMenus() {
+void EditorWindow::buildInsertMenus() {
     auto fill = [this](auto& self, QMenu* menu, const MenuItem& entry) -> void {
         for (const MenuItem& child : entry.children) {
             if (child.isSubmenu()) {
@@ -47,7 +47,7 @@ void Form1::buildInsertMenus() {
 }
 
 // The focus stays where it was: the menu gives it back when it closes.
-void Form1::menuItem_Click(const MenuItem& item) {
+void EditorWindow::menuItem_Click(const MenuItem& item) {
     buffer().insertAtSelection(item.snippet);
 }
 

@@ -17,11 +17,11 @@ class CellGridWidget;
 
 // The viewer window, "Vextil-Pelura": a working copy of the document in Text1 and the grid FG
 // that paints it as a colour-capable IRC client shows it.
-class Form4 : public QWidget, private ViewerHost {
+class ViewerWindow : public QWidget, private ViewerHost {
     Q_OBJECT
 public:
-    explicit Form4(AppContext& ctx);
-    ~Form4() override;
+    explicit ViewerWindow(AppContext& ctx);
+    ~ViewerWindow() override;
 
     void setBackColor(const QColor& c);
     // The line edit box Text1, byte for byte like the editor's document.
@@ -31,12 +31,8 @@ public:
     // Sets the Grid box, which runs its click as the user's would.
     void setGridChecked(bool checked);
 
-    // The painter's state and the grid's cells.
+    // The painter's state, the grid's cells among it.
     ViewerState& viewerState() { return state_; }
-    CellGridWidget& grid() { return *fg_; }
-
-    // Paints one colour segment of view line lineNo into the grid.
-    void PaintShapes(std::string_view afterCode, int codePos, int nextCodePos, int lineNo);
 
     void Form_Load();
     void Form_Resize();

@@ -1,10 +1,10 @@
+#include "app/settings_apply.h"
 #include "files/settings_file.h"
-#include "files/settings_io.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
 #include "ui/colours.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,18 +39,18 @@ int probe(int argc, char** argv, const char* path) {
     testing::ScriptedDialogs dialogs;
     dialogs.answers = {ui::Button::No}; // the save question at close
     AppContext ctx(QString::fromLocal8Bit(path));
-    Form1 form(ctx);
+    EditorWindow form(ctx);
     form.Form_Load(10);
     form.show();
     const bool closed = form.close();
     std::printf("closed=%d messages=%zu colour=%d line=%s", closed ? 1 : 0, dialogs.messages.size(),
-                ui::toColorValue(form.backColor()), formatSettings(ctx.settings).c_str());
+                ui::toColourValue(form.backColor()), formatSettings(ctx.settings).c_str());
     return 0;
 }
 
 } // namespace
 
-class TestSettingsIo : public QObject {
+class TestSettingsApply : public QObject {
     Q_OBJECT
 
     // Starts the editor over a settings file holding `bytes` (no file when null).
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(f->form->backColor(), QColor(0, 0, 192));
         QVERIFY(f->child<QCheckBox>("Check1")->isChecked());
         QVERIFY(f->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        Form4* viewer = f->ctx->existingViewer();
+        ViewerWindow* viewer = f->ctx->existingViewer();
         QVERIFY(viewer);
         QVERIFY(!viewer->isVisible());
         auto* grid = viewer->findChild<QCheckBox*>(QStringLiteral("Check1"));
@@ -241,9 +241,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--probe") == 0)
         return probe(argc, argv, argv[2]);
     QApplication app(argc, argv);
-    TestSettingsIo test;
+    TestSettingsApply test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_settings_io.moc"
+#include "tst_settings_apply.moc"

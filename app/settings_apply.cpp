@@ -1,17 +1,17 @@
-#include "files/settings_io.h"
+#include "app/settings_apply.h"
 
 #include "app/app_context.h"
-#include "app/form1.h"
+#include "app/editor_window.h"
 #include "files/settings_file.h"
 #include "ui/colours.h"
-#include "viewer/form4.h"
+#include "viewer/viewer_window.h"
 
 namespace vextil {
 
 void LoadSettings(AppContext& ctx) {
     if (const auto stored = readSettingsFile(ctx.settingsPath)) {
         ctx.settings = *stored;
-        ctx.editor->setBackColor(ui::fromColorValue(stored->backColor));
+        ctx.editor->setBackColor(ui::fromColourValue(stored->backColor));
         // Checking the boxes runs their clicks, which set the flags again to the same 1.
         if (stored->showGrid == 1.0f)
             ctx.viewer()->setGridChecked(true);
@@ -23,13 +23,13 @@ void LoadSettings(AppContext& ctx) {
     // what they have. When the file cannot be written either, the run goes on with the defaults
     // in memory and the next store tries again.
     SettingsRecord defaults;
-    defaults.backColor = ui::toColorValue(ctx.editor->backColor());
+    defaults.backColor = ui::toColourValue(ctx.editor->backColor());
     ctx.settings = defaults;
     writeSettingsFile(ctx.settingsPath, ctx.settings);
 }
 
 void StoreSettings(AppContext& ctx) {
-    ctx.settings.backColor = ui::toColorValue(ctx.editor->backColor());
+    ctx.settings.backColor = ui::toColourValue(ctx.editor->backColor());
     // A failed write leaves the earlier file whole and the exit goes on; nobody is told.
     writeSettingsFile(ctx.settingsPath, ctx.settings);
 }

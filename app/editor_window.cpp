@@ -1,0 +1,327 @@
+#include "app/editor_window.h"
+
+#include "app/app_context.h"
+#include "app/settings_apply.h"
+#include "editor/byte_text_edit.h"
+#include "files/settings_dialog.h"
+#include "find/find_replace_window.h"
+#include "ui/app_icon.h"
+#include "ui/colours.h"
+#include "ui/controls.h"
+#include "ui/help_window.h"
+#include "ui/splash_window.h"
+#include "ui/stacked_button.h"
+#include "ui/twips.h"
+#include "viewer/viewer_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace vextil {
+
+using ui::FontKind;
+using ui::twipRect;
+
+EditorWindow::EditorWindow(AppContext& ctx)
+    : ctx_(ctx) {
+    ctx_.editor = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vextil-Edit"));
+    setWindowIcon(ui::appIcon());
+    setFont(ui::designFont(FontKind::SansSerif, 8.25));
+
+    buildLayout();
+    buildColourBoxes();
+    buildMenus();
+    buildInsertMenus();
+
+    setBackColor(QColor(255, 0, 0));
+
+    // Outer size 9990 x 6510 twips, centred on the screen.
+    ui::setOuterSize(*this, 9990, 6510);
+    ui::centreOnScreen(*this);
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::buildLayout() {
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client_);
+
+    // The order of making is the order of the focus chain.
+    buildFrames();
+    text2_ = new QLineEdit(client_);
+    text2_->setObjectName(QStringLiteral("Text2"));
+    text2_->setGeometry(twipRect(6360, 960, 255, 375));
+    text2_->hide();
+    buildButtons();
+    buildTopMostBox();
+
+    command5_ =
+        ui::makeButton(client_, "Command5", QStringLiteral(":-o)"), twipRect(11400, 0, 615, 360));
+    command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
+    connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
+
+    rtb1_ = new ByteTextEdit(client_);
+    rtb1_->setObjectName(QStringLiteral("rtb1"));
+    rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
+    buffer_ = std::make_unique<EditorBuffer>(*rtb1_);
+
+    auto* line1 = new QFrame(client_);
+    line1->setObjectName(QStringLiteral("Line1"));
+    line1->setFrameShape(QFrame::HLine);
+    line1->setFrameShadow(QFrame::Plain);
+    line1->setGeometry(0, 0, ui::twips(12000), 1);
+
+    // The buttons and boxes that the design puts in front of the frames.
+    for (const char* name : {"Command3", "Cmd2", "Cmd3", "Command1"})
+        client_->findChild<QWidget*>(QLatin1String(name))->raise();
+    rtb1_->setFocus();
+}
+
+void EditorWindow::buildFrames() {
+    const QFont sansBold = ui::designFont(FontKind::SansSerif, 8.25, true);
+    const QFont fixed = ui::designFont(FontKind::Fixed, 9);
+
+    ui::makeFrame(client_, "Frame1", QStringLiteral("Text Color"), twipRect(240, 120, 6015, 615),
+                  Qt::white, sansBold);
+    frame2_ = ui::makeFrame(client_, "Frame2", QStringLiteral("Background Color"),
+                            twipRect(240, 720, 6015, 615), Qt::white, sansBold);
+    ui::makeFrame(client_, "Frame3", QStringLiteral("Format"), twipRect(6720, 120, 975, 1215),
+                  QColor(255, 255, 0), fixed);
+    frame4_ = ui::makeFrame(client_, "Frame4", QStringLiteral("File"),
+                            twipRect(8040, 120, 1695, 1095), QColor(56, 245, 75), fixed);
+    QPalette pal = frame4_->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    frame4_->setPalette(pal);
+}
+
+void EditorWindow::buildButtons() {
+    auto* reset = new ui::StackedButton(QStringLiteral("RESET"), client_);
+    reset->setObjectName(QStringLiteral("Command2"));
+    reset->setGeometry(twipRect(120, 120, 135, 1215));
+    reset->setFont(ui::designFont(FontKind::Modern, 8.25));
+    reset->setToolTip(QStringLiteral("Reset Colors"));
+    connect(reset, &QPushButton::clicked, this, &EditorWindow::Command2_Click);
+
+    const ui::ButtonRow<EditorWindow> rows[] = {
+        {"Command3", QStringLiteral("NEW"), twipRect(8160, 360, 735, 255),
+         QStringLiteral("Create an ASCII file"), &EditorWindow::Command3_Click},
+        {"Cmd2", QStringLiteral("OPEN"), twipRect(8880, 360, 735, 255),
+         QStringLiteral("Open an ASCII file"), &EditorWindow::Cmd2_Click},
+        {"Cmd3", QStringLiteral("SAVE"), twipRect(8160, 600, 735, 255),
+         QStringLiteral("Save current ASCII file"), &EditorWindow::Cmd3_Click},
+        {"Command1", QStringLiteral("HELP?"), twipRect(8880, 600, 735, 255),
+         QStringLiteral("Info. on the program and IRC txt files"), &EditorWindow::Command1_Click},
+    };
+    for (const auto& row : rows)
+        connect(ui::makeButton(client_, row.name, row.caption, row.geometry, row.tip),
+                &QPushButton::clicked, this, row.handler);
+    // Pelura lies inside the "File" frame.
+    connect(ui::makeButton(frame4_, "Command4", QStringLiteral("Pelura"),
+                           twipRect(120, 720, 1455, 255), QStringLiteral("Vextil Viewer")),
+            &QPushButton::clicked, this, &EditorWindow::Command4_Click);
+}
+
+void EditorWindow::buildTopMostBox() {
+    check1_ = new QCheckBox(QStringLiteral(" Top Most Window"), client_);
+    check1_->setObjectName(QStringLiteral("Check1"));
+    check1_->setGeometry(twipRect(8040, 1200, 1695, 165));
+    check1_->setFont(ui::designFont(FontKind::Serif, 6.75, true));
+    check1_->setToolTip(QStringLiteral("Don't Hide When Inactive"));
+    QPalette pal = check1_->palette();
+    // A check box fills its background with the button colour.
+    pal.setColor(QPalette::Window, QColor(0, 0, 192));
+    pal.setColor(QPalette::Button, QColor(0, 0, 192));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::ButtonText, Qt::white);
+    check1_->setPalette(pal);
+    check1_->setAutoFillBackground(true);
+    // The box's click runs also when code changes its state, as the settings load does.
+    connect(check1_, &QCheckBox::toggled, this, &EditorWindow::Check1_Click);
+}
+
+void EditorWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("file"));
+    addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click);
+    addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click);
+    addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click);
+    addItem(file, "Exit", QStringLiteral("Exit"), &EditorWindow::Exit_Click);
+
+    chars_ = bar->addMenu(QStringLiteral("Characters"));
+    chars_->setObjectName(QStringLiteral("chars"));
+    vars_ = bar->addMenu(QStringLiteral("Variables"));
+    vars_->setObjectName(QStringLiteral("vars"));
+    cmds_ = bar->addMenu(QStringLiteral("Commands"));
+    cmds_->setObjectName(QStringLiteral("cmds"));
+
+    QMenu* options = bar->addMenu(QStringLiteral("Options"));
+    options->setObjectName(QStringLiteral("mnuops"));
+    QMenu* display = options->addMenu(QStringLiteral("Display"));
+    display->setObjectName(QStringLiteral("sets"));
+    addItem(display, "blu", QStringLiteral("Blue"), &EditorWindow::blu_Click);
+    addItem(display, "green", QStringLiteral("Green"), &EditorWindow::green_Click);
+    addItem(display, "gray", QStringLiteral("Gray"), &EditorWindow::gray_Click);
+    addItem(display, "norm", QStringLiteral("Normal"), &EditorWindow::norm_Click);
+    addItem(options, "inis", QStringLiteral("Settings"), &EditorWindow::inis_Click);
+
+    QAction* fr = bar->addAction(QStringLiteral("Find/Replace"));
+    fr->setObjectName(QStringLiteral("f_r"));
+    connect(fr, &QAction::triggered, this, &EditorWindow::f_r_Click);
+}
+
+QColor EditorWindow::backColor() const {
+    return ui::backColor(*client_);
+}
+
+void EditorWindow::setBackColor(const QColor& c) {
+    ui::setBackColor(*client_, c);
+}
+
+void EditorWindow::Form_Load(int eventPasses) {
+    auto splash = std::make_unique<SplashWindow>();
+    splash->show();
+    ui::setOuterSize(*splash, 5455, 2820);
+    // No timer: the splash stays up as long as these passes take.
+    for (int i = 0; i < eventPasses; ++i)
+        QCoreApplication::processEvents();
+    LoadSettings(ctx_);
+    splash->close();
+}
+
+void EditorWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void EditorWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Minimising sends no resize: the client area is then empty.
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void EditorWindow::Form_Resize() {
+    const double clientW = isMinimized() ? 0 : client_->width();
+    const double clientH = isMinimized() ? 0 : client_->height();
+    const double w = clientW - 2.0 * rtb1_->x();
+    const double h = clientH - 1.2 * rtb1_->y();
+    rtb1_->resize(w < 0 ? 0 : static_cast<int>(w), h < 0 ? 0 : static_cast<int>(h));
+    applyTopMost();
+}
+
+void EditorWindow::applyTopMost() {
+    const bool want = check1_->isChecked();
+    const bool have = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (want == have)
+        return;
+    // Changing the flag hides a shown window: put it back where it was, as it was.
+    const bool wasVisible = isVisible();
+    const QRect geometryBefore = geometry();
+    const Qt::WindowStates stateBefore = windowState();
+    setWindowFlag(Qt::WindowStaysOnTopHint, want);
+    if (!wasVisible)
+        return;
+    if (stateBefore & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+        setWindowState(stateBefore);
+    } else {
+        setGeometry(geometryBefore);
+    }
+    show();
+}
+
+void EditorWindow::setTopMostChecked(bool checked) {
+    check1_->setChecked(checked);
+}
+
+void EditorWindow::Check1_Click() {
+    applyTopMost();
+    ctx_.settings.topMost = check1_->isChecked() ? 1.0f : 0.0f;
+}
+
+void EditorWindow::Command1_Click() {
+    HelpWindow* help = ctx_.help();
+    help->setBackColor(backColor());
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void EditorWindow::Command4_Click() {
+    ViewerWindow* viewer = ctx_.viewer();
+    viewer->setBackColor(backColor());
+    viewer->text1().setText(buffer_->text());
+    viewer->show();
+    viewer->raise();
+    viewer->clearGrid();
+}
+
+void EditorWindow::Command5_Click() {
+    command5_->setText(command5_->text() == QLatin1String(":-o)") ? QStringLiteral(";-D")
+                                                                  : QStringLiteral(":-o)"));
+}
+
+void EditorWindow::Exit_Click() {
+    // At once: no question, no settings store, no close events.
+    QCoreApplication::exit(0);
+}
+
+void EditorWindow::f_r_Click() {
+    FindReplaceWindow* f = ctx_.findReplace();
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
+void EditorWindow::inis_Click() {
+    SettingsDialog* dialog = ctx_.newSettingsDialog();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void EditorWindow::applyTheme(const QColor& c) {
+    setBackColor(c);
+    ctx_.help()->setBackColor(c);
+    ctx_.viewer()->setBackColor(c);
+    ctx_.findReplace()->setBackColor(c);
+}
+
+void EditorWindow::blu_Click() {
+    applyTheme(QColor(0, 0, 192));
+}
+void EditorWindow::green_Click() {
+    applyTheme(QColor(40, 183, 51));
+}
+void EditorWindow::gray_Click() {
+    applyTheme(QColor(192, 192, 192));
+}
+void EditorWindow::norm_Click() {
+    applyTheme(QColor(255, 0, 0));
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (!closePrompt()) {
+        event->ignore();
+        return;
+    }
+    StoreSettings(ctx_);
+    ctx_.closeOtherWindows();
+    event->accept();
+}
+
+} // namespace vextil
