@@ -2,9 +2,9 @@
 
 #include "app/app_context.h"
 #include "app/settings_apply.h"
-#include "editor/byte_text_edit.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "textview/text_view.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
@@ -67,7 +67,7 @@ void EditorWindow::buildLayout() {
     command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
     connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
-    rtb1_ = new ByteTextEdit(client_);
+    rtb1_ = new TextView(client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
     rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
     buffer_ = std::make_unique<EditorBuffer>(*rtb1_);

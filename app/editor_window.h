@@ -16,7 +16,7 @@ class QFrame;
 namespace vextil {
 
 class AppContext;
-class ByteTextEdit;
+class TextView;
 struct MenuItem;
 namespace ui {
 class ClickBox;
@@ -34,7 +34,7 @@ public:
     ~EditorWindow() override;
 
     EditorBuffer& buffer() { return *buffer_; }
-    ByteTextEdit& rtb1() { return *rtb1_; }
+    TextView& rtb1() { return *rtb1_; }
 
     QColor backColor() const;
     void setBackColor(const QColor& c);
@@ -108,7 +108,7 @@ private:
 
     AppContext& ctx_;
     QWidget* client_ = nullptr;
-    ByteTextEdit* rtb1_ = nullptr;
+    TextView* rtb1_ = nullptr;
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
     QPushButton* command5_ = nullptr;

@@ -6,14 +6,14 @@
 
 namespace vextil {
 
-class ByteTextEdit;
+class TextView;
 
-// The document as bytes over the text box that holds it. Positions count bytes, so a CR LF
-// pair counts two although the box keeps it as one paragraph break. Reading and writing the
-// selection and inserting at it take time in the logarithm of the document, not its length.
+// The document as bytes over the text view that holds it. Positions count bytes, a CR LF pair
+// two. Reading and writing the selection and inserting at it take time in the logarithm of the
+// document, not its length.
 class EditorBuffer {
 public:
-    explicit EditorBuffer(ByteTextEdit& box)
+    explicit EditorBuffer(TextView& box)
         : box_(box) {}
 
     std::string text() const;
@@ -41,11 +41,7 @@ public:
     void focus();
 
 private:
-    // Conversions between the box's positions (a paragraph break counts one) and bytes.
-    std::int64_t bytePos(int boxPos) const;
-    int boxPos(std::int64_t bytePos) const;
-
-    ByteTextEdit& box_;
+    TextView& box_;
 };
 
 } // namespace vextil

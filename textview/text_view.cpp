@@ -1,8 +1,8 @@
 #include "textview/text_view.h"
 
-#include "editor/byte_text_edit.h"
 #include "textbuf/shown_text.h"
 #include "textview/text_view_accessible.h"
+#include "ui/art_font.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -36,7 +36,7 @@ TextView::TextView(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setFont(ByteTextEdit::artFont());
+    setFont(ui::artFont());
 
     // White, and the selection stays highlighted while a colour box has the focus.
     QPalette pal = palette();

@@ -39,8 +39,9 @@ public:
     explicit TextView(QWidget* parent = nullptr);
     ~TextView() override;
 
-    textbuf::TextDocument& document() { return doc_; }
-    const textbuf::TextDocument& document() const { return doc_; }
+    // A pointer, as Qt's text boxes hand out their documents.
+    textbuf::TextDocument* document() { return &doc_; }
+    const textbuf::TextDocument* document() const { return &doc_; }
     LineWrapMode lineWrapMode() const { return NoWrap; }
 
     std::int64_t position() const { return pos_; }

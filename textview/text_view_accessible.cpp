@@ -56,11 +56,11 @@ QString TextViewAccessible::text(QAccessible::Text t) const {
 }
 
 std::int64_t TextViewAccessible::byteAt(int offset) const {
-    return view()->document().positionOfTextOffset(std::max(0, offset));
+    return view()->document()->positionOfTextOffset(std::max(0, offset));
 }
 
 int TextViewAccessible::offsetOf(std::int64_t pos) const {
-    return static_cast<int>(view()->document().textOffset(pos));
+    return static_cast<int>(view()->document()->textOffset(pos));
 }
 
 void TextViewAccessible::selection(int index, int* start, int* end) const {
@@ -98,7 +98,7 @@ void TextViewAccessible::setCursorPosition(int position) {
 }
 
 QString TextViewAccessible::text(int start, int end) const {
-    const textbuf::TextDocument& doc = view()->document();
+    const textbuf::TextDocument& doc = *view()->document();
     const std::int64_t a = byteAt(start);
     const std::int64_t b = byteAt(end);
     if (b <= a)
@@ -107,13 +107,13 @@ QString TextViewAccessible::text(int start, int end) const {
 }
 
 int TextViewAccessible::characterCount() const {
-    return static_cast<int>(view()->document().textLength());
+    return static_cast<int>(view()->document()->textLength());
 }
 
 QRect TextViewAccessible::characterRect(int offset) const {
     QRect r = view()->cursorRectAt(byteAt(offset));
     r.setWidth(
-        std::max(1, view()->cursorRectAt(view()->document().nextPosition(byteAt(offset))).left() -
+        std::max(1, view()->cursorRectAt(view()->document()->nextPosition(byteAt(offset))).left() -
                         r.left()));
     const QPoint global = view()->viewport()->mapToGlobal(r.topLeft());
     return QRect(global, r.size());
@@ -143,7 +143,7 @@ QString TextViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTy
                                          int* end) const {
     if (type != QAccessible::LineBoundary && type != QAccessible::CharBoundary)
         return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
-    const textbuf::TextDocument& doc = view()->document();
+    const textbuf::TextDocument& doc = *view()->document();
     const std::int64_t pos = byteAt(offset);
     std::int64_t a = pos;
     std::int64_t b = doc.nextPosition(pos);
@@ -197,13 +197,14 @@ void TextViewAccessible::replaceText(int start, int end, const QString& text) {
     if (view()->isReadOnly())
         return;
     view()->setSelection(byteAt(start), byteAt(end));
-    view()->replaceSelection(textbuf::bytesFromOutside(text, view()->document().format().encoding));
+    view()->replaceSelection(
+        textbuf::bytesFromOutside(text, view()->document()->format().encoding));
 }
 
 void notifyAccessibleChange(TextView* view, const textbuf::Change& c) {
     if (!QAccessible::isActive())
         return;
-    const textbuf::TextDocument& doc = view->document();
+    const textbuf::TextDocument& doc = *view->document();
     const int offset = static_cast<int>(doc.textOffset(c.position));
     const QString added = textbuf::shownText(doc.slice(c.position, c.added), doc.format());
     if (c.removed == 0) {
@@ -220,9 +221,9 @@ void notifyAccessibleSelection(TextView* view) {
     if (!QAccessible::isActive())
         return;
     QAccessibleTextSelectionEvent e(
-        view, static_cast<int>(view->document().textOffset(view->selectionStart())),
-        static_cast<int>(view->document().textOffset(view->selectionEnd())));
-    e.setCursorPosition(static_cast<int>(view->document().textOffset(view->position())));
+        view, static_cast<int>(view->document()->textOffset(view->selectionStart())),
+        static_cast<int>(view->document()->textOffset(view->selectionEnd())));
+    e.setCursorPosition(static_cast<int>(view->document()->textOffset(view->position())));
     QAccessible::updateAccessibility(&e);
 }
 

@@ -92,10 +92,10 @@ void BM_OpenShow_view(benchmark::State& state) {
     view.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        view.document().setText(readFile(path));
+        view.document()->setText(readFile(path));
         paintNow(view);
         state.PauseTiming();
-        view.document().setText({});
+        view.document()->setText({});
         state.ResumeTiming();
     }
 }
@@ -129,8 +129,8 @@ void BM_KeyPress_view(benchmark::State& state) {
     TextView view;
     view.resize(633, 300);
     view.show();
-    view.document().setText(document(static_cast<int>(state.range(0))));
-    const std::int64_t size = view.document().size();
+    view.document()->setText(document(static_cast<int>(state.range(0))));
+    const std::int64_t size = view.document()->size();
     view.setCaret(state.range(1) == 0 ? 0 : state.range(1) == 1 ? size / 2 : size);
     view.ensureCaretVisible();
     paintNow(view);
@@ -188,7 +188,7 @@ template <typename Open> void measureMemory(benchmark::State& state, QWidget& w,
 void BM_Memory_view(benchmark::State& state) {
     TextView view;
     const int kind = static_cast<int>(state.range(0));
-    measureMemory(state, view, [&] { view.document().setText(document(kind)); });
+    measureMemory(state, view, [&] { view.document()->setText(document(kind)); });
     state.SetLabel(kindName(kind));
 }
 
@@ -211,9 +211,9 @@ void BM_HandOver_view(benchmark::State& state) {
             c = '\xB0';
     for (auto _ : state) {
         state.PauseTiming();
-        view.document().setText(before);
+        view.document()->setText(before);
         state.ResumeTiming();
-        view.document().replace(0, view.document().size(), after);
+        view.document()->replace(0, view.document()->size(), after);
         view.setCaret(0);
         paintNow(view);
     }

@@ -1,8 +1,8 @@
-#include "editor/byte_text_edit.h"
 #include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
 #include "support/byte_values.h"
 #include "text/cp1252.h"
+#include "textview/text_view.h"
 #include "ui/art_font.h"
 
 #include <QApplication>
@@ -21,12 +21,12 @@ using vextil::testing::hex;
 class TestEditorBuffer : public QObject {
     Q_OBJECT
 
-    ByteTextEdit* box = nullptr;
+    TextView* box = nullptr;
     std::unique_ptr<EditorBuffer> buf;
 
 private Q_SLOTS:
     void init() {
-        box = new ByteTextEdit;
+        box = new TextView;
         buf = std::make_unique<EditorBuffer>(*box);
         box->resize(400, 300);
         box->show();

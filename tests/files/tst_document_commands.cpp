@@ -1,10 +1,10 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
-#include "editor/byte_text_edit.h"
 #include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "textview/text_view.h"
 #include "viewer/viewer_state.h"
 #include "viewer/viewer_window.h"
 

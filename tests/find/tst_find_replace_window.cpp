@@ -1,8 +1,8 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
-#include "editor/byte_text_edit.h"
 #include "find/find_replace_window.h"
 #include "support/editor_fixture.h"
+#include "textview/text_view.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
 

@@ -37,14 +37,14 @@ class TestTextView : public QObject {
     TextView* view = nullptr;
 
     void load(const QByteArray& text, TextFormat format = kCrLf) {
-        view->document().setFormat(format);
-        view->document().setText(text.toStdString());
+        view->document()->setFormat(format);
+        view->document()->setText(text.toStdString());
     }
-    std::string text() const { return view->document().text(); }
+    std::string text() const { return view->document()->text(); }
     // The middle of the cell of a column in a line, in viewport coordinates.
     QPoint cell(int line, int column) const {
-        const QRect r = view->cursorRectAt(view->document().positionAt(line, column));
-        const QRect next = view->cursorRectAt(view->document().positionAt(line, column) + 1);
+        const QRect r = view->cursorRectAt(view->document()->positionAt(line, column));
+        const QRect next = view->cursorRectAt(view->document()->positionAt(line, column) + 1);
         return QPoint(r.left() + std::max(1, (next.left() - r.left()) / 3), r.center().y());
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
             // One page down: the caret is as many lines on as the view shows.
             const int page = view->verticalScrollBar()->pageStep();
             QVERIFY(page > 3);
-            QCOMPARE(view->document().lineOf(view->position()), qint64(page));
+            QCOMPARE(view->document()->lineOf(view->position()), qint64(page));
             return;
         }
         QCOMPARE(view->anchor(), qint64(anchor));
@@ -288,7 +288,7 @@ private Q_SLOTS:
         view->selectAll();
         view->copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), clip);
-        view->setCaret(view->document().size());
+        view->setCaret(view->document()->size());
         view->paste();
         QCOMPARE(hex(text()), hex((bytes + bytes).toStdString()));
         // Ctrl+X takes it away, Ctrl+V brings it back.
