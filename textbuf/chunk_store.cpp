@@ -1,6 +1,7 @@
 #include "textbuf/chunk_store.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vextil::textbuf {
 
@@ -32,32 +33,55 @@ ChunkStore::Counts ChunkStore::weights(const std::string& c, std::size_t j) cons
     return w;
 }
 
-ChunkStore::Counts ChunkStore::countPrefix(const std::string& c, std::size_t length) const {
-    Counts n{};
-    n[Bytes] = static_cast<std::int64_t>(length);
-    if (format_.encoding == Encoding::Cp1252) {
-        // One character per byte: only the breaks need looking at. A plain loop, as documents
-        // of empty lines hold a break every other byte.
-        std::int64_t breaks = 0;
-        const auto* p = reinterpret_cast<const unsigned char*>(c.data());
-        if (format_.lineBreak == LineBreak::Lf) {
-            for (std::size_t j = 0; j < length; ++j)
-                breaks += p[j] == '\n';
-        } else {
-            for (std::size_t j = 1; j < length; ++j)
-                breaks += (p[j] == '\n') & (p[j - 1] == '\r');
-        }
-        n[Breaks] = breaks;
-        n[Chars] = n[Bytes];
-        n[Units] = n[Bytes] - breaks * (format_.breakLength() - 1);
-        return n;
+// Plain loops over the bytes, which the compiler turns into vector code: counting is what
+// opening a document spends its time on.
+std::int64_t ChunkStore::breaksIn(const char* p, std::size_t n) const {
+    std::int64_t breaks = 0;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    if (format_.lineBreak == LineBreak::Lf) {
+        for (std::size_t j = 0; j < n; ++j)
+            breaks += u[j] == '\n';
+    } else {
+        for (std::size_t j = 1; j < n; ++j)
+            breaks += (u[j] == '\n') & (u[j - 1] == '\r');
     }
-    for (std::size_t j = 0; j < length; ++j) {
-        const Counts w = weights(c, j);
-        for (int m = Breaks; m < kMeasures; ++m)
-            n[m] += w[m];
+    return breaks;
+}
+
+std::int64_t ChunkStore::charsIn(const char* p, std::size_t n) const {
+    if (format_.encoding == Encoding::Cp1252)
+        return static_cast<std::int64_t>(n);
+    std::int64_t chars = 0;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    for (std::size_t j = 0; j < n; ++j)
+        chars += (u[j] & 0xC0) != 0x80;
+    return chars;
+}
+
+std::int64_t ChunkStore::countIn(const std::string& c, std::size_t length, Measure m) const {
+    switch (m) {
+    case Bytes:
+        return static_cast<std::int64_t>(length);
+    case Breaks:
+        return breaksIn(c.data(), length);
+    case Chars:
+        return charsIn(c.data(), length);
+    default:
+        break;
     }
-    return n;
+    // Units: a character from F0..F4 takes two, a CR LF break one.
+    return charsIn(c.data(), length) + astralIn(c.data(), length) -
+           breaksIn(c.data(), length) * (format_.breakLength() - 1);
+}
+
+std::int64_t ChunkStore::astralIn(const char* p, std::size_t n) const {
+    if (format_.encoding == Encoding::Cp1252)
+        return 0;
+    std::int64_t astral = 0;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    for (std::size_t j = 0; j < n; ++j)
+        astral += (u[j] >= 0xF0) & (u[j] <= 0xF4);
+    return astral;
 }
 
 std::size_t ChunkStore::scanTo(const std::string& c, Measure m, std::int64_t value) const {
@@ -84,31 +108,41 @@ std::size_t ChunkStore::scanTo(const std::string& c, Measure m, std::int64_t val
 
 void ChunkStore::recount(std::size_t i, bool updateSums) {
     const std::string& c = chunks_[i];
-    const Counts n = countPrefix(c, c.size());
+    // One pass from break to break gives the breaks and the line lengths inside the chunk (for
+    // the widest line). Art has a break every eighty bytes or so, which memchr finds fastest.
+    Shape s;
+    const char* d = c.data();
+    const char* end = d + c.size();
+    std::size_t lineStart = 0;
+    std::int64_t breaks = 0;
+    const bool lf = format_.lineBreak == LineBreak::Lf;
+    for (const char* p = d; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
+        const auto j = static_cast<std::size_t>(p - d);
+        if (!lf && (j == 0 || d[j - 1] != '\r'))
+            continue;
+        const std::size_t lineEnd = lf ? j : j - 1;
+        const std::int64_t length = charsIn(d + lineStart, lineEnd - lineStart);
+        if (breaks++ == 0)
+            s.head = length;
+        else
+            s.inner = std::max(s.inner, length);
+        lineStart = j + 1;
+    }
+    s.tail = charsIn(d + lineStart, c.size() - lineStart);
+    if (breaks == 0)
+        s.head = s.tail;
+    shapes_[i] = s;
+
+    Counts n{};
+    n[Bytes] = static_cast<std::int64_t>(c.size());
+    n[Breaks] = breaks;
+    n[Chars] = charsIn(d, c.size());
+    n[Units] = n[Chars] + astralIn(d, c.size()) - breaks * (format_.breakLength() - 1);
     if (updateSums) {
         for (int m = 0; m < kMeasures; ++m)
             sums_[m].add(i, n[m] - counts_[i][m]);
     }
     counts_[i] = n;
-    // The line lengths inside the chunk, for the widest line.
-    Shape s;
-    std::int64_t column = 0;
-    bool first = true;
-    for (std::size_t j = 0; j < c.size(); ++j) {
-        const Counts w = weights(c, j);
-        if (w[Breaks]) {
-            const std::int64_t length = column - (format_.breakLength() - 1);
-            (first ? s.head : s.inner) = first ? length : std::max(s.inner, length);
-            first = false;
-            column = 0;
-        } else {
-            column += w[Chars];
-        }
-    }
-    s.tail = column;
-    if (first)
-        s.head = column;
-    shapes_[i] = s;
     widest_ = -1;
 }
 
@@ -191,7 +225,7 @@ std::int64_t ChunkStore::before(Measure m, std::int64_t pos) const {
         return total(m);
     const std::size_t i = chunkHolding(pos);
     const std::size_t offset = static_cast<std::size_t>(pos - chunkStart(i));
-    return sums_[m].prefix(i) + countPrefix(chunks_[i], offset)[m];
+    return sums_[m].prefix(i) + countIn(chunks_[i], offset, m);
 }
 
 std::int64_t ChunkStore::find(Measure m, std::int64_t value) const {

@@ -61,7 +61,10 @@ private:
 
     // What byte j of a chunk adds to each measure.
     Counts weights(const std::string& chunk, std::size_t j) const;
-    Counts countPrefix(const std::string& chunk, std::size_t length) const;
+    std::int64_t countIn(const std::string& chunk, std::size_t length, Measure m) const;
+    std::int64_t breaksIn(const char* p, std::size_t n) const;
+    std::int64_t charsIn(const char* p, std::size_t n) const;
+    std::int64_t astralIn(const char* p, std::size_t n) const;
     std::size_t scanTo(const std::string& chunk, Measure m, std::int64_t value) const;
     void recount(std::size_t i, bool updateSums);
     void rebuild();

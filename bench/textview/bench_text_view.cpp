@@ -100,6 +100,24 @@ void BM_OpenShow_view(benchmark::State& state) {
     }
 }
 
+// The parts of opening: the document taking the bytes, and the view painting them.
+void BM_OpenParts_view(benchmark::State& state) {
+    const std::string bytes = readFile(artFile().path);
+    TextView view;
+    view.resize(633, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            view.document()->setText(bytes);
+        } else {
+            view.viewport()->update();
+            paintNow(view);
+        }
+    }
+    state.SetLabel(state.range(0) == 0 ? "document takes the bytes" : "paint");
+}
+
 void BM_OpenShow_bare(benchmark::State& state) {
     const QString path = artFile().path;
     QPlainTextEdit box;
@@ -244,6 +262,7 @@ void BM_HandOver_bare(benchmark::State& state) {
 
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenShow_view)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenParts_view)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenShow_bare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_KeyPress_view)
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
