@@ -35,7 +35,10 @@ void UndoHistory::record(Edit edit, EditKind kind) {
     }
     if (merge(edit, kind))
         return;
-    done_.push_back(UndoStep{{std::move(edit)}, kind});
+    // Built in place: a braced list would copy the edit, which can hold a whole document.
+    UndoStep& step = done_.emplace_back();
+    step.kind = kind;
+    step.edits.push_back(std::move(edit));
     mergeOpen_ = kind != EditKind::Step;
 }
 

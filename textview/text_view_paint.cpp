@@ -97,6 +97,8 @@ void TextView::paintCaret(QPainter& p) const {
                        QString(preedit_.at(i)));
         p.drawLine(box.bottomLeft() - QPointF(0, 1), box.bottomRight() - QPointF(0, 1));
     }
+    if (dropCaret_ >= 0) // where a drag over the view would drop
+        p.fillRect(cursorRectAt(dropCaret_), palette().color(QPalette::Active, QPalette::Text));
     if (!hasFocus() || !caretShown_ || readOnly_)
         return;
     const QRect r = cursorRect();

@@ -142,7 +142,8 @@ void pressKey(QWidget& target, Qt::Key key, const QString& text) {
 }
 
 // range(0): the document (0 art, 1 one line, 2 empty lines); range(1): caret at 0, the middle,
-// or the end. Each round types a letter and takes it back with Backspace, each with its paint.
+// or the end. One key press a round with the paint it causes: a letter, then Backspace taking
+// it back in the next round, so the document stays the same.
 void BM_KeyPress_view(benchmark::State& state) {
     TextView view;
     view.resize(633, 300);
@@ -152,13 +153,14 @@ void BM_KeyPress_view(benchmark::State& state) {
     view.setCaret(state.range(1) == 0 ? 0 : state.range(1) == 1 ? size / 2 : size);
     view.ensureCaretVisible();
     paintNow(view);
+    bool typed = false;
     for (auto _ : state) {
-        pressKey(view, Qt::Key_X, QStringLiteral("x"));
-        view.viewport()->repaint();
-        pressKey(view, Qt::Key_Backspace, {});
+        typed ? pressKey(view, Qt::Key_Backspace, {})
+              : pressKey(view, Qt::Key_X, QStringLiteral("x"));
+        typed = !typed;
         view.viewport()->repaint();
     }
-    state.SetLabel(std::string(kindName(static_cast<int>(state.range(0)))) + ", two keys a round");
+    state.SetLabel(kindName(static_cast<int>(state.range(0))));
 }
 
 void BM_KeyPress_bare(benchmark::State& state) {
@@ -173,13 +175,14 @@ void BM_KeyPress_bare(benchmark::State& state) {
                                         : box.document()->characterCount() - 1);
     box.setTextCursor(c);
     paintNow(box);
+    bool typed = false;
     for (auto _ : state) {
-        pressKey(box, Qt::Key_X, QStringLiteral("x"));
-        box.viewport()->repaint();
-        pressKey(box, Qt::Key_Backspace, {});
+        typed ? pressKey(box, Qt::Key_Backspace, {})
+              : pressKey(box, Qt::Key_X, QStringLiteral("x"));
+        typed = !typed;
         box.viewport()->repaint();
     }
-    state.SetLabel("art, two keys a round");
+    state.SetLabel("art");
 }
 
 std::int64_t heapInUse() {
@@ -274,7 +277,7 @@ BENCHMARK(BM_KeyPress_bare)
     ->ArgNames({"doc", "caret"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(10);
 BENCHMARK(BM_Memory_view)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory_bare)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandOver_view)->Unit(benchmark::kMillisecond)->UseRealTime();
