@@ -144,7 +144,7 @@ private:
     bool handleMove(QKeyEvent* e);
     bool handleEdit(QKeyEvent* e);
     bool handleTyping(QKeyEvent* e);
-    std::int64_t moved(std::int64_t from, Move move);
+    std::int64_t moved(std::int64_t from, Move move, bool select);
     std::int64_t wordEnd(std::int64_t pos) const;
     std::int64_t wordStart(std::int64_t pos) const;
     int charClass(std::int64_t pos) const;

@@ -93,7 +93,7 @@ bool TextView::handleMove(QKeyEvent* e) {
         if (!select && hasSelection() && (move == Move::NextChar || move == Move::PreviousChar))
             target = move == Move::NextChar ? selectionEnd() : selectionStart();
         else
-            target = moved(pos_, move);
+            target = moved(pos_, move, select);
         const std::int64_t keepColumn = desiredColumn_;
         moveTo(target, select);
         if (vertical)
@@ -125,6 +125,14 @@ bool TextView::handleEdit(QKeyEvent* e) {
             (this->*slot)();
             return true;
         }
+    }
+    if (e->matches(K::DeleteEndOfLine)) {
+        // To the end of the line, or the break itself when the caret stands at the end.
+        const std::int64_t end = doc_.lineEnd(doc_.lineOf(pos_));
+        if (!hasSelection())
+            anchor_ = pos_ == end ? doc_.nextPosition(pos_) : end;
+        replaceSelection({});
+        return true;
     }
     if (e->matches(K::DeleteStartOfWord) || e->matches(K::DeleteEndOfWord)) {
         e->matches(K::DeleteStartOfWord) ? eraseBackward(true) : eraseForward(true);
@@ -192,7 +200,7 @@ void TextView::moveTo(std::int64_t pos, bool select) {
     ensureCaretVisible();
 }
 
-std::int64_t TextView::moved(std::int64_t from, Move move) {
+std::int64_t TextView::moved(std::int64_t from, Move move, bool select) {
     const std::int64_t line = doc_.lineOf(from);
     if (desiredColumn_ < 0)
         desiredColumn_ = doc_.columnOf(from);
@@ -210,10 +218,10 @@ std::int64_t TextView::moved(std::int64_t from, Move move) {
         return wordEnd(from);
     case Move::PreviousWord:
         return wordStart(from);
-    case Move::NextLine:
-        return line + 1 < doc_.lineCount() ? toLine(line + 1) : doc_.size();
+    case Move::NextLine: // on the last line only Shift+Down goes on, to the end
+        return line + 1 < doc_.lineCount() ? toLine(line + 1) : select ? doc_.size() : from;
     case Move::PreviousLine:
-        return line > 0 ? toLine(line - 1) : 0;
+        return line > 0 ? toLine(line - 1) : from;
     case Move::StartOfLine:
         return doc_.lineStart(line);
     case Move::EndOfLine:

@@ -81,6 +81,12 @@ private Q_SLOTS:
             << QList<int>{Qt::Key_Down, Qt::Key_Down} << 12 << 12;
         QTest::newRow("Down to a short line goes to its end")
             << QByteArray("abcd\r\nx") << kCrLf << 3 << QList<int>{Qt::Key_Down} << 7 << 7;
+        QTest::newRow("Down on the last line stays")
+            << QByteArray("ab\r\ncd") << kCrLf << 5 << QList<int>{Qt::Key_Down} << 5 << 5;
+        QTest::newRow("Shift+Down on the last line selects to the end")
+            << QByteArray("ab\r\ncd") << kCrLf << 5 << QList<int>{Qt::Key_Down | shift} << 5 << 6;
+        QTest::newRow("Up on the first line stays")
+            << QByteArray("abc") << kCrLf << 2 << QList<int>{Qt::Key_Up} << 2 << 2;
         QTest::newRow("Up in an LF document")
             << QByteArray("ab\ncd") << kLf << 4 << QList<int>{Qt::Key_Up} << 1 << 1;
         QTest::newRow("End stops in front of the break")
