@@ -30,7 +30,9 @@ TextView::TextView(QWidget* parent)
     installTextViewAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
-    setAcceptDrops(true);
+    // Drops and clicks land on the viewport, as in Qt's own text boxes.
+    viewport()->setAcceptDrops(true);
+    viewport()->setFocusProxy(this);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);

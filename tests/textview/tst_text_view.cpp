@@ -305,6 +305,64 @@ private Q_SLOTS:
         QCOMPARE(hex(text()), hex((bytes + bytes).toStdString()));
     }
 
+    void dropsInsertTextAndHandOverFiles() {
+        load("ab\r\ncd");
+        QMimeData dropped;
+        dropped.setText(QString::fromUtf16(u"\u20ac\u0003"));
+        // Qt hands a drop only to the widget that took the drag's entry.
+        QDragEnterEvent come(cell(1, 1), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &come);
+        QVERIFY(come.isAccepted());
+        QDropEvent drop(cell(1, 1), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drop);
+        QCOMPARE(hex(text()), hex("ab\r\nc\x80\x03"
+                                  "d"));
+        QCOMPARE(view->position(), qint64(7));
+        view->undo();
+        QCOMPARE(text(), std::string("ab\r\ncd"));
+
+        // Files go to whoever listens, and nothing is inserted for them.
+        QList<QUrl> got;
+        connect(view, &TextView::filesDropped, this, [&](const QList<QUrl>& urls) { got = urls; });
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/art.txt"))});
+        files.setText(QStringLiteral("file:///tmp/art.txt"));
+        QDragEnterEvent enter(cell(0, 0), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent fileDrop(cell(0, 0), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &fileDrop);
+        QCOMPARE(got, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/art.txt"))});
+        QCOMPARE(text(), std::string("ab\r\ncd"));
+    }
+
+    void clickGivesTheFocus() {
+        load("abc");
+        auto* other = new QWidget;
+        other->setFocusPolicy(Qt::StrongFocus);
+        other->show();
+        other->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), other);
+        view->activateWindow();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(0, 2));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+        QCOMPARE(view->position(), qint64(2));
+        delete other;
+    }
+
+    // Both scroll bars cover the document: lines down, the widest line across.
+    void scrollBarsCoverTheDocument() {
+        load(QByteArray("x").repeated(500) + "\r\n" + QByteArray("y\r\n").repeated(300));
+        QScrollBar* h = view->horizontalScrollBar();
+        QCOMPARE(h->maximum() + h->pageStep(), 501);
+        QScrollBar* v = view->verticalScrollBar();
+        QCOMPARE(v->maximum() + v->pageStep(), 302);
+        view->setCaret(500);
+        view->ensureCaretVisible();
+        QVERIFY(h->value() > 0);
+        QVERIFY(view->cursorRect().right() < view->viewport()->width());
+    }
+
     void contextMenuOffersTheEditCommands() {
         load("abc");
         view->setSelection(0, 1);
