@@ -97,6 +97,15 @@ std::size_t ChunkStore::scanTo(const std::string& c, Measure m, std::int64_t val
         }
         return c.size();
     }
+    if (m == Chars) {
+        // UTF-8: a character starts at every byte but 80..BF.
+        std::int64_t seen = -1;
+        for (std::size_t j = 0; j < c.size(); ++j) {
+            if ((static_cast<unsigned char>(c[j]) & 0xC0) != 0x80 && ++seen == value)
+                return j;
+        }
+        return c.size();
+    }
     std::int64_t acc = 0;
     for (std::size_t j = 0; j < c.size(); ++j) {
         acc += weights(c, j)[m];

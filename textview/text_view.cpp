@@ -59,6 +59,7 @@ void TextView::updateMetrics() {
     cellWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
     lineHeight_ = std::max(1, qCeil(fm.height()));
     ascent_ = qCeil(fm.ascent());
+    rawFont_ = QRawFont::fromFont(font());
     updateScrollBars();
     viewport()->update();
 }

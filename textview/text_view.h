@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPoint>
+#include <QRawFont>
 #include <QUrl>
 
 #include <cstdint>
@@ -140,6 +141,9 @@ private:
 
     void paintLine(QPainter& p, std::int64_t line, int row) const;
     void paintCaret(QPainter& p) const;
+    void paintCells(QPainter& p, const QString& shown, qreal x0, qreal baseline,
+                    std::int64_t selFrom, std::int64_t selTo, const QColor& text,
+                    const QColor& selectedText) const;
 
     bool handleMove(QKeyEvent* e);
     bool handleEdit(QKeyEvent* e);
@@ -166,6 +170,7 @@ private:
     qreal cellWidth_ = 8;
     int lineHeight_ = 16;
     int ascent_ = 12;
+    QRawFont rawFont_;
     bool caretShown_ = true;
     QBasicTimer blink_;
     QString preedit_;

@@ -107,6 +107,11 @@ void TextView::mouseReleaseEvent(QMouseEvent* e) {
         mayDrag_ = false;
         moveTo(positionAt(e->position().toPoint()), false);
     }
+    // On X11 a selection made with the mouse is offered to middle-click pastes elsewhere.
+    if (e->button() == Qt::LeftButton && selecting_ && hasSelection() &&
+        QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setMimeData(createMimeDataFromSelection(),
+                                                  QClipboard::Selection);
     selecting_ = false;
     if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
         !readOnly_) {

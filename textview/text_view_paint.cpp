@@ -2,6 +2,7 @@
 
 #include "textbuf/shown_text.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtMath>
@@ -37,7 +38,9 @@ void TextView::paintLine(QPainter& p, std::int64_t line, int row) const {
         textbuf::shownLine(doc_.slice(start, end - start), doc_.format().encoding);
     const qreal y = kMargin + row * lineHeight();
     const qreal x0 = kMargin;
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
+                                       : hasFocus() ? QPalette::Active
+                                                    : QPalette::Inactive;
 
     // The selected columns of this line; the break counts one more column when selected.
     std::int64_t selFrom = -1;
@@ -73,15 +76,46 @@ void TextView::paintLine(QPainter& p, std::int64_t line, int row) const {
         }
         return;
     }
-    // Any character: each at its own column, so that a glyph of another width cannot shift
-    // the columns after it.
+    paintCells(p, shown, x0, baseline, selFrom, selTo, text, selectedText);
+}
+
+// Any character at its own column, so that a glyph of another width cannot shift the columns
+// after it: what the art font has goes out as one run of glyphs at fixed places per colour, and
+// only a character it lacks is drawn on its own, from a fallback font.
+void TextView::paintCells(QPainter& p, const QString& shown, qreal x0, qreal baseline,
+                          std::int64_t selFrom, std::int64_t selTo, const QColor& text,
+                          const QColor& selectedText) const {
+    QList<quint32> glyphs[2];
+    QList<QPointF> places[2];
     int column = 0;
     for (qsizetype i = 0; i < shown.size(); ++column) {
         const qsizetype n = shown.at(i).isHighSurrogate() && i + 1 < shown.size() ? 2 : 1;
+        const char32_t c =
+            n == 2 ? QChar::surrogateToUcs4(shown.at(i), shown.at(i + 1)) : shown.at(i).unicode();
         const bool selected = column >= selFrom && column < selTo;
-        p.setPen(selected ? selectedText : text);
-        p.drawText(QPointF(x0 + column * cellWidth(), baseline), shown.mid(i, n));
+        const QPointF at(x0 + column * cellWidth(), baseline);
+        quint32 glyph = 0;
+        int count = 1;
+        if (rawFont_.supportsCharacter(c) &&
+            rawFont_.glyphIndexesForChars(shown.constData() + i, int(n), &glyph, &count) &&
+            count == 1 && glyph != 0) {
+            glyphs[selected].append(glyph);
+            places[selected].append(at);
+        } else {
+            p.setPen(selected ? selectedText : text);
+            p.drawText(at, shown.mid(i, n));
+        }
         i += n;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (glyphs[k].isEmpty())
+            continue;
+        QGlyphRun run;
+        run.setRawFont(rawFont_);
+        run.setGlyphIndexes(glyphs[k]);
+        run.setPositions(places[k]);
+        p.setPen(k ? selectedText : text);
+        p.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 

@@ -37,6 +37,8 @@ std::string document(int kind) {
         return bench::artDocument(kSize, "\xDB\xB2", true);
     case 1:
         return std::string(kSize, 'x');
+    case 3: // the same art in UTF-8: full and half blocks
+        return bench::artDocument(kSize, "\xE2\x96\x88\xE2\x96\x80", true);
     default: {
         std::string s;
         s.reserve(kSize);
@@ -48,7 +50,7 @@ std::string document(int kind) {
 }
 
 const char* kindName(int kind) {
-    return kind == 0 ? "art" : kind == 1 ? "one line" : "empty lines";
+    return kind == 0 ? "art" : kind == 1 ? "one line" : kind == 2 ? "empty lines" : "UTF-8 art";
 }
 
 struct ArtFile {
@@ -141,13 +143,15 @@ void pressKey(QWidget& target, Qt::Key key, const QString& text) {
     QApplication::sendEvent(&target, &release);
 }
 
-// range(0): the document (0 art, 1 one line, 2 empty lines); range(1): caret at 0, the middle,
-// or the end. One key press a round with the paint it causes: a letter, then Backspace taking
-// it back in the next round, so the document stays the same.
+// range(0): the document (0 art, 1 one line, 2 empty lines, 3 UTF-8 art); range(1): caret at 0, the
+// middle, or the end. One key press a round with the paint it causes: a letter, then Backspace
+// taking it back in the next round, so the document stays the same.
 void BM_KeyPress_view(benchmark::State& state) {
     TextView view;
     view.resize(633, 300);
     view.show();
+    if (state.range(0) == 3)
+        view.document()->setFormat({textbuf::LineBreak::CrLf, textbuf::Encoding::Utf8});
     view.document()->setText(document(static_cast<int>(state.range(0))));
     const std::int64_t size = view.document()->size();
     view.setCaret(state.range(1) == 0 ? 0 : state.range(1) == 1 ? size / 2 : size);
@@ -268,7 +272,7 @@ BENCHMARK(BM_OpenShow_view)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenParts_view)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenShow_bare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_KeyPress_view)
-    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
     ->ArgNames({"doc", "caret"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
