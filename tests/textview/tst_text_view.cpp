@@ -396,17 +396,39 @@ private Q_SLOTS:
 
     // Only the lines in sight are drawn: the view of a long document is the same picture as
     // the view of its first lines.
+    void paintsOnlyWhatIsInSight_data() {
+        QTest::addColumn<TextFormat>("format");
+        QTest::addColumn<QByteArray>("top");
+        QTest::newRow("Windows-1252") << kCrLf << QByteArray("ab\x03\r\ncd");
+        QTest::newRow("UTF-8") << kUtf8
+                               << QByteArray("\xE2\x96\x88\x03\r\n\xC3\xA9\xF0\x9F\x98\x80");
+    }
     void paintsOnlyWhatIsInSight() {
+        QFETCH(TextFormat, format);
+        QFETCH(QByteArray, top);
         view->clearFocus(); // no blinking caret in the pictures
-        load("ab\x03\r\ncd");
+        load(top, format);
         const QImage small = view->viewport()->grab().toImage();
-        load(QByteArray("ab\x03\r\ncd") + QByteArray("\r\n").repeated(100000) + "zz");
+        load(top + QByteArray("\r\n").repeated(100000) + "zz", format);
         const QImage large = view->viewport()->grab().toImage();
         QCOMPARE(large, small);
         QCOMPARE(view->verticalScrollBar()->maximum(),
                  100002 - view->verticalScrollBar()->pageStep());
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    }
+
+    // Offsets count UTF-16 units of the shown text, as Qt's text boxes count them.
+    void accessibleOffsetsInUtf8() {
+        load("\xF0\x9F\x98\x80\r\n\xE2\x96\x88x", kUtf8);
+        QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(view)->textInterface();
+        QCOMPARE(t->characterCount(), 5);
+        QCOMPARE(t->text(0, 5), QString::fromUtf16(u"\U0001F600\n\u2588x"));
+        view->setCaret(9);
+        QCOMPARE(t->cursorPosition(), 4);
+        t->setSelection(0, 3, 5);
+        QCOMPARE(view->selectionStart(), qint64(6));
+        QCOMPARE(view->selectionEnd(), qint64(10));
     }
 
     void accessibleTextCaretAndSelection() {
