@@ -3,7 +3,8 @@
 // caret at the start, middle and end of one long line, of empty lines and of art, the memory
 // an open document takes, and handing a whole new text over as one undoable edit.
 //
-// Ratios to read: BM_OpenShow/view over BM_OpenShow/bare and over BM_ReadFile; BM_KeyPress in
+// Ratios to read: BM_OpenShow_view over BM_OpenShow_bare and over BM_ReadFile (argument 0: the
+// box's own paint; 1: a capture of the whole widget on top, as bench_open does); BM_KeyPress in
 // ms; BM_Memory's counters (bytes over the empty view, per document byte); BM_HandOver/view
 // against the click that bench_dialog_replace_all times.
 #include "editor/display_glyphs.h"
@@ -80,6 +81,12 @@ void paintNow(QWidget& w) {
     benchmark::DoNotOptimize(w.grab());
 }
 
+// Shown as on screen: the text box's own paint, once, without a capture of the whole widget.
+void showNow(QAbstractScrollArea& box) {
+    box.viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
 void BM_ReadFile(benchmark::State& state) {
     const QString path = artFile().path;
     for (auto _ : state)
@@ -93,13 +100,16 @@ void BM_OpenShow_view(benchmark::State& state) {
     view.resize(633, 300);
     view.show();
     QCoreApplication::processEvents();
+    const bool capture = state.range(0) == 1;
     for (auto _ : state) {
         view.document()->setText(readFile(path));
-        paintNow(view);
+        capture ? paintNow(view) : showNow(view);
         state.PauseTiming();
         view.document()->setText({});
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.SetLabel(capture ? "with a capture of the widget" : "shown");
 }
 
 // The parts of opening: the document taking the bytes, and the view painting them.
@@ -127,13 +137,16 @@ void BM_OpenShow_bare(benchmark::State& state) {
     box.resize(633, 300);
     box.show();
     QCoreApplication::processEvents();
+    const bool capture = state.range(0) == 1;
     for (auto _ : state) {
         box.setPlainText(glyphs::fromBytes(readFile(path)));
-        paintNow(box);
+        capture ? paintNow(box) : showNow(box);
         state.PauseTiming();
         box.setPlainText({});
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.SetLabel(capture ? "with a capture of the widget" : "shown");
 }
 
 void pressKey(QWidget& target, Qt::Key key, const QString& text) {
@@ -268,9 +281,14 @@ void BM_HandOver_bare(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenShow_view)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenShow_view)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenParts_view)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenShow_bare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenShow_bare)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_KeyPress_view)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
     ->ArgNames({"doc", "caret"})

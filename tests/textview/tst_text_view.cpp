@@ -48,34 +48,10 @@ class TestTextView : public QObject {
         return QPoint(r.left() + std::max(1, (next.left() - r.left()) / 3), r.center().y());
     }
 
-private Q_SLOTS:
-    void init() {
-        view = new TextView;
-        view->resize(400, 300);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view));
-        view->setFocus();
-    }
-    void cleanup() { delete view; }
-
-    void keysMoveTheCaret_data() {
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<TextFormat>("format");
-        QTest::addColumn<int>("start");
-        QTest::addColumn<QList<int>>("keys"); // Qt::Key | modifiers
-        QTest::addColumn<int>("anchor");
-        QTest::addColumn<int>("caret");
+    // Rows of keysMoveTheCaret: lines, pages, words, UTF-8 and whole-document keys.
+    void lineAndWordMoves() {
         const int shift = Qt::ShiftModifier;
         const int ctrl = Qt::ControlModifier;
-        QTest::newRow("Right over CR LF in one step")
-            << QByteArray("a\r\nb") << kCrLf << 1 << QList<int>{Qt::Key_Right} << 3 << 3;
-        QTest::newRow("Left over CR LF in one step")
-            << QByteArray("a\r\nb") << kCrLf << 3 << QList<int>{Qt::Key_Left} << 1 << 1;
-        QTest::newRow("lone CR and LF are characters")
-            << QByteArray("\r\n\n\rx") << kCrLf << 0
-            << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 4 << 4;
-        QTest::newRow("CR of an LF document is a character")
-            << QByteArray("a\r\nb") << kLf << 1 << QList<int>{Qt::Key_Right} << 2 << 2;
         QTest::newRow("Down keeps the column")
             << QByteArray("abcd\r\nx\r\nabcd") << kCrLf << 3
             << QList<int>{Qt::Key_Down, Qt::Key_Down} << 12 << 12;
@@ -123,6 +99,35 @@ private Q_SLOTS:
         QTest::newRow("Page Down and Page Up")
             << QByteArray("x\r\n").repeated(100) << kCrLf << 0
             << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << -1 << -1;
+    }
+
+private Q_SLOTS:
+    void init() {
+        view = new TextView;
+        view->resize(400, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        view->setFocus();
+    }
+    void cleanup() { delete view; }
+
+    void keysMoveTheCaret_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<TextFormat>("format");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("keys"); // Qt::Key | modifiers
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("Right over CR LF in one step")
+            << QByteArray("a\r\nb") << kCrLf << 1 << QList<int>{Qt::Key_Right} << 3 << 3;
+        QTest::newRow("Left over CR LF in one step")
+            << QByteArray("a\r\nb") << kCrLf << 3 << QList<int>{Qt::Key_Left} << 1 << 1;
+        QTest::newRow("lone CR and LF are characters")
+            << QByteArray("\r\n\n\rx") << kCrLf << 0
+            << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 4 << 4;
+        QTest::newRow("CR of an LF document is a character")
+            << QByteArray("a\r\nb") << kLf << 1 << QList<int>{Qt::Key_Right} << 2 << 2;
+        lineAndWordMoves();
     }
     void keysMoveTheCaret() {
         QFETCH(QByteArray, text);
