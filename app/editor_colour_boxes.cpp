@@ -1,6 +1,7 @@
 #include "app/editor_window.h"
 
 #include "editor/colour_boxes.h"
+#include "editor/colour_names.h"
 #include "text/cp1252.h"
 #include "ui/click_box.h"
 #include "ui/colours.h"
@@ -50,16 +51,20 @@ void EditorWindow::buildColourBoxes() {
         ui::ClickBox* t = makeBox(client_, QStringLiteral("T%1").arg(n),
                                   twipRect(480 + 360 * n, 360, 255, 285), row.box, true);
         t->raise();
+        t->setToolTip(colours::colourTooltip(n));
         connect(t, &ui::ClickBox::clicked, this, [this, n] { Tn_Click(n); });
 
         ui::ClickBox* b = makeBox(frame2_, QStringLiteral("B%1").arg(n),
                                   twipRect(240 + 360 * n, 240, 255, 285), row.box, true);
         // Inside the frame they would take its bold caption font.
         b->setFont(windowFont);
+        b->setToolTip(colours::colourTooltip(n));
         connect(b, &ui::ClickBox::clicked, this, [this, n] { Bn_Click(n); });
     }
     // Only B1 carries a text, black on its black background.
     frame2_->findChild<ui::ClickBox*>(QStringLiteral("B1"))->setText(QStringLiteral("B1"));
+    // On a dark pending background the black caption could not be read.
+    frame2_->setCaptionFollowsBackground(true);
 
     struct Place {
         FormatBox box;

@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "files/document_file.h"
+#include "recovery/recovery_journal.h"
 #include "ui/dialogs.h"
 #include "viewer/viewer_window.h"
 
@@ -19,13 +20,14 @@ const QStringList& documentFilters() {
     return filters;
 }
 
-// Qt reads "[*]" in a window title as the place of the modified mark; a file name may hold it.
-QString titleText(const QString& text) {
+} // namespace
+
+QString EditorWindow::titleText(const QString& text) {
+    // Qt reads "[*]" in a window title as the place of the modified mark; a file name may
+    // hold it.
     QString t = text;
     return t.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
 }
-
-} // namespace
 
 QString EditorWindow::askDocumentPath(bool forSaving) {
     ui::FileRequest request;
@@ -50,6 +52,7 @@ bool EditorWindow::LoadDocument(const QString& path) {
     }
     buffer().setText(*bytes);
     setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + path));
+    documentIsFile(path);
     return true;
 }
 
@@ -76,6 +79,10 @@ bool EditorWindow::SaveDocument(const QString& path) {
     }
     if (!saveDocumentBytes(path, buffer().text()))
         return fail();
+    // Saving leaves the caption alone, but one that says the text is not saved would lie.
+    if (recovered_)
+        setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + path));
+    documentIsFile(path);
     return true;
 }
 
@@ -84,6 +91,8 @@ void EditorWindow::Command3_Click() {
     ctx_.viewer()->clearGrid();
     buffer().setText({});
     setWindowTitle(QStringLiteral("Vextil-Edit: \\Untitled"));
+    documentPath_.clear();
+    recovered_ = false;
     buffer().focus();
 }
 
@@ -98,14 +107,19 @@ void EditorWindow::Cmd2_Click() {
 
 // SAVE
 void EditorWindow::Cmd3_Click() {
+    saveThroughDialog();
+}
+
+bool EditorWindow::saveThroughDialog() {
     const QString path = askDocumentPath(true);
-    if (!path.isEmpty())
-        SaveDocument(path);
+    return !path.isEmpty() && SaveDocument(path);
 }
 
 void EditorWindow::new_Click() {
     buffer().setText({});
     setWindowTitle(QStringLiteral("VEXTIL EDITOR: Untitled"));
+    documentPath_.clear();
+    recovered_ = false;
 }
 
 void EditorWindow::open_Click() {
@@ -129,10 +143,13 @@ bool EditorWindow::closePrompt() {
     case ui::Button::Cancel:
         return false;
     case ui::Button::Yes:
-        // Closing goes on whatever the save brings.
-        Cmd3_Click();
+        // Closing goes on whatever the save brings. A save that did not happen (the dialog
+        // left, No to overwriting, a failure) keeps the recovery copy for the next start.
+        if (!saveThroughDialog())
+            journal_->writeDue();
         return true;
     default:
+        journal_->documentClean();
         return true;
     }
 }

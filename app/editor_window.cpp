@@ -2,10 +2,15 @@
 
 #include "app/app_context.h"
 #include "app/settings_apply.h"
+#include "editor/irc_codes.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "recent/recent_files.h"
+#include "recovery/recovery_folder.h"
+#include "recovery/recovery_journal.h"
 #include "textview/text_view.h"
 #include "ui/app_icon.h"
+#include "ui/chord_guard.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/help_window.h"
@@ -38,6 +43,14 @@ EditorWindow::EditorWindow(AppContext& ctx)
     buildColourBoxes();
     buildMenus();
     buildInsertMenus();
+    buildFormatAndHelpMenus();
+    startRecovery();
+    ui::guardChordTyping();
+    // A file dropped on the document opens as File > Open would open it.
+    connect(rtb1_, &TextView::fileDropped, this, [this](const QString& path) {
+        if (LoadDocument(path))
+            buffer_->focus();
+    });
 
     setBackColor(QColor(255, 0, 0));
 
@@ -148,28 +161,34 @@ void EditorWindow::buildTopMostBox() {
 
 void EditorWindow::buildMenus() {
     QMenuBar* bar = menuBar();
-    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, auto handler,
+                          const QKeySequence& keys = {}) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
+        a->setShortcut(keys);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
 
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    // The titles carry access keys (Alt+F opens File); the items do not.
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("file"));
-    addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click);
-    addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click);
-    addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click);
+    addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
+    addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
+    addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
+    buildRecentMenu(file);
+    // The close sequence, with the close box's question; Exit still ends at once.
+    addItem(file, "closeWindow", QStringLiteral("Close"), &QWidget::close, Qt::CTRL | Qt::Key_Q);
     addItem(file, "Exit", QStringLiteral("Exit"), &EditorWindow::Exit_Click);
 
-    chars_ = bar->addMenu(QStringLiteral("Characters"));
+    chars_ = bar->addMenu(QStringLiteral("&Characters"));
     chars_->setObjectName(QStringLiteral("chars"));
-    vars_ = bar->addMenu(QStringLiteral("Variables"));
+    vars_ = bar->addMenu(QStringLiteral("&Variables"));
     vars_->setObjectName(QStringLiteral("vars"));
-    cmds_ = bar->addMenu(QStringLiteral("Commands"));
+    cmds_ = bar->addMenu(QStringLiteral("Co&mmands"));
     cmds_->setObjectName(QStringLiteral("cmds"));
 
-    QMenu* options = bar->addMenu(QStringLiteral("Options"));
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuops"));
     QMenu* display = options->addMenu(QStringLiteral("Display"));
     display->setObjectName(QStringLiteral("sets"));
@@ -179,9 +198,48 @@ void EditorWindow::buildMenus() {
     addItem(display, "norm", QStringLiteral("Normal"), &EditorWindow::norm_Click);
     addItem(options, "inis", QStringLiteral("Settings"), &EditorWindow::inis_Click);
 
-    QAction* fr = bar->addAction(QStringLiteral("Find/Replace"));
+    QAction* fr = bar->addAction(QStringLiteral("Find/&Replace"));
     fr->setObjectName(QStringLiteral("f_r"));
+    fr->setShortcut(Qt::CTRL | Qt::Key_F);
     connect(fr, &QAction::triggered, this, &EditorWindow::f_r_Click);
+}
+
+void EditorWindow::buildFormatAndHelpMenus() {
+    // The keys IRC clients use for the codes, inserted as the format boxes insert them; in a
+    // menu of their own so that they can be seen. Ctrl+K puts in the colour code alone, as
+    // those clients do; the digits follow from the keyboard.
+    QMenu* format = new QMenu(QStringLiteral("Forma&t"), this);
+    format->setObjectName(QStringLiteral("fmt"));
+    menuBar()->insertMenu(findChild<QMenu*>(QStringLiteral("mnuops"))->menuAction(), format);
+    struct Item {
+        const char* name;
+        QString caption;
+        QKeySequence keys;
+        std::function<void()> run;
+    };
+    const Item items[] = {
+        {"fmtColour", QStringLiteral("Colour"), Qt::CTRL | Qt::Key_K,
+         [this] {
+             buffer_->insertAtSelection(std::string(1, char(IrcControlCode::Color)));
+             buffer_->focus();
+         }},
+        {"fmtBold", QStringLiteral("Bold"), Qt::CTRL | Qt::Key_B, [this] { B_Click(); }},
+        {"fmtUnderline", QStringLiteral("Underline"), Qt::CTRL | Qt::Key_U, [this] { U_Click(); }},
+        {"fmtReverse", QStringLiteral("Reverse"), Qt::CTRL | Qt::Key_R, [this] { S_Click(); }},
+        {"fmtPlain", QStringLiteral("Plain"), Qt::CTRL | Qt::Key_P, [this] { P_Click(); }},
+    };
+    for (const Item& item : items) {
+        QAction* a = format->addAction(item.caption);
+        a->setObjectName(QLatin1String(item.name));
+        a->setShortcut(item.keys);
+        connect(a, &QAction::triggered, this, item.run);
+    }
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    QAction* a = help->addAction(QStringLiteral("Help"));
+    a->setObjectName(QStringLiteral("helpItem"));
+    a->setShortcut(Qt::Key_F1);
+    connect(a, &QAction::triggered, this, &EditorWindow::Command1_Click);
 }
 
 QColor EditorWindow::backColor() const {
@@ -276,7 +334,10 @@ void EditorWindow::Command5_Click() {
 }
 
 void EditorWindow::Exit_Click() {
-    // At once: no question, no settings store, no close events.
+    // At once: no question, no settings store, no close events. The unsaved text stays in its
+    // recovery copy, brought up to date first.
+    journal_->writeDue();
+    journal_->waitForWriter();
     QCoreApplication::exit(0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editor_buffer.h"
+#include "recovery/recovery_copy.h"
 
 #include <QMainWindow>
 
@@ -16,6 +17,9 @@ class QFrame;
 namespace vextil {
 
 class AppContext;
+class RecentFiles;
+class RecoveryJournal;
+class RecoverySession;
 class TextView;
 struct MenuItem;
 namespace ui {
@@ -79,6 +83,16 @@ public:
     bool LoadDocument(const QString& path);
     bool SaveDocument(const QString& path);
 
+    // Recovery copies and recent documents (app/editor_recovery.cpp). The window keeps a
+    // recovery copy of the document in the recovery folder while it is unsaved.
+    // offerRecovery() offers, once, the copies that programs no longer running left there.
+    void offerRecovery();
+    RecoveryJournal& journal() { return *journal_; }
+    // The file the document was opened from or saved to; empty for a new one.
+    const QString& documentPath() const { return documentPath_; }
+    // File > Recent's item: opens the path as Open does; a file that is gone leaves the list.
+    void openRecent(const QString& path);
+
     // The same state check as the resize rule: put the window into or out of the stay-on-top
     // band; nothing happens when it is already there.
     void applyTopMost();
@@ -105,6 +119,20 @@ private:
     void buildMenus();
     void buildColourBoxes();
     void buildInsertMenus();
+    void buildFormatAndHelpMenus();
+    void buildRecentMenu(QMenu* file);
+
+    void startRecovery();
+    void takeRecoveredText(const RecoveryCopy& copy);
+    RecoveryCopy recoveryCopy() const;
+    // After an open or a save: the document is that file's text, and the file goes first in
+    // the recent list.
+    void documentIsFile(const QString& path);
+    void refreshRecentMenu();
+    // A caption shown as it is spelt.
+    static QString titleText(const QString& text);
+    // The SAVE button's work; true when the file was written.
+    bool saveThroughDialog();
 
     AppContext& ctx_;
     QWidget* client_ = nullptr;
@@ -120,6 +148,13 @@ private:
     QMenu* cmds_ = nullptr;
     // The file dialog offers the name chosen last in it, in either mode.
     QString dialogFileName_;
+    QString documentPath_;
+    // The caption says the text came from a recovery copy until it is saved or replaced.
+    bool recovered_ = false;
+    QMenu* recentMenu_ = nullptr;
+    std::unique_ptr<RecentFiles> recent_;
+    std::unique_ptr<RecoverySession> recoverySession_;
+    std::unique_ptr<RecoveryJournal> journal_;
 };
 
 } // namespace vextil

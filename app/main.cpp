@@ -3,6 +3,7 @@
 #include "files/settings_file.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -14,5 +15,7 @@ int main(int argc, char* argv[]) {
     vextil::EditorWindow editor(context);
     editor.Form_Load();
     editor.show();
+    // Once the window is up, so that the question has it as its parent.
+    QTimer::singleShot(0, &editor, &vextil::EditorWindow::offerRecovery);
     return QApplication::exec();
 }

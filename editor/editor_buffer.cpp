@@ -3,8 +3,14 @@
 #include "textview/text_view.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vextil {
+
+EditorBuffer::EditorBuffer(TextView& box)
+    : box_(box) {}
+
+EditorBuffer::~EditorBuffer() = default;
 
 std::string EditorBuffer::text() const {
     return box_.document()->text();
@@ -14,6 +20,8 @@ void EditorBuffer::setText(std::string_view bytes) {
     box_.document()->setText(bytes);
     box_.setCaret(0);
     box_.ensureCaretVisible();
+    // From here on, this text is the unmodified one.
+    setModified(false);
 }
 
 void EditorBuffer::replaceText(std::string_view bytes) {
@@ -65,6 +73,29 @@ void EditorBuffer::insertAtSelection(std::string_view snippet) {
 
 void EditorBuffer::focus() {
     box_.setFocus(Qt::OtherFocusReason);
+}
+
+bool EditorBuffer::isModified() const {
+    return box_.document()->isModified();
+}
+
+void EditorBuffer::setModified(bool modified) {
+    box_.document()->setModified(modified);
+    if (handler_)
+        (*handler_)(modified);
+}
+
+void EditorBuffer::onChanged(std::function<void(bool modified)> handler) {
+    watcher_ = std::make_unique<QObject>();
+    handler_.reset();
+    if (!handler)
+        return;
+    textbuf::TextDocument* doc = box_.document();
+    handler_ = std::make_shared<std::function<void(bool)>>(std::move(handler));
+    QObject::connect(doc, &textbuf::TextDocument::changed, watcher_.get(),
+                     [doc, h = handler_] { (*h)(doc->isModified()); });
+    QObject::connect(doc, &textbuf::TextDocument::modificationChanged, watcher_.get(),
+                     [h = handler_](bool modified) { (*h)(modified); });
 }
 
 } // namespace vextil

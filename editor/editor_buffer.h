@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class QObject;
 
 namespace vextil {
 
@@ -13,8 +17,8 @@ class TextView;
 // document, not its length.
 class EditorBuffer {
 public:
-    explicit EditorBuffer(TextView& box)
-        : box_(box) {}
+    explicit EditorBuffer(TextView& box);
+    ~EditorBuffer();
 
     std::string text() const;
     // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh.
@@ -40,8 +44,19 @@ public:
 
     void focus();
 
+    // Whether the document differs from what was last opened, saved or started afresh. Every
+    // edit sets it and undoing back to that state clears it again; a new text starts clear.
+    bool isModified() const;
+    void setModified(bool modified);
+    // Called after each change of the text and each change of the modified state, with the
+    // state. One handler; a later call replaces it.
+    void onChanged(std::function<void(bool modified)> handler);
+
 private:
     TextView& box_;
+    // The receiver of the change handler's connections, so that replacing it drops them all.
+    std::unique_ptr<QObject> watcher_;
+    std::shared_ptr<std::function<void(bool)>> handler_;
 };
 
 } // namespace vextil

@@ -12,6 +12,7 @@
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -68,6 +69,8 @@ FindReplaceWindow::FindReplaceWindow(AppContext& ctx)
     QWidget* frame1 = ui::makeFrame(this, "Frame1", QStringLiteral("Find What?"),
                                     twipRect(120, 120, 3135, 615), QColor(128, 255, 128), fixed);
     text1_ = makeBox(frame1, "Text1");
+    // Another search text starts again from the top.
+    connect(text1_, &QLineEdit::textChanged, this, [this] { searched_ = false; });
     QWidget* frame2 = ui::makeFrame(this, "Frame2", QStringLiteral("Replace With?"),
                                     twipRect(120, 840, 3135, 615), QColor(0, 192, 0), fixed);
     text2_ = makeBox(frame2, "Text2");
@@ -138,7 +141,25 @@ void FindReplaceWindow::selectInEditor(std::int64_t position, std::size_t length
     doc.setSelLength(static_cast<std::int64_t>(length));
 }
 
+void FindReplaceWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        searched_ ? Command2_Click() : Command1_Click();
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void FindReplaceWindow::Command1_Click() {
+    searched_ = true;
     const std::string f = findWhat();
     const std::int64_t p = search::findFirst(ctx_.document().text(), f);
     if (p == 0) {
@@ -149,6 +170,7 @@ void FindReplaceWindow::Command1_Click() {
 }
 
 void FindReplaceWindow::Command2_Click() {
+    searched_ = true;
     EditorBuffer& doc = ctx_.document();
     const std::string f = findWhat();
     const std::int64_t p = search::findNext(doc.text(), f, doc.selStart());

@@ -30,6 +30,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Return runs Find, or Find Next once a search has run for the text in "Find What?";
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Fixed outer size 4710 x 1650 twips, centred on the screen; the frame is known only once
@@ -45,6 +48,7 @@ private:
     QLineEdit* text2_ = nullptr;
     std::function<void()> beep_;
     bool shown_ = false;
+    bool searched_ = false;
 };
 
 } // namespace vextil

@@ -91,6 +91,35 @@ QString shownText(std::string_view bytes, TextFormat format) {
     return out;
 }
 
+std::string bytesFromShown(QStringView shown, TextFormat format) {
+    const std::string_view brk = format.lineBreak == LineBreak::CrLf ? "\r\n" : "\n";
+    std::string out;
+    out.reserve(static_cast<std::size_t>(shown.size()));
+    qsizetype runStart = 0;
+    auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            out += bytesFromOutside(shown.mid(runStart, end - runStart), format.encoding);
+    };
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const char16_t c = shown.at(i).unicode();
+        const int glyphByte = glyphs::byteOf(c);
+        const bool isBreak = c == '\n';
+        // In UTF-8 only the control codes have glyphs of their own.
+        const bool isGlyph = glyphByte >= 0 && (format.encoding == Encoding::Cp1252 ||
+                                                glyphByte < 0x20 || glyphByte == 0x7F);
+        if (!isBreak && !isGlyph)
+            continue;
+        flushRun(i);
+        runStart = i + 1;
+        if (isBreak)
+            out += brk;
+        else
+            out.push_back(static_cast<char>(glyphByte));
+    }
+    flushRun(shown.size());
+    return out;
+}
+
 char32_t characterOf(std::string_view bytes, Encoding encoding) {
     if (bytes.empty())
         return 0;

@@ -20,6 +20,10 @@ QString shownLine(std::string_view bytes, Encoding encoding);
 // The same for a whole stretch of the document, each line break shown as '\n'.
 QString shownText(std::string_view bytes, TextFormat format);
 
+// The other way: shown text back to bytes ('\n' to the document's line break, a glyph to its
+// byte, any other character as itself in UTF-8 or through Windows-1252).
+std::string bytesFromShown(QStringView shown, TextFormat format);
+
 // The character a document character stands for, for word boundaries: the real character
 // (the control codes as themselves), U+FFFD when malformed.
 char32_t characterOf(std::string_view bytes, Encoding encoding);

@@ -19,10 +19,23 @@ std::string TextDocument::slice(std::int64_t pos, std::int64_t length) const {
     return store_.slice(pos, length);
 }
 
+void TextDocument::modifiedSince(bool was) {
+    if (was != isModified())
+        Q_EMIT modificationChanged(isModified());
+}
+
+void TextDocument::setModified(bool modified) {
+    const bool was = isModified();
+    modified ? history_.markUnclean() : history_.markClean();
+    modifiedSince(was);
+}
+
 void TextDocument::setText(std::string_view bytes) {
+    const bool was = isModified();
     const Change change{0, size(), static_cast<std::int64_t>(bytes.size()), 0, lineCount(), 0};
     store_.assign(bytes);
     history_.clear();
+    modifiedSince(was);
     Change done = change;
     done.linesAdded = lineCount();
     Q_EMIT changed(done);
@@ -56,23 +69,29 @@ void TextDocument::replace(std::int64_t pos, std::int64_t length, std::string_vi
         return;
     const bool could = canUndo();
     const bool couldRedo = canRedo();
+    const bool was = isModified();
     history_.record(Edit{pos, store_.slice(pos, length), std::string(bytes)}, kind);
     apply(pos, length, bytes);
+    modifiedSince(was);
     if (!could || couldRedo)
         Q_EMIT undoRedoChanged();
 }
 
 void TextDocument::endStep() {
+    const bool was = isModified();
     history_.endGroup();
+    modifiedSince(was);
     Q_EMIT undoRedoChanged();
 }
 
 std::int64_t TextDocument::undo() {
     if (!canUndo())
         return -1;
+    const bool was = isModified();
     const UndoStep& step = history_.takeUndo();
     for (auto e = step.edits.rbegin(); e != step.edits.rend(); ++e)
         apply(e->pos, std::ssize(e->inserted), e->removed);
+    modifiedSince(was);
     Q_EMIT undoRedoChanged();
     const Edit& first = step.edits.front();
     return first.pos + std::ssize(first.removed);
@@ -81,9 +100,11 @@ std::int64_t TextDocument::undo() {
 std::int64_t TextDocument::redo() {
     if (!canRedo())
         return -1;
+    const bool was = isModified();
     const UndoStep& step = history_.takeRedo();
     for (const Edit& e : step.edits)
         apply(e.pos, std::ssize(e.removed), e.inserted);
+    modifiedSince(was);
     Q_EMIT undoRedoChanged();
     const Edit& last = step.edits.back();
     return last.pos + std::ssize(last.inserted);

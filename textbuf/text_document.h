@@ -75,7 +75,15 @@ public:
         return store_.find(ChunkStore::Units, offset);
     }
 
+    // Whether the text differs from the state last marked unmodified (a new text starts so);
+    // undoing or redoing back to that state clears it again.
+    bool isModified() const { return !history_.isClean(); }
+    void setModified(bool modified);
+
     bool canUndo() const { return history_.canUndo(); }
+    // Named as Qt's text documents name them, for callers written against them.
+    bool isUndoAvailable() const { return canUndo(); }
+    bool isRedoAvailable() const { return canRedo(); }
     bool canRedo() const { return history_.canRedo(); }
     // Take back or make again one step; the caret position after it, or -1 when none was left.
     std::int64_t undo();
@@ -88,9 +96,12 @@ public:
 Q_SIGNALS:
     void changed(const vextil::textbuf::Change& change);
     void undoRedoChanged();
+    void modificationChanged(bool modified);
 
 private:
     void apply(std::int64_t pos, std::int64_t length, std::string_view bytes);
+    // Tells of a change of the modified state since `was`.
+    void modifiedSince(bool was);
     // The last line an edit ending at pos touches: one further when pos splits a CR LF pair.
     std::int64_t lastLineTouched(std::int64_t pos) const;
 

@@ -28,12 +28,17 @@ bool UndoHistory::merge(const Edit& edit, EditKind kind) {
 }
 
 void UndoHistory::record(Edit edit, EditKind kind) {
+    if (cleanAt_ > static_cast<std::int64_t>(done_.size()))
+        cleanAt_ = -1; // the clean state was among the undone steps, which go now
     undone_.clear();
+    const bool intoTop = depth_ > 0 || merge(edit, kind);
+    if (intoTop && isClean())
+        cleanAt_ = -1; // the step of the clean state changes
     if (depth_ > 0) {
         done_.back().edits.push_back(std::move(edit));
         return;
     }
-    if (merge(edit, kind))
+    if (intoTop)
         return;
     // Built in place: a braced list would copy the edit, which can hold a whole document.
     UndoStep& step = done_.emplace_back();
@@ -58,6 +63,7 @@ void UndoHistory::endGroup() {
 void UndoHistory::clear() {
     done_.clear();
     undone_.clear();
+    cleanAt_ = 0;
     if (depth_ > 0)
         done_.push_back(UndoStep{{}, EditKind::Step});
     mergeOpen_ = false;

@@ -33,6 +33,15 @@ public:
     void close() { mergeOpen_ = false; }
     void clear();
 
+    // The clean state is the one last opened or saved: undoing or redoing back to it makes the
+    // document unmodified again; an edit that changes the step it was in makes it unreachable.
+    void markClean() {
+        cleanAt_ = static_cast<std::int64_t>(done_.size());
+        mergeOpen_ = false; // typing after a save is a step of its own
+    }
+    void markUnclean() { cleanAt_ = -1; }
+    bool isClean() const { return cleanAt_ == static_cast<std::int64_t>(done_.size()); }
+
     bool canUndo() const { return !done_.empty() && !done_.back().edits.empty(); }
     bool canRedo() const { return !undone_.empty(); }
     // The step to take back (its edits in the order they were made); it moves to redo. The
@@ -47,6 +56,7 @@ private:
     std::vector<UndoStep> undone_;
     int depth_ = 0;
     bool mergeOpen_ = false;
+    std::int64_t cleanAt_ = 0; // done steps at the clean state; -1 once it cannot come back
 };
 
 } // namespace vextil::textbuf

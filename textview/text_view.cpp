@@ -194,6 +194,16 @@ void TextView::ensureCaretVisible() {
         h->setValue(static_cast<int>(column - visibleColumns() + 1));
 }
 
+QString TextView::toPlainText() const {
+    return textbuf::shownText(doc_.text(), doc_.format());
+}
+
+void TextView::setPlainText(const QString& shown) {
+    doc_.setText(textbuf::bytesFromShown(shown, doc_.format()));
+    setCaret(0);
+    ensureCaretVisible();
+}
+
 void TextView::setReadOnly(bool readOnly) {
     readOnly_ = readOnly;
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);

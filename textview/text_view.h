@@ -65,6 +65,12 @@ public:
     std::int64_t positionAt(QPoint viewportPoint) const;
     void ensureCaretVisible();
 
+    // The document as shown, each line break as '\n', and back: as Qt's text boxes have it, for
+    // callers written against them.
+    QString toPlainText() const;
+    void setPlainText(const QString& shown);
+    void clear() { setPlainText({}); }
+
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly);
 
@@ -81,9 +87,10 @@ public Q_SLOTS:
     void deleteSelection();
 
 Q_SIGNALS:
-    // Files were dropped on the view; nothing is inserted for them. Only offered while
-    // something listens.
-    void filesDropped(const QList<QUrl>& urls);
+    // A file from outside was dropped on the view (the first local one, when there were
+    // several); nothing is inserted for it. Sent once the drop is over, so that what it leads
+    // to may ask questions.
+    void fileDropped(const QString& path);
     void selectionChanged();
     void cursorPositionChanged();
 
@@ -145,6 +152,7 @@ private:
                     std::int64_t selFrom, std::int64_t selTo, const QColor& text,
                     const QColor& selectedText) const;
 
+    bool windowHasShortcut(const QKeyEvent* k) const;
     bool handleMove(QKeyEvent* e);
     bool handleEdit(QKeyEvent* e);
     bool handleTyping(QKeyEvent* e);

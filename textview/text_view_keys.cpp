@@ -2,6 +2,7 @@
 
 #include "textbuf/shown_text.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -50,10 +51,25 @@ bool typesText(const QKeyEvent* e) {
 
 } // namespace
 
+// Whether one of the window's enabled commands has the key: it then goes to that command, also
+// where a desktop binds it to line editing in a text box (Ctrl+K, Ctrl+U and the like).
+bool TextView::windowHasShortcut(const QKeyEvent* k) const {
+    const QKeySequence pressed(k->keyCombination());
+    for (const QAction* a : window()->findChildren<QAction*>()) {
+        if (a->isEnabled() && a->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
+}
+
 bool TextView::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
         // The keys the view handles itself win over the window's shortcuts.
         auto* k = static_cast<QKeyEvent*>(e);
+        if (windowHasShortcut(k)) {
+            e->ignore();
+            return false;
+        }
         bool own = typesText(k) || k->matches(QKeySequence::Copy) ||
                    k->matches(QKeySequence::SelectAll) || k->key() == Qt::Key_Backspace ||
                    k->key() == Qt::Key_Delete;
@@ -171,7 +187,8 @@ void TextView::insertTyped(std::string_view bytes) {
         preedit_.clear();
         viewport()->update();
     }
-    replaceSelection(bytes, hasSelection() ? textbuf::EditKind::Step : textbuf::EditKind::Typing);
+    // Typing over a selection starts a run of its own, which the typing after it joins.
+    replaceSelection(bytes, textbuf::EditKind::Typing);
 }
 
 void TextView::eraseBackward(bool word) {

@@ -137,17 +137,34 @@ void TextView::startDrag() {
     }
 }
 
+namespace {
+
+// The first local file of a drop, or nothing.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+} // namespace
+
 void TextView::dragEnterEvent(QDragEnterEvent* e) {
     const QMimeData* data = e->mimeData();
-    const bool files =
-        data->hasUrls() && isSignalConnected(QMetaMethod::fromSignal(&TextView::filesDropped));
-    if (files || (!readOnly_ && canInsertFromMimeData(data)))
+    if (!droppedFile(data).isEmpty() || (!readOnly_ && canInsertFromMimeData(data)))
         e->acceptProposedAction();
     else
         e->ignore();
 }
 
 void TextView::dragMoveEvent(QDragMoveEvent* e) {
+    if (!droppedFile(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+        return;
+    }
     dropCaret_ = positionAt(e->position().toPoint());
     viewport()->update();
     e->acceptProposedAction();
@@ -161,9 +178,11 @@ void TextView::dragLeaveEvent(QDragLeaveEvent*) {
 void TextView::dropEvent(QDropEvent* e) {
     dropCaret_ = -1;
     const QMimeData* data = e->mimeData();
-    if (data->hasUrls() && isSignalConnected(QMetaMethod::fromSignal(&TextView::filesDropped))) {
+    // A file is opened, not pasted as its name.
+    if (const QString path = droppedFile(data); !path.isEmpty()) {
         e->acceptProposedAction();
-        Q_EMIT filesDropped(data->urls());
+        QMetaObject::invokeMethod(
+            this, [this, path] { Q_EMIT fileDropped(path); }, Qt::QueuedConnection);
         return;
     }
     if (readOnly_ || !canInsertFromMimeData(data)) {

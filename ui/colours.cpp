@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cmath>
+
 namespace vextil::ui {
 
 namespace {
@@ -48,6 +50,27 @@ void ColourFrame::setBackColor(const QColor& c) {
     update();
 }
 
+void ColourFrame::setCaptionFollowsBackground(bool on) {
+    captionFollows_ = on;
+    update();
+}
+
+QColor ColourFrame::captionColour() const {
+    return captionFollows_ ? readableTextOn(colour_) : palette().color(QPalette::WindowText);
+}
+
+QColor readableTextOn(const QColor& back) {
+    auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double l =
+        0.2126 * linear(back.red()) + 0.7152 * linear(back.green()) + 0.0722 * linear(back.blue());
+    // The contrast ratios (l + 0.05) / 0.05 against black and 1.05 / (l + 0.05) against white
+    // are equal at about 0.179.
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void ColourFrame::paintEvent(QPaintEvent*) {
     // Drawn here rather than by the style, which shades the inside of a group box and so would
     // not show the frame's exact colour.
@@ -65,7 +88,7 @@ void ColourFrame::paintEvent(QPaintEvent*) {
         return;
     const QRect text(6, 0, fm.horizontalAdvance(caption) + 4, fm.height());
     p.fillRect(text, colour_);
-    p.setPen(palette().color(QPalette::WindowText));
+    p.setPen(captionColour());
     p.drawText(text, Qt::AlignCenter, caption);
 }
 

@@ -25,13 +25,21 @@ public:
     using QGroupBox::QGroupBox;
     void setBackColor(const QColor& c);
     QColor backColor() const { return colour_; }
+    // With it, the caption is drawn black or white, whichever reads better on the frame's
+    // colour, instead of in the palette's text colour.
+    void setCaptionFollowsBackground(bool on);
+    QColor captionColour() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor colour_ = Qt::white;
+    bool captionFollows_ = false;
 };
+
+// Black or white, whichever stands out more against the colour (by relative luminance).
+QColor readableTextOn(const QColor& back);
 
 // The background a window or frame paints behind its controls; the controls keep their own
 // colours. Works on any widget: a ColourFrame paints it itself, others get a backdrop.

@@ -3,6 +3,10 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
 
 namespace vextil::ui {
 
@@ -18,8 +22,22 @@ QMessageBox::StandardButton toQt(Button b) {
         return QMessageBox::No;
     case Button::Cancel:
         return QMessageBox::Cancel;
+    default:
+        return QMessageBox::NoButton;
     }
-    return QMessageBox::NoButton;
+}
+
+// The buttons without a standard one of Qt's: caption (with its access key, as Qt's own have)
+// and role.
+std::pair<QString, QMessageBox::ButtonRole> customButton(Button b) {
+    switch (b) {
+    case Button::Recover:
+        return {QStringLiteral("&Recover"), QMessageBox::AcceptRole};
+    case Button::Discard:
+        return {QStringLiteral("&Discard"), QMessageBox::DestructiveRole};
+    default:
+        return {QStringLiteral("&Later"), QMessageBox::RejectRole};
+    }
 }
 
 QMessageBox::Icon toQt(Icon i) {
@@ -40,13 +58,22 @@ class QtDialogs final : public Dialogs {
 public:
     Button message(QWidget* parent, const Message& m) override {
         QMessageBox box(toQt(m.icon), m.title, m.text, QMessageBox::NoButton, parent);
-        for (Button b : m.buttons)
-            box.addButton(toQt(b));
-        box.setDefaultButton(toQt(m.defaultButton));
-        box.exec();
-        const auto pressed = box.standardButton(box.clickedButton());
+        std::vector<std::pair<QAbstractButton*, Button>> shown;
         for (Button b : m.buttons) {
-            if (toQt(b) == pressed)
+            QAbstractButton* added = nullptr;
+            if (toQt(b) != QMessageBox::NoButton) {
+                added = box.addButton(toQt(b));
+            } else {
+                const auto [caption, role] = customButton(b);
+                added = box.addButton(caption, role);
+            }
+            shown.emplace_back(added, b);
+            if (b == m.defaultButton)
+                box.setDefaultButton(qobject_cast<QPushButton*>(added));
+        }
+        box.exec();
+        for (const auto& [button, b] : shown) {
+            if (button == box.clickedButton())
                 return b;
         }
         return m.buttons.size() == 1 ? m.buttons.front() : Button::Cancel;

@@ -12,7 +12,8 @@ class QWidget;
 // answer them and see exactly what was asked.
 namespace vextil::ui {
 
-enum class Button { Ok, Yes, No, Cancel };
+// Ok to Cancel are the platform's own buttons; the others carry their name as caption.
+enum class Button { Ok, Yes, No, Cancel, Recover, Discard, Later };
 enum class Icon { None, Question, Exclamation, Information };
 
 struct Message {

@@ -162,6 +162,16 @@ I.3  Operation
 	All) or the usual keys. Text you copy takes its control codes
 	along, so it can be pasted straight into an IRC client.
 
+	Keys: Ctrl+N New, Ctrl+O Open, Ctrl+S Save, Ctrl+Q close
+	(with the question above), Ctrl+F Find/Replace, F1 this
+	help; Ctrl+K colour code, Ctrl+B bold, Ctrl+U underline,
+	Ctrl+R reverse, Ctrl+P plain. Alt and an underlined letter
+	opens a menu. File > Recent opens one of the last eight
+	files; a file dropped on the document is opened.
+
+	Unsaved text is kept in a recovery copy. After a crash, or
+	after File > Exit, the next start offers to recover it.
+
 	The "Top Most Window" box keeps the editor above all other
 	windows; Options > Display changes the background of the
 	windows (Blue, Green, Gray, Normal). Both are remembered in

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", config.filePath(QStringLiteral("state")).toLocal8Bit());
 
     bool exposed = false;
     std::unique_ptr<vextil::AppContext> ctx;

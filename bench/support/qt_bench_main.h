@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,9 @@ enum class UnknownArguments { Ignore, Refuse };
 inline int runQtBenchmarks(int argc, char** argv,
                            UnknownArguments unknown = UnknownArguments::Ignore) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An editor window keeps its recovery copies there: not in the user's folder.
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (unknown == UnknownArguments::Refuse && benchmark::ReportUnrecognizedArguments(argc, argv))

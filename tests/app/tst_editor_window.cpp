@@ -79,14 +79,24 @@ private Q_SLOTS:
         QStringList top;
         for (QAction* a : f.form->menuBar()->actions())
             top << a->text();
-        QCOMPARE(top, (QStringList{"File", "Characters", "Variables", "Commands", "Options",
-                                   "Find/Replace"}));
+        // Each title has its access key (Alt+F opens File), the letters underlined.
+        QCOMPARE(top, (QStringList{"&File", "&Characters", "&Variables", "Co&mmands", "Forma&t",
+                                   "&Options", "Find/&Replace", "&Help"}));
         QStringList file;
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
-        QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "Exit=Exit"}));
-        for (QAction* a : f.form->findChildren<QAction*>())
-            QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
+        QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "recentMenu=Recent",
+                                    "closeWindow=Close", "Exit=Exit"}));
+        QStringList keys;
+        for (QAction* a : f.form->findChildren<QAction*>()) {
+            if (!a->shortcut().isEmpty())
+                keys << a->objectName() + "=" + a->shortcut().toString();
+        }
+        keys.sort();
+        QCOMPARE(keys,
+                 (QStringList{"Save=Ctrl+S", "closeWindow=Ctrl+Q", "f_r=Ctrl+F", "fmtBold=Ctrl+B",
+                              "fmtColour=Ctrl+K", "fmtPlain=Ctrl+P", "fmtReverse=Ctrl+R",
+                              "fmtUnderline=Ctrl+U", "helpItem=F1", "new=Ctrl+N", "open=Ctrl+O"}));
         // The Top Most box is white on navy, as the band's other colours are, painted for real.
         auto* check = f.child<QCheckBox>("Check1");
         check->show();

@@ -83,16 +83,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("underline");
 
+        // The names IRC clients give the colour numbers.
+        const char* const names[16] = {
+            "white",  "black",       "navy", "green", "red",  "maroon", "purple", "orange",
+            "yellow", "light green", "teal", "cyan",  "blue", "pink",   "grey",   "light grey"};
         for (int n = 0; n < 16; ++n) {
+            const QString tip = QStringLiteral("%1 %2").arg(n).arg(QLatin1String(names[n]));
             const QString t = QStringLiteral("T%1").arg(n);
             QTest::newRow(qPrintable(t))
                 << t << "client" << QRect(480 + 360 * n, 360, 255, 285) << kColours[n].box
-                << QString() << QString() << true << false << false;
+                << QString() << tip << true << false << false;
             const QString b = QStringLiteral("B%1").arg(n);
             QTest::newRow(qPrintable(b))
                 << b << "Frame2" << QRect(240 + 360 * n, 240, 255, 285) << kColours[n].box
-                << (n == 1 ? QStringLiteral("B1") : QString()) << QString() << true << false
-                << false;
+                << (n == 1 ? QStringLiteral("B1") : QString()) << tip << true << false << false;
         }
         const QColor grey(192, 192, 192);
         QTest::newRow("B") << "B"
@@ -334,6 +338,49 @@ private Q_SLOTS:
                                                   "1,6aaaaaa")));
         QCOMPARE(buf.selStart(), 2 + 4 + 3);
         QCOMPARE(QApplication::focusWidget(), &rtb1);
+    }
+
+    // The "Background Color" caption is drawn black or white, whichever reads on the frame.
+    void backgroundCaptionStaysReadable_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QColor>("caption");
+        const QColor black(Qt::black);
+        const QColor white(Qt::white);
+        QTest::newRow("none pending") << "Command2" << black;
+        QTest::newRow("B0 white") << "B0" << black;
+        QTest::newRow("B1 black") << "B1" << white;
+        QTest::newRow("B2 navy") << "B2" << white;
+        QTest::newRow("B4 red") << "B4" << black;
+        QTest::newRow("B5 brown") << "B5" << white;
+        QTest::newRow("B6 purple") << "B6" << white;
+        QTest::newRow("B8 yellow") << "B8" << black;
+        QTest::newRow("B10 teal") << "B10" << black;
+        QTest::newRow("B12 blue") << "B12" << white;
+        QTest::newRow("B14 grey") << "B14" << black;
+    }
+    void backgroundCaptionStaysReadable() {
+        QFETCH(QString, box);
+        QFETCH(QColor, caption);
+        click(box);
+        auto* fr = qobject_cast<ui::ColourFrame*>(frame2());
+        QVERIFY(fr);
+        QCOMPARE(fr->captionColour(), caption);
+        // Painted so: the caption's strokes are in that colour, none in the other.
+        const QImage shot = fr->grab().toImage();
+        const QFontMetrics fm(fr->font());
+        const QRect text(6, 0, fm.horizontalAdvance(fr->title()) + 4, fm.height());
+        const QColor other = caption == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+        int ink = 0;
+        int wrong = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            for (int x = text.left(); x <= text.right(); ++x) {
+                ink += shot.pixelColor(x, y) == caption;
+                wrong += shot.pixelColor(x, y) == other;
+            }
+        }
+        QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
+        if (ui::backColor(*fr) != other)
+            QCOMPARE(wrong, 0);
     }
 
     void eachInsertionIsOneUndoStep_data() {

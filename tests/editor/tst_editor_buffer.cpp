@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <set>
@@ -160,6 +161,161 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("x\x02y"));
         box->undo();
         QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("xy"));
+    }
+
+    // Each script step: "type:<text>", "insert:<snippet>", "replace:<text>", "paste:<text>",
+    // "caret:<pos>" or "select:<start>,<length>". Undo is then pressed until nothing is left,
+    // and the texts seen after each press are compared.
+    void undoSteps_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("afterEachUndo");
+        QTest::newRow("insertion, then typing")
+            << "" << QStringList{"insert:\x034", "type:abc"} << QStringList{"\x034", ""};
+        QTest::newRow("typing, insertion, typing")
+            << "" << QStringList{"type:ab", "insert:\x02", "type:cd"}
+            << QStringList{"ab\x02", "ab", ""};
+        QTest::newRow("a typing run is one step")
+            << "x" << QStringList{"caret:1", "type:hello world"} << QStringList{"x"};
+        QTest::newRow("typing over a selection, then on")
+            << "abcdef" << QStringList{"select:1,3", "type:XYZ"} << QStringList{"abcdef"};
+        QTest::newRow("replace all, then typing")
+            << "aaa" << QStringList{"replace:bbb", "type:c"} << QStringList{"bbb", "aaa"};
+        QTest::newRow("typing elsewhere is another step")
+            << "----" << QStringList{"caret:1", "type:a", "caret:4", "type:b"}
+            << QStringList{"-a---", "----"};
+        QTest::newRow("paste between typing")
+            << "" << QStringList{"type:a", "paste:PP", "type:b"} << QStringList{"aPP", "a", ""};
+        QTest::newRow("two insertions in a row")
+            << "" << QStringList{"insert:\x02", "insert:\x1f", "type:z"}
+            << QStringList{"\x02\x1f", "\x02", ""};
+    }
+    void undoSteps() {
+        QFETCH(QString, start);
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, afterEachUndo);
+        auto bytes = [](const QString& s) {
+            return QByteArray::fromPercentEncoding(s.toLatin1().replace("\\x", "%"));
+        };
+        buf->setText(bytes(start).toStdString());
+        box->setFocus();
+        for (const QString& step : script) {
+            const QString verb = step.section(QLatin1Char(':'), 0, 0);
+            const QByteArray arg = bytes(step.section(QLatin1Char(':'), 1));
+            if (verb == QLatin1String("type")) {
+                QTest::keyClicks(box, QString::fromLatin1(arg));
+            } else if (verb == QLatin1String("insert")) {
+                buf->insertAtSelection(arg.toStdString());
+            } else if (verb == QLatin1String("replace")) {
+                buf->replaceText(arg.toStdString());
+            } else if (verb == QLatin1String("paste")) {
+                QGuiApplication::clipboard()->setText(QString::fromLatin1(arg));
+                box->paste();
+            } else if (verb == QLatin1String("caret")) {
+                buf->setSelStart(arg.toLongLong());
+            } else if (verb == QLatin1String("select")) {
+                buf->setSelStart(arg.split(',').at(0).toLongLong());
+                buf->setSelLength(arg.split(',').at(1).toLongLong());
+            }
+        }
+        QStringList seen;
+        while (box->document()->isUndoAvailable() && seen.size() < 10) {
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            seen << QString::fromLatin1(QByteArray::fromStdString(buf->text()));
+        }
+        QStringList expected;
+        for (const QString& e : afterEachUndo)
+            expected << QString::fromLatin1(bytes(e));
+        QCOMPARE(seen, expected);
+    }
+
+    void chordsTypeNothingOverASelection_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << "f";
+        QTest::newRow("Alt+X") << int(Qt::Key_X) << int(Qt::AltModifier) << "x";
+        QTest::newRow("Alt+Shift+X")
+            << int(Qt::Key_X) << int(Qt::AltModifier | Qt::ShiftModifier) << "X";
+        QTest::newRow("Meta+x") << int(Qt::Key_X) << int(Qt::MetaModifier) << "x";
+        QTest::newRow("Ctrl+Shift+Q")
+            << int(Qt::Key_Q) << int(Qt::ControlModifier | Qt::ShiftModifier) << "Q";
+        QTest::newRow("Ctrl+Alt+e")
+            << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::AltModifier) << "e";
+        QTest::newRow("Alt+digit") << int(Qt::Key_4) << int(Qt::AltModifier) << "4";
+    }
+    void chordsTypeNothingOverASelection() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        buf->setText("hello");
+        buf->setSelStart(1);
+        buf->setSelLength(3);
+        box->setFocus();
+        // The text the keyboard sends with the combination, as X11 sends it.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(box, &press);
+        QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("hello"));
+        QCOMPARE(buf->selLength(), std::int64_t(3));
+        // The box's own combinations still work.
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(buf->selLength(), std::int64_t(5));
+    }
+
+    void modifiedFollowsTheEdits() {
+        QList<bool> seen;
+        buf->onChanged([&seen](bool modified) { seen << modified; });
+        buf->setText("loaded");
+        QVERIFY(!buf->isModified());
+        seen.clear();
+        box->setFocus();
+        QTest::keyClicks(box, "ab");
+        QVERIFY(buf->isModified());
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.back(), true);
+        buf->setModified(false);
+        QVERIFY(!buf->isModified());
+        QCOMPARE(seen.back(), false);
+        buf->insertAtSelection("\x02");
+        QVERIFY(buf->isModified());
+        // Undoing back to the clean text is clean again.
+        box->undo();
+        QVERIFY(!buf->isModified());
+        QCOMPARE(seen.back(), false);
+        buf->replaceText("other");
+        QVERIFY(buf->isModified());
+        buf->setText("");
+        QVERIFY(!buf->isModified());
+        QCOMPARE(seen.back(), false);
+        // The new text is the clean state: typing and undoing it comes back there.
+        QTest::keyClicks(box, "z");
+        QVERIFY(buf->isModified());
+        box->undo();
+        QVERIFY(!buf->isModified());
+        buf->onChanged(nullptr);
+        seen.clear();
+        QTest::keyClicks(box, "x");
+        QVERIFY(seen.isEmpty());
+    }
+
+    void droppedFileIsAnnouncedNotInserted() {
+        buf->setText("keep");
+        QSignalSpy dropped(box, &TextView::fileDropped);
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some art.txt")),
+                       QUrl::fromLocalFile(QStringLiteral("/tmp/second.txt"))});
+        data->setText(QStringLiteral("/tmp/some art.txt"));
+        const QPoint at = box->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &drop);
+        QVERIFY(dropped.wait(2000));
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(dropped.front().front().toString(), QStringLiteral("/tmp/some art.txt"));
+        QCOMPARE(QByteArray::fromStdString(buf->text()), QByteArray("keep"));
+        delete data;
     }
 
     void replaceTextIsOneUndoStep() {

@@ -286,14 +286,20 @@ private Q_SLOTS:
         }
     }
 
-    // No caption carries an access key (a single '&' would make "&" show nothing), and the item
-    // names are unique, so each one finds its own action.
+    // Below the menu titles, which have theirs (Alt+C, Alt+V, Alt+M), no caption carries an
+    // access key (a single '&' would make "&" show nothing), and the item names are unique, so
+    // each one finds its own action.
     void captionsHaveNoAccessKeys() {
         std::set<QString> names;
-        for (const char* top : {"chars", "vars", "cmds"}) {
+        const std::pair<const char*, QKeySequence> tops[] = {
+            {"chars", QKeySequence(Qt::ALT | Qt::Key_C)},
+            {"vars", QKeySequence(Qt::ALT | Qt::Key_V)},
+            {"cmds", QKeySequence(Qt::ALT | Qt::Key_M)},
+        };
+        for (const auto& [top, access] : tops) {
             auto* menu = f->child<QMenu>(top);
             QVERIFY(menu);
-            QVERIFY(QKeySequence::mnemonic(menu->title()).isEmpty());
+            QCOMPARE(QKeySequence::mnemonic(menu->title()), access);
             for (QMenu* sub : menu->findChildren<QMenu*>()) {
                 QVERIFY2(QKeySequence::mnemonic(sub->title()).isEmpty(), qPrintable(sub->title()));
                 QVERIFY(names.insert(sub->objectName()).second);

@@ -16,8 +16,8 @@
 
 namespace vextil::testing {
 
-// A fresh editor window over a temporary settings folder, with scripted dialogs. The start-up
-// is run with few event passes; pass `load = false` to skip it.
+// A fresh editor window over temporary settings and state folders, with scripted dialogs. The
+// start-up is run with few event passes; pass `load = false` to skip it.
 struct EditorFixture {
     QTemporaryDir configDir;
     ScriptedDialogs dialogs;
@@ -27,6 +27,7 @@ struct EditorFixture {
     explicit EditorFixture(bool load = true, bool show = true) {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+        qputenv("XDG_STATE_HOME", stateDir().toLocal8Bit());
         ctx = std::make_unique<AppContext>(configDir.filePath(QStringLiteral("vextil.ini")));
         form = std::make_unique<EditorWindow>(*ctx);
         if (load)
@@ -38,6 +39,8 @@ struct EditorFixture {
     }
 
     EditorBuffer& buffer() { return form->buffer(); }
+    // Where the recovery copies go: $XDG_STATE_HOME/vextil32.
+    QString stateDir() const { return configDir.filePath(QStringLiteral("state")); }
     template <typename W = QWidget> W* child(const char* name) {
         return form->findChild<W*>(QLatin1String(name));
     }

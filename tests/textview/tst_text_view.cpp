@@ -326,9 +326,8 @@ private Q_SLOTS:
         view->undo();
         QCOMPARE(text(), std::string("ab\r\ncd"));
 
-        // Files go to whoever listens, and nothing is inserted for them.
-        QList<QUrl> got;
-        connect(view, &TextView::filesDropped, this, [&](const QList<QUrl>& urls) { got = urls; });
+        // A file is handed over once the drop is done, and nothing is inserted for it.
+        QSignalSpy got(view, &TextView::fileDropped);
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/art.txt"))});
         files.setText(QStringLiteral("file:///tmp/art.txt"));
@@ -337,7 +336,8 @@ private Q_SLOTS:
         QVERIFY(enter.isAccepted());
         QDropEvent fileDrop(cell(0, 0), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &fileDrop);
-        QCOMPARE(got, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/art.txt"))});
+        QVERIFY(got.wait(5000));
+        QCOMPARE(got.at(0).at(0).toString(), QStringLiteral("/tmp/art.txt"));
         QCOMPARE(text(), std::string("ab\r\ncd"));
     }
 

@@ -1,0 +1,133 @@
+#include "app/editor_window.h"
+
+#include "app/app_context.h"
+#include "files/document_file.h"
+#include "recent/recent_files.h"
+#include "recovery/recovery_folder.h"
+#include "recovery/recovery_journal.h"
+#include "recovery/recovery_offer.h"
+#include "ui/dialogs.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+namespace vextil {
+
+namespace {
+
+RecoveryChoice askAboutCopy(QWidget* parent, const RecoveryCopy& copy) {
+    ui::Message question;
+    question.text = recoveryQuestion(copy.taken);
+    question.buttons = {ui::Button::Recover, ui::Button::Discard, ui::Button::Later};
+    question.icon = ui::Icon::Question;
+    question.defaultButton = ui::Button::Recover;
+    switch (ui::dialogs().message(parent, question)) {
+    case ui::Button::Recover:
+        return RecoveryChoice::Recover;
+    case ui::Button::Discard:
+        return RecoveryChoice::Discard;
+    default:
+        return RecoveryChoice::Later;
+    }
+}
+
+} // namespace
+
+void EditorWindow::startRecovery() {
+    recoverySession_ = std::make_unique<RecoverySession>(recoveryFolderPath());
+    // Without a usable folder the copy has nowhere to go; the editor works on without one.
+    journal_ = std::make_unique<RecoveryJournal>(
+        recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(), kEditorCapacity,
+        [this] { return recoveryCopy(); });
+    buffer_->onChanged([this](bool modified) {
+        if (!recoverySession_->isOpen())
+            return;
+        if (modified)
+            journal_->documentChanged();
+        else
+            journal_->documentClean();
+    });
+}
+
+RecoveryCopy EditorWindow::recoveryCopy() const {
+    RecoveryCopy copy;
+    copy.text = buffer_->text();
+    copy.taken = QDateTime::currentDateTime();
+    copy.sourcePath = documentPath_;
+    return copy;
+}
+
+void EditorWindow::offerRecovery() {
+    if (!recoverySession_->isOpen())
+        return;
+    RecoveryOffer offer = offerLeftovers(
+        recoverySession_->claimLeftovers(), kEditorCapacity,
+        [this](const RecoveryCopy& c) { return askAboutCopy(this, c); },
+        [this](const QString& m) { ui::inform(this, m, ui::Icon::Exclamation); });
+    if (!offer.copy)
+        return;
+    takeRecoveredText(*offer.copy);
+    // The dead program's copy goes only once this program's own holds the text.
+    journal_->writeDue();
+    journal_->waitForWriter();
+    if (QFileInfo::exists(journal_->copyPath()))
+        offer.from->remove();
+}
+
+void EditorWindow::takeRecoveredText(const RecoveryCopy& copy) {
+    buffer_->setText(copy.text);
+    documentPath_ = copy.sourcePath;
+    if (!copy.sourcePath.isEmpty())
+        dialogFileName_ = copy.sourcePath;
+    // Unsaved: the close asks, and the copy is kept until it is saved.
+    buffer_->setModified(true);
+    recovered_ = true;
+    const QString name = copy.sourcePath.isEmpty() ? QStringLiteral("\\Untitled") : copy.sourcePath;
+    setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + name +
+                             QStringLiteral(" (recovered, not saved)")));
+    buffer_->focus();
+}
+
+void EditorWindow::documentIsFile(const QString& path) {
+    documentPath_ = path;
+    recovered_ = false;
+    buffer_->setModified(false);
+    recent_->add(path);
+    refreshRecentMenu();
+}
+
+void EditorWindow::buildRecentMenu(QMenu* file) {
+    recent_ = std::make_unique<RecentFiles>(recentFilesPath(ctx_.settingsPath));
+    recentMenu_ = file->addMenu(QStringLiteral("Recent"));
+    recentMenu_->setObjectName(QStringLiteral("recent"));
+    recentMenu_->menuAction()->setObjectName(QStringLiteral("recentMenu"));
+    // Another program may have added to the list meanwhile.
+    connect(file, &QMenu::aboutToShow, this, &EditorWindow::refreshRecentMenu);
+    refreshRecentMenu();
+}
+
+void EditorWindow::refreshRecentMenu() {
+    recentMenu_->clear();
+    const QStringList paths = recent_->paths();
+    for (int i = 0; i < paths.size(); ++i) {
+        QString caption = paths.at(i);
+        QAction* a = recentMenu_->addAction(caption.replace(QLatin1Char('&'), QLatin1String("&&")));
+        a->setObjectName(QStringLiteral("recent%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, path = paths.at(i)] { openRecent(path); });
+    }
+    recentMenu_->setEnabled(!paths.isEmpty());
+}
+
+void EditorWindow::openRecent(const QString& path) {
+    if (LoadDocument(path)) {
+        buffer_->focus();
+        return;
+    }
+    // The load has said so; a file that is gone is not offered again.
+    if (!QFileInfo::exists(path)) {
+        recent_->remove(path);
+        refreshRecentMenu();
+    }
+}
+
+} // namespace vextil

@@ -1,0 +1,72 @@
+// What one recovery copy of a document as large as the editor takes, split as the journal
+// splits it: taking the text out of the editor's box (on the window's thread), and encoding and
+// writing the file atomically (on the writer's thread). The anchor is a plain QFile write of the
+// same bytes, without the temporary file, the rename and the sync.
+#include "textview/text_view.h"
+#include "editor/editor_buffer.h"
+#include "files/atomic_write.h"
+#include "files/document_file.h"
+#include "recovery/recovery_copy.h"
+
+#include "bench/support/art_document.h"
+#include "bench/support/qt_bench_main.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace vextil;
+
+namespace {
+
+const std::string& document() {
+    static const std::string doc =
+        bench::artDocument(static_cast<std::size_t>(kEditorCapacity), "\xDB\xB2", true);
+    return doc;
+}
+
+void BM_TakeTextFromEditor(benchmark::State& state) {
+    TextView box;
+    EditorBuffer buffer(box);
+    buffer.setText(document());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buffer.text());
+    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+}
+
+void BM_EncodeAndWriteAtomically(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recovery.vxr"));
+    RecoveryCopy copy;
+    copy.text = document();
+    copy.taken = QDateTime::currentDateTime();
+    for (auto _ : state) {
+        if (!writeFileAtomically(path, encodeRecoveryCopy(copy)))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+}
+
+void BM_PlainWriteAnchor(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plain.txt"));
+    const std::string& doc = document();
+    for (auto _ : state) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(doc.data(), qint64(doc.size())) != qint64(doc.size()))
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainWriteAnchor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TakeTextFromEditor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EncodeAndWriteAtomically)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    return vextil::bench::runQtBenchmarks(argc, argv, vextil::bench::UnknownArguments::Refuse);
+}

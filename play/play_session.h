@@ -1,0 +1,147 @@
+#pragma once
+
+#include "play/document_lines.h"
+#include "play/irc_message.h"
+#include "play/line_check.h"
+#include "play/play_outcome.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslError>
+#include <QString>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+class QSslSocket;
+
+namespace vextil::play {
+
+// Where to play and as whom. The password lives here, in memory, and nowhere else.
+struct PlayTarget {
+    QString host;
+    quint16 port = 6697;
+    bool tls = true;
+    std::string nick;
+    std::string channel;
+    std::string password; // empty: no PASS
+
+    // The same connection can serve both (the password only matters when connecting).
+    bool sameConnection(const PlayTarget& other) const {
+        return host == other.host && port == other.port && tls == other.tls && nick == other.nick &&
+               channel == other.channel;
+    }
+};
+
+struct PlayOptions {
+    int delayMs = 1000;
+    bool stayConnected = false; // after the play, instead of QUIT
+    QString quitMessage = QStringLiteral("Vextil32");
+    int timeoutMs = 30000; // for each of connect, register, join and the end check
+};
+
+// One IRC connection that plays lines into a channel: connect (TLS or not), PASS, NICK, USER,
+// the welcome, JOIN and its echo, then one PRIVMSG per line at the chosen pace from a timer.
+// Nothing blocks. Every end of a play is one finished() with how many lines arrived.
+class PlaySession : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Disconnected, Connecting, Registering, Joining, Ready, Playing, Paused };
+    Q_ENUM(State)
+
+    explicit PlaySession(QObject* parent = nullptr);
+    ~PlaySession() override;
+
+    // Checks the lines, then plays them. Lines that cannot be played end it at once with
+    // EndKind::Refused before connecting when they can be told without the server, else right
+    // after the join; nothing is sent then. An open connection to the same target is reused.
+    void play(const PlayTarget& target, std::vector<DocumentLine> lines,
+              const PlayOptions& options = {});
+    void pause();
+    void resume();
+    // Ends the play after the lines sent so far; they can be resumed.
+    void stop();
+    // After an end that can be resumed: sends the rest, to `target` (the same as before, or
+    // with a corrected password, say), connecting again if needed.
+    void resumeRest(const PlayTarget& target);
+    // Accepts exactly these certificate errors for the rest of this session's life.
+    void trustForThisSession(const QList<QSslError>& errors);
+    // Says QUIT (when connected) and closes.
+    void quit();
+
+    State state() const { return state_; }
+    int sentCount() const { return next_; }
+    int total() const { return int(source_.size()); }
+    bool canResume() const { return canResume_; }
+    std::string currentNick() const { return nick_; }
+    const PlayTarget& target() const { return target_; }
+
+signals:
+    void stateChanged(vextil::play::PlaySession::State state);
+    // `sent` lines of `total` have gone out.
+    void progress(int sent, int total);
+    // What the server said and what was sent to it, with the password masked.
+    void logLine(const QString& text);
+    void finished(const vextil::play::PlayOutcome& outcome);
+
+private:
+    void connectToServer();
+    void dropSocket();
+    void setState(State state);
+    void armWatchdog();
+    void send(const std::string& line);
+    void writeLine(const std::string& line);
+    void logSent(const std::string& line);
+
+    void onConnected();
+    void onReadyRead();
+    void onSocketError();
+    void onDisconnected();
+    void onSslErrors(const QList<QSslError>& errors);
+    void onWatchdog();
+    void handle(const IrcMessage& m);
+    void handleNumeric(const IrcMessage& m, int code);
+    void onNickInUse();
+    void onJoined(const IrcMessage& m);
+    void onKicked(const IrcMessage& m);
+    void startPlaying();
+    void sendNext();
+    void startCheck();
+    void onLineRefused(const QString& said);
+    void onChecked();
+
+    void finish(EndKind kind, PlayError error = PlayError::None, const QString& detail = {});
+    void afterEnd();
+
+    QPointer<QSslSocket> socket_;
+    QByteArray incoming_;
+    QTimer pace_;
+    QTimer watchdog_;
+    State state_ = State::Disconnected;
+    PlayTarget target_;
+    PlayOptions options_;
+    std::string nick_;
+    std::string user_;
+    std::string host_;
+    int nickRetries_ = 0;
+    std::vector<OutgoingLine> lines_;
+    std::vector<DocumentLine> source_;
+    int next_ = 0;
+    bool active_ = false;      // between play() or resumeRest() and finished()
+    bool playPending_ = false; // play once joined
+    // A PING is out after the last line or after a refused one; its PONG comes after the
+    // server's answers to every line before it, so the refusals counted by then are exact.
+    bool checking_ = false;
+    int checks_ = 0; // numbers the checks, so a late answer to an old one is not taken
+    int refusedLines_ = 0;
+    QString refusal_;
+    bool canResume_ = false;
+    QString serverError_;
+    std::vector<LineProblem> refused_;
+    QList<QSslError> trusted_;
+    QList<QSslError> lastSslErrors_;
+};
+
+} // namespace vextil::play

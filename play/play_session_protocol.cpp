@@ -1,0 +1,288 @@
+// The IRC side of a play: what is sent, what the server's answers do.
+#include "play/play_session.h"
+
+#include "text/cp1252.h"
+
+#include <QSslSocket>
+#include <QStringDecoder>
+
+#include <cctype>
+
+namespace vextil::play {
+
+namespace {
+
+constexpr int kNickRetries = 3;
+// The token of the PING that checks how many lines were refused.
+constexpr std::string_view kCheckToken = "vextil-check";
+
+// Server lines are shown the way clients read them: UTF-8 when valid, else Windows-1252.
+QString shown(std::string_view bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return utf8.hasError() ? cp1252::decode(bytes) : text;
+}
+
+std::string passCommand(const std::string& password) {
+    const bool needsTrailing = password.find(' ') != std::string::npos || password[0] == ':';
+    return (needsTrailing ? "PASS :" : "PASS ") + password;
+}
+
+} // namespace
+
+void PlaySession::writeLine(const std::string& line) {
+    if (!socket_)
+        return;
+    socket_->write(line.data(), qint64(line.size()));
+    socket_->write("\r\n", 2);
+}
+
+void PlaySession::send(const std::string& line) {
+    writeLine(line);
+    logSent(line);
+}
+
+void PlaySession::logSent(const std::string& line) {
+    if (line.rfind("PRIVMSG ", 0) == 0 || line.rfind("PONG ", 0) == 0 ||
+        line.rfind("PING ", 0) == 0)
+        return; // the progress bar tells of lines, and pings are noise
+    // The password never reaches the log.
+    const bool pass = line.rfind("PASS ", 0) == 0;
+    emit logLine(QStringLiteral("> ") + (pass ? QStringLiteral("PASS ********") : shown(line)));
+}
+
+void PlaySession::onConnected() {
+    setState(State::Registering);
+    armWatchdog();
+    if (!target_.password.empty())
+        send(passCommand(target_.password));
+    send("NICK " + nick_);
+    send("USER vextil32 0 * :Vextil32");
+}
+
+void PlaySession::onReadyRead() {
+    incoming_ += socket_->readAll();
+    qsizetype end;
+    while ((end = incoming_.indexOf('\n')) >= 0) {
+        QByteArray line = incoming_.left(end);
+        incoming_.remove(0, end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const std::string_view bytes(line.constData(), std::size_t(line.size()));
+        const IrcMessage m = parseIrcMessage(bytes);
+        if (m.command != "PING" && m.command != "PONG")
+            emit logLine(shown(bytes));
+        handle(m);
+        if (!socket_)
+            return; // the answer ended the connection
+    }
+}
+
+void PlaySession::handle(const IrcMessage& m) {
+    if (m.command == "PING") {
+        send("PONG :" + m.param(m.params.empty() ? 0 : m.params.size() - 1));
+    } else if (m.command == "PONG") {
+        if (checking_ && !m.params.empty() &&
+            m.params.back() == std::string(kCheckToken) + std::to_string(checks_))
+            onChecked();
+    } else if (m.command == "ERROR") {
+        serverError_ = shown(m.param(0));
+        // Some servers (ngircd) refuse a password with ERROR alone, no 464.
+        if (active_ && state_ == State::Registering && !target_.password.empty() &&
+            serverError_.contains(QStringLiteral("password"), Qt::CaseInsensitive))
+            finish(EndKind::Error, PlayError::WrongPassword, serverError_);
+    } else if (m.command == "NICK") {
+        if (sameIrcName(m.nick(), nick_))
+            nick_ = m.param(0); // the server may change it
+    } else if (m.command == "KICK") {
+        if (sameIrcName(m.param(0), target_.channel) && sameIrcName(m.param(1), nick_))
+            onKicked(m);
+    } else if (m.command == "JOIN") {
+        if (state_ == State::Joining && sameIrcName(m.nick(), nick_) &&
+            sameIrcName(m.param(0), target_.channel))
+            onJoined(m);
+    } else if (m.command.size() == 3 && std::isdigit(static_cast<unsigned char>(m.command[0]))) {
+        handleNumeric(m, std::stoi(m.command));
+    }
+}
+
+void PlaySession::handleNumeric(const IrcMessage& m, int code) {
+    const QString said = shown(m.params.empty() ? std::string() : m.params.back());
+    const bool playing = state_ == State::Playing || state_ == State::Paused;
+    switch (code) {
+    case 1:
+        nick_ = m.param(0);
+        setState(State::Joining);
+        armWatchdog();
+        send("JOIN " + target_.channel);
+        return;
+    case 433:
+    case 437:
+        if (state_ == State::Registering)
+            onNickInUse();
+        return;
+    case 432:
+        if (state_ == State::Registering)
+            finish(EndKind::Error, PlayError::BadNick, said);
+        return;
+    case 464:
+        finish(EndKind::Error, PlayError::WrongPassword, said);
+        return;
+    case 404:
+        if (active_ && playing)
+            onLineRefused(said);
+        return;
+    }
+    if (state_ != State::Joining)
+        return;
+    const PlayError joinError = code == 474   ? PlayError::Banned
+                                : code == 473 ? PlayError::InviteOnly
+                                : code == 471 ? PlayError::ChannelFull
+                                : code == 475 ? PlayError::BadChannelKey
+                                              : PlayError::None;
+    if (joinError != PlayError::None)
+        finish(EndKind::Error, joinError, said);
+    else if (code == 403 || code == 405 || code == 476 || code == 477)
+        finish(EndKind::Error, PlayError::Other, said);
+}
+
+void PlaySession::onNickInUse() {
+    if (nickRetries_ >= kNickRetries) {
+        finish(EndKind::Error, PlayError::NickInUse);
+        return;
+    }
+    ++nickRetries_;
+    nick_ += '_';
+    send("NICK " + nick_);
+}
+
+// Out of the channel, the connection is of no use for the next play either.
+void PlaySession::onKicked(const IrcMessage& m) {
+    const QString why = QStringLiteral("Kicked from the channel: ") + shown(m.param(2));
+    if (active_)
+        finish(EndKind::Error, PlayError::Other, why);
+    quit();
+}
+
+void PlaySession::onJoined(const IrcMessage& m) {
+    user_ = m.user();
+    host_ = m.host();
+    watchdog_.stop();
+    setState(State::Ready);
+    emit logLine(QStringLiteral("Joined %1 as %2.")
+                     .arg(cp1252::decode(target_.channel), cp1252::decode(nick_)));
+    if (playPending_) {
+        playPending_ = false;
+        startPlaying();
+    }
+}
+
+void PlaySession::startPlaying() {
+    // Now the real prefix is known: nick as registered, user and host as the server shows them.
+    Preparation ready = prepareLines(source_, {nick_, target_.channel, user_, host_});
+    if (!ready.problems.empty()) {
+        refused_ = std::move(ready.problems);
+        finish(EndKind::Refused);
+        return;
+    }
+    lines_ = std::move(ready.lines);
+    setState(State::Playing);
+    emit progress(next_, total());
+    sendNext();
+}
+
+void PlaySession::sendNext() {
+    if (state_ != State::Playing || checking_ || !socket_)
+        return;
+    if (next_ >= total()) {
+        finish(EndKind::Done);
+        return;
+    }
+    send("PRIVMSG " + target_.channel + " :" + lines_[std::size_t(next_)].text);
+    ++next_;
+    emit progress(next_, total());
+    if (next_ < total()) {
+        pace_.start(options_.delayMs);
+        return;
+    }
+    startCheck();
+}
+
+void PlaySession::startCheck() {
+    pace_.stop();
+    checking_ = true;
+    send("PING :" + std::string(kCheckToken) + std::to_string(++checks_));
+    armWatchdog();
+}
+
+// Lines sent after the refused one are refused too while the reason lasts; the check counts
+// them all before the play ends.
+void PlaySession::onLineRefused(const QString& said) {
+    if (refusedLines_++ == 0)
+        refusal_ = said;
+    if (!checking_)
+        startCheck();
+}
+
+void PlaySession::onChecked() {
+    if (refusedLines_ == 0) {
+        finish(EndKind::Done);
+        return;
+    }
+    next_ = std::max(0, next_ - refusedLines_);
+    finish(EndKind::Error, PlayError::CannotSend, refusal_);
+}
+
+void PlaySession::onSslErrors(const QList<QSslError>& errors) {
+    bool allTrusted = true;
+    for (const QSslError& e : errors)
+        allTrusted = allTrusted && trusted_.contains(e);
+    if (allTrusted)
+        return; // ignoreSslErrors() was given exactly these before connecting
+    lastSslErrors_ = errors;
+    QStringList texts;
+    for (const QSslError& e : errors)
+        texts << e.errorString();
+    if (active_)
+        finish(EndKind::Error, PlayError::Untrusted, texts.join(QStringLiteral("; ")));
+}
+
+void PlaySession::onSocketError() {
+    if (!socket_)
+        return;
+    const QAbstractSocket::SocketError error = socket_->error();
+    const QString detail = serverError_.isEmpty() ? socket_->errorString() : serverError_;
+    if (!active_) {
+        emit logLine(QStringLiteral("Connection ended: ") + detail);
+        quit();
+        return;
+    }
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        finish(EndKind::Error, PlayError::ConnectionRefused, detail);
+        return;
+    case QAbstractSocket::HostNotFoundError:
+        finish(EndKind::Error, PlayError::HostNotFound, detail);
+        return;
+    case QAbstractSocket::RemoteHostClosedError:
+        finish(EndKind::Error, PlayError::Closed, detail);
+        return;
+    case QAbstractSocket::SocketTimeoutError:
+        finish(EndKind::Error, PlayError::Timeout, detail);
+        return;
+    default:
+        finish(EndKind::Error, PlayError::Other, detail);
+        return;
+    }
+}
+
+void PlaySession::onDisconnected() {
+    if (active_) {
+        finish(EndKind::Error, PlayError::Closed, serverError_);
+        return;
+    }
+    emit logLine(QStringLiteral("Disconnected."));
+    quit();
+}
+
+} // namespace vextil::play

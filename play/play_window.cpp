@@ -1,0 +1,265 @@
+#include "play/play_window.h"
+
+#include "app/app_context.h"
+#include "editor/editor_buffer.h"
+#include "play/document_lines.h"
+#include "play/names.h"
+#include "text/cp1252.h"
+#include "ui/dialogs.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vextil {
+
+namespace {
+
+constexpr int kTlsPort = 6697;
+constexpr int kPlainPort = 6667;
+
+QString title() {
+    return QStringLiteral("Vextil-Play");
+}
+
+// The document as it is when Play is pressed; nothing once the editor is gone.
+PlayWindow::SourceFn editorSource(AppContext& ctx) {
+    return [&ctx] {
+        if (!ctx.hasEditor())
+            return PlaySource{};
+        const EditorBuffer& b = ctx.document();
+        return PlaySource{b.text(), b.selStart(), b.selLength()};
+    };
+}
+
+} // namespace
+
+PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , source_(std::move(source)) {
+    setWindowTitle(title());
+    buildLayout(defaults);
+    connect(&session_, &play::PlaySession::logLine, log_, &QPlainTextEdit::appendPlainText);
+    connect(&session_, &play::PlaySession::progress, this, [this](int sent, int total) {
+        progress_->setMaximum(std::max(total, 1));
+        progress_->setValue(sent);
+    });
+    connect(&session_, &play::PlaySession::stateChanged, this, &PlayWindow::updateButtons);
+    connect(&session_, &play::PlaySession::finished, this, &PlayWindow::onFinished);
+    updateButtons();
+}
+
+PlayWindow::PlayWindow(AppContext& ctx, QWidget* parent)
+    : PlayWindow(editorSource(ctx), {ctx.settings.myNick, ctx.settings.channel}, parent) {}
+
+PlayWindow::~PlayWindow() = default;
+
+void PlayWindow::buildLayout(const PlayDefaults& defaults) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildServerRows(defaults));
+    layout->addWidget(buildPlayRows());
+    log_ = new QPlainTextEdit(this);
+    log_->setReadOnly(true);
+    log_->setMaximumBlockCount(5000);
+    layout->addWidget(log_, 1);
+    resize(520, 560);
+}
+
+QWidget* PlayWindow::buildServerRows(const PlayDefaults& defaults) {
+    auto* box = new QWidget(this);
+    auto* form = new QFormLayout(box);
+    form->setContentsMargins(0, 0, 0, 0);
+    server_ = new QLineEdit(box);
+    port_ = new QSpinBox(box);
+    port_->setRange(1, 65535);
+    port_->setValue(kTlsPort);
+    tls_ = new QCheckBox(QStringLiteral("TLS"), box);
+    tls_->setChecked(true);
+    connect(tls_, &QCheckBox::toggled, this, &PlayWindow::tlsToggled);
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(port_);
+    portRow->addWidget(tls_);
+    portRow->addStretch(1);
+    nick_ = new QLineEdit(cp1252::decode(play::trimmed(defaults.nick)), box);
+    channel_ = new QLineEdit(cp1252::decode(defaults.channel), box);
+    password_ = new QLineEdit(box);
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setPlaceholderText(QStringLiteral("none"));
+    form->addRow(QStringLiteral("Server:"), server_);
+    form->addRow(QStringLiteral("Port:"), portRow);
+    form->addRow(QStringLiteral("Nick:"), nick_);
+    form->addRow(QStringLiteral("Channel:"), channel_);
+    form->addRow(QStringLiteral("Password:"), password_);
+    return box;
+}
+
+QWidget* PlayWindow::buildPlayRows() {
+    auto* box = new QWidget(this);
+    auto* form = new QFormLayout(box);
+    form->setContentsMargins(0, 0, 0, 0);
+    delay_ = new QSpinBox(box);
+    delay_->setRange(0, 60000);
+    delay_->setSingleStep(100);
+    delay_->setSuffix(QStringLiteral(" ms"));
+    delay_->setValue(1000);
+    form->addRow(QStringLiteral("Delay between lines:"), delay_);
+    allLines_ = new QRadioButton(QStringLiteral("All lines"), box);
+    selectedLines_ = new QRadioButton(QStringLiteral("Selected lines"), box);
+    allLines_->setChecked(true);
+    auto* which = new QHBoxLayout;
+    which->addWidget(allLines_);
+    which->addWidget(selectedLines_);
+    which->addStretch(1);
+    form->addRow(QStringLiteral("Play:"), which);
+    stay_ = new QCheckBox(QStringLiteral("Stay connected after the play"), box);
+    // Unticked between plays, the open connection is no longer wanted.
+    connect(stay_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on && !running_ && session_.state() == play::PlaySession::State::Ready)
+            session_.quit();
+    });
+    form->addRow(QString(), stay_);
+    progress_ = new QProgressBar(box);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    progress_->setFormat(QStringLiteral("line %v of %m"));
+    form->addRow(progress_);
+    play_ = new QPushButton(QStringLiteral("Play"), box);
+    pause_ = new QPushButton(QStringLiteral("Pause"), box);
+    resume_ = new QPushButton(QStringLiteral("Resume"), box);
+    stop_ = new QPushButton(QStringLiteral("Stop"), box);
+    connect(play_, &QPushButton::clicked, this, &PlayWindow::Play_Click);
+    connect(pause_, &QPushButton::clicked, this, &PlayWindow::Pause_Click);
+    connect(resume_, &QPushButton::clicked, this, &PlayWindow::Resume_Click);
+    connect(stop_, &QPushButton::clicked, this, &PlayWindow::Stop_Click);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {play_, pause_, resume_, stop_})
+        buttons->addWidget(b);
+    form->addRow(buttons);
+    return box;
+}
+
+// The port follows TLS while it still holds the other mode's usual port.
+void PlayWindow::tlsToggled(bool on) {
+    if (port_->value() == (on ? kPlainPort : kTlsPort))
+        port_->setValue(on ? kTlsPort : kPlainPort);
+}
+
+std::optional<play::PlayTarget> PlayWindow::target() {
+    play::PlayTarget t;
+    t.host = server_->text().trimmed();
+    t.port = quint16(port_->value());
+    t.tls = tls_->isChecked();
+    t.nick = cp1252::encode(nick_->text());
+    t.channel = cp1252::encode(channel_->text());
+    t.password = password_->text().toStdString();
+    std::optional<QString> problem;
+    if (t.host.isEmpty())
+        problem = QStringLiteral("Enter the server to play into.");
+    else if (auto p = play::nickProblem(t.nick))
+        problem = p;
+    else if (auto p = play::channelProblem(t.channel))
+        problem = p;
+    else if (auto p = play::passwordProblem(t.password))
+        problem = p;
+    if (problem) {
+        ui::inform(this, *problem, ui::Icon::Exclamation, title());
+        return std::nullopt;
+    }
+    return t;
+}
+
+play::PlayOptions PlayWindow::options() const {
+    play::PlayOptions o;
+    o.delayMs = delay_->value();
+    o.stayConnected = stay_->isChecked();
+    return o;
+}
+
+void PlayWindow::Play_Click() {
+    if (running_)
+        return;
+    const std::optional<play::PlayTarget> t = target();
+    if (!t)
+        return;
+    const PlaySource s = source_();
+    std::vector<play::DocumentLine> lines =
+        selectedLines_->isChecked() ? play::selectedLines(s.document, s.selStart, s.selLength)
+                                    : play::documentLines(s.document);
+    if (lines.empty()) {
+        ui::inform(this, QStringLiteral("There is nothing to play."), ui::Icon::Exclamation,
+                   title());
+        return;
+    }
+    progress_->setMaximum(int(lines.size()));
+    progress_->setValue(0);
+    running_ = true;
+    updateButtons();
+    session_.play(*t, std::move(lines), options());
+}
+
+void PlayWindow::Pause_Click() {
+    session_.pause();
+}
+
+void PlayWindow::Resume_Click() {
+    if (session_.state() == play::PlaySession::State::Paused) {
+        session_.resume();
+        return;
+    }
+    if (running_ || !session_.canResume())
+        return;
+    const std::optional<play::PlayTarget> t = target();
+    if (!t)
+        return;
+    running_ = true;
+    updateButtons();
+    session_.resumeRest(*t);
+}
+
+void PlayWindow::Stop_Click() {
+    session_.stop();
+}
+
+void PlayWindow::onFinished(const play::PlayOutcome& outcome) {
+    running_ = false;
+    updateButtons();
+    if (outcome.kind == play::EndKind::Done || outcome.kind == play::EndKind::Stopped)
+        return; // the log says so; nothing to answer
+    if (outcome.error == play::PlayError::Untrusted) {
+        askToTrust(outcome);
+        return;
+    }
+    ui::inform(this, play::describe(outcome), ui::Icon::Exclamation, title());
+}
+
+void PlayWindow::askToTrust(const play::PlayOutcome& outcome) {
+    ui::Message m;
+    m.title = title();
+    m.icon = ui::Icon::Question;
+    m.text = play::describe(outcome) +
+             QStringLiteral("\n\nTrust this certificate for this session only and go on?");
+    m.buttons = {ui::Button::Yes, ui::Button::No};
+    m.defaultButton = ui::Button::No;
+    if (ui::dialogs().message(this, m) != ui::Button::Yes)
+        return;
+    session_.trustForThisSession(outcome.sslErrors);
+    Resume_Click();
+}
+
+void PlayWindow::updateButtons() {
+    using State = play::PlaySession::State;
+    const State s = session_.state();
+    play_->setEnabled(!running_);
+    pause_->setEnabled(running_ && s == State::Playing);
+    resume_->setEnabled(s == State::Paused || (!running_ && session_.canResume()));
+    stop_->setEnabled(running_);
+}
+
+} // namespace vextil

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "play/play_session.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace vextil {
+
+class AppContext;
+
+// What a play takes from the editor at the moment Play is pressed: the document's bytes and
+// the selection (byte offsets), so editing can go on while a play runs.
+struct PlaySource {
+    std::string document;
+    std::int64_t selStart = 0;
+    std::int64_t selLength = 0;
+};
+
+// The settings' names the window starts with (Windows-1252 bytes, as in the settings record).
+struct PlayDefaults {
+    std::string nick;
+    std::string channel;
+};
+
+// "Vextil-Play": plays the document, or its selected lines, into a channel. The window keeps
+// the server password in its box and the session only; nothing of it is written anywhere.
+class PlayWindow : public QWidget {
+    Q_OBJECT
+public:
+    using SourceFn = std::function<PlaySource()>;
+
+    PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* parent = nullptr);
+    // Plays the editor's document (or its selected lines), starting from the settings' nick
+    // and channel. The context must outlive the window.
+    explicit PlayWindow(AppContext& ctx, QWidget* parent = nullptr);
+    ~PlayWindow() override;
+
+    void Play_Click();
+    void Pause_Click();
+    void Resume_Click();
+    void Stop_Click();
+
+    play::PlaySession& session() { return session_; }
+    QLineEdit& serverBox() { return *server_; }
+    QSpinBox& portBox() { return *port_; }
+    QCheckBox& tlsBox() { return *tls_; }
+    QLineEdit& nickBox() { return *nick_; }
+    QLineEdit& channelBox() { return *channel_; }
+    QLineEdit& passwordBox() { return *password_; }
+    QSpinBox& delayBox() { return *delay_; }
+    QRadioButton& allLinesButton() { return *allLines_; }
+    QRadioButton& selectedLinesButton() { return *selectedLines_; }
+    QCheckBox& stayConnectedBox() { return *stay_; }
+    QProgressBar& progressBar() { return *progress_; }
+    QPushButton& playButton() { return *play_; }
+    QPushButton& pauseButton() { return *pause_; }
+    QPushButton& resumeButton() { return *resume_; }
+    QPushButton& stopButton() { return *stop_; }
+    QPlainTextEdit& logPane() { return *log_; }
+
+private:
+    void buildLayout(const PlayDefaults& defaults);
+    QWidget* buildServerRows(const PlayDefaults& defaults);
+    QWidget* buildPlayRows();
+    void tlsToggled(bool on);
+    // The target from the boxes; nothing, after telling the user, when a box is not usable.
+    std::optional<play::PlayTarget> target();
+    play::PlayOptions options() const;
+    void onFinished(const play::PlayOutcome& outcome);
+    void askToTrust(const play::PlayOutcome& outcome);
+    void updateButtons();
+
+    SourceFn source_;
+    play::PlaySession session_;
+    QLineEdit* server_ = nullptr;
+    QSpinBox* port_ = nullptr;
+    QCheckBox* tls_ = nullptr;
+    QLineEdit* nick_ = nullptr;
+    QLineEdit* channel_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QSpinBox* delay_ = nullptr;
+    QRadioButton* allLines_ = nullptr;
+    QRadioButton* selectedLines_ = nullptr;
+    QCheckBox* stay_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* play_ = nullptr;
+    QPushButton* pause_ = nullptr;
+    QPushButton* resume_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;
+    bool running_ = false;
+};
+
+} // namespace vextil

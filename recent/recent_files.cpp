@@ -1,0 +1,99 @@
+#include "recent/recent_files.h"
+
+#include "files/atomic_write.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vextil {
+
+namespace {
+
+// A file name may hold a line break or a percent sign: both are written as %XX.
+QByteArray escape(const QString& path) {
+    QByteArray out;
+    for (const char c : path.toUtf8()) {
+        if (c == '%' || c == '\n' || c == '\r')
+            out +=
+                '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString unescape(const QByteArray& line) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+}
+
+QString normalised(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+QString recentFilesPath(const QString& settingsPath) {
+    return QFileInfo(settingsPath).absolutePath() + QStringLiteral("/vextil-recent.txt");
+}
+
+RecentFiles::RecentFiles(QString storePath)
+    : storePath_(std::move(storePath)) {}
+
+QStringList RecentFiles::paths() const {
+    return load();
+}
+
+void RecentFiles::add(const QString& path) {
+    if (path.isEmpty())
+        return;
+    QStringList list = load();
+    const QString p = normalised(path);
+    list.removeAll(p);
+    list.prepend(p);
+    while (list.size() > kMax)
+        list.removeLast();
+    store(list);
+}
+
+void RecentFiles::remove(const QString& path) {
+    QStringList list = load();
+    if (list.removeAll(normalised(path)) > 0)
+        store(list);
+}
+
+QByteArray RecentFiles::format(const QStringList& paths) {
+    QByteArray out;
+    for (const QString& p : paths)
+        out += escape(p) + '\n';
+    return out;
+}
+
+QStringList RecentFiles::parse(const QByteArray& bytes) {
+    QStringList list;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QString p = unescape(line);
+        if (p.isEmpty() || list.contains(p))
+            continue;
+        list.append(p);
+        if (list.size() == kMax)
+            break;
+    }
+    return list;
+}
+
+QStringList RecentFiles::load() const {
+    QFile file(storePath_);
+    // A list is a few hundred bytes; a huge file is not one.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+        return {};
+    return parse(file.readAll());
+}
+
+void RecentFiles::store(const QStringList& paths) const {
+    QDir().mkpath(QFileInfo(storePath_).absolutePath());
+    const QByteArray bytes = format(paths);
+    writeFileAtomically(storePath_, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+} // namespace vextil

@@ -1,0 +1,78 @@
+#include "recovery/recovery_copy.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QList>
+
+#include <charconv>
+
+namespace vextil {
+
+namespace {
+
+constexpr std::string_view kTag = "VEXTIL32 RECOVERY 1";
+
+QByteArray checksum(std::string_view text) {
+    return QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex();
+}
+
+std::optional<std::int64_t> number(QByteArrayView digits) {
+    std::int64_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (digits.isEmpty() || ec != std::errc() || ptr != end || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// "name value" with exactly that name, the value after one space.
+std::optional<QByteArray> field(const QByteArray& line, QByteArrayView name) {
+    if (!line.startsWith(name) || line.size() <= name.size() || line.at(name.size()) != ' ')
+        return std::nullopt;
+    return line.mid(name.size() + 1);
+}
+
+} // namespace
+
+std::string encodeRecoveryCopy(const RecoveryCopy& copy) {
+    QByteArray header;
+    header += QByteArray(kTag.data(), qsizetype(kTag.size())) + '\n';
+    header += "taken " + QByteArray::number(copy.taken.toMSecsSinceEpoch()) + '\n';
+    // Percent-encoded: a file name may hold a line break.
+    header += "source " + copy.sourcePath.toUtf8().toPercentEncoding("/") + '\n';
+    header += "length " + QByteArray::number(qsizetype(copy.text.size())) + '\n';
+    header += "sha256 " + checksum(copy.text) + "\n\n";
+    std::string out = header.toStdString();
+    out += copy.text;
+    return out;
+}
+
+std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view bytes, std::int64_t maxText) {
+    const auto headerEnd = bytes.find("\n\n");
+    if (headerEnd == std::string_view::npos || headerEnd > 8192)
+        return std::nullopt;
+    const QList<QByteArray> lines = QByteArray(bytes.data(), qsizetype(headerEnd)).split('\n');
+    if (lines.size() != 5 || lines[0] != QByteArrayView(kTag.data(), qsizetype(kTag.size())))
+        return std::nullopt;
+    const auto taken = field(lines[1], "taken");
+    const auto source = field(lines[2], "source");
+    const auto length = field(lines[3], "length");
+    const auto sum = field(lines[4], "sha256");
+    if (!taken || !source || !length || !sum)
+        return std::nullopt;
+    const auto ms = number(*taken);
+    const auto size = number(*length);
+    const std::string_view text = bytes.substr(headerEnd + 2);
+    if (!ms || !size || *size > maxText || std::int64_t(text.size()) != *size ||
+        checksum(text) != *sum)
+        return std::nullopt;
+    RecoveryCopy copy;
+    copy.text = std::string(text);
+    copy.taken = QDateTime::fromMSecsSinceEpoch(*ms);
+    copy.sourcePath = QString::fromUtf8(QByteArray::fromPercentEncoding(*source));
+    return copy;
+}
+
+} // namespace vextil

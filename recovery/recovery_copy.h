@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vextil {
+
+// What a recovery file holds: the unsaved document, when it was taken, and the file it came
+// from (empty for a document never opened or saved).
+struct RecoveryCopy {
+    std::string text;
+    QDateTime taken;
+    QString sourcePath;
+
+    bool operator==(const RecoveryCopy&) const = default;
+};
+
+// A short header (a tag, the time, the source path, the length and a checksum of the text),
+// then the text's bytes as they are.
+std::string encodeRecoveryCopy(const RecoveryCopy& copy);
+// Nothing when the bytes are not a whole, undamaged copy: a wrong tag, a header that does not
+// parse, a length that does not match, a checksum that does not match, or a text beyond
+// maxText bytes.
+std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view bytes, std::int64_t maxText);
+
+} // namespace vextil

@@ -1,0 +1,128 @@
+#include "recovery/recovery_folder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vextil {
+
+namespace {
+
+constexpr auto kSuffix = ".vxr";
+
+QString lockPathFor(const QString& copyPath) {
+    QString p = copyPath;
+    p.chop(qsizetype(qstrlen(kSuffix)));
+    return p + QStringLiteral(".lock");
+}
+
+std::unique_ptr<QLockFile> tryLockNow(const QString& path) {
+    auto lock = std::make_unique<QLockFile>(path);
+    // Only a dead owner makes a lock stale, never its age: a program may run for days.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+} // namespace
+
+QString recoveryFolderPath() {
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/vextil32");
+}
+
+Leftover::Leftover(QString path, std::unique_ptr<QLockFile> lock)
+    : path_(std::move(path))
+    , lock_(std::move(lock)) {}
+Leftover::~Leftover() = default;
+Leftover::Leftover(Leftover&&) noexcept = default;
+Leftover& Leftover::operator=(Leftover&&) noexcept = default;
+
+std::optional<RecoveryCopy> Leftover::read(std::int64_t maxText) const {
+    QFile file(path_);
+    // The header is small; anything much beyond the text's limit cannot be a good copy.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxText + 16384)
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return decodeRecoveryCopy(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                              maxText);
+}
+
+void Leftover::remove() {
+    QFile::remove(path_);
+    release();
+}
+
+QString Leftover::setAside() {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = path_ + QStringLiteral(".damaged-") + stamp;
+    const bool moved = QFile::rename(path_, aside);
+    release();
+    return moved ? aside : QString();
+}
+
+void Leftover::release() {
+    if (lock_)
+        lock_->unlock();
+    lock_.reset();
+}
+
+RecoverySession::RecoverySession(QString folder)
+    : folder_(std::move(folder)) {
+    if (!QDir().mkpath(folder_))
+        return;
+    // Named for the process and its start, so that a later program of a reused process id
+    // gets another name; a name taken already (two sessions in one millisecond) moves on.
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    for (qint64 stamp = start; stamp < start + 100 && !lock_; ++stamp) {
+        const QString base = QStringLiteral("%1/recovery-%2-%3")
+                                 .arg(folder_)
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(stamp);
+        if (QFileInfo::exists(base + QLatin1String(kSuffix)))
+            continue;
+        lock_ = tryLockNow(base + QStringLiteral(".lock"));
+        if (lock_)
+            ownCopy_ = base + QLatin1String(kSuffix);
+    }
+}
+
+RecoverySession::~RecoverySession() = default;
+
+std::vector<Leftover> RecoverySession::claimLeftovers() const {
+    std::vector<Leftover> found;
+    if (!isOpen())
+        return found;
+    const QFileInfoList files = QDir(folder_).entryInfoList(
+        {QStringLiteral("recovery-*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Time);
+    for (const QFileInfo& info : files) {
+        const QString path = info.absoluteFilePath();
+        if (path == QFileInfo(ownCopy_).absoluteFilePath())
+            continue;
+        // A program that runs still holds its lock; only a dead one's can be taken.
+        if (auto lock = tryLockNow(lockPathFor(path)))
+            found.emplace_back(path, std::move(lock));
+    }
+    // The lock of a dead program that never wrote a copy: taking and dropping it removes it.
+    const QStringList locks =
+        QDir(folder_).entryList({QStringLiteral("recovery-*.lock")}, QDir::Files);
+    for (const QString& name : locks) {
+        QString copy = folder_ + QLatin1Char('/') + name;
+        copy.chop(5);
+        copy += QLatin1String(kSuffix);
+        if (!QFileInfo::exists(copy))
+            tryLockNow(folder_ + QLatin1Char('/') + name);
+    }
+    return found;
+}
+
+} // namespace vextil

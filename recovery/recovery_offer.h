@@ -1,0 +1,35 @@
+#pragma once
+
+#include "recovery/recovery_copy.h"
+#include "recovery/recovery_folder.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vextil {
+
+enum class RecoveryChoice { Recover, Discard, Later };
+
+// "Recover the unsaved text from <date, time>?", in the user's locale.
+QString recoveryQuestion(const QDateTime& taken);
+// What the user is told about a recovery file that could not be read; asideAs is where it
+// went, empty when it could not even be moved.
+QString damagedCopyMessage(const QString& path, const QString& asideAs);
+
+// Goes through the leftovers, newest first: a damaged or unreadable one is set aside and told
+// about; a good one is offered with ask(). Discard removes it, Later keeps it for the next
+// start. The first one recovered ends the offers (the editor holds one document; the rest
+// stay for the next start) and is returned still held, for the caller to remove once the
+// text is safe in its own copy.
+struct RecoveryOffer {
+    std::optional<RecoveryCopy> copy;
+    std::optional<Leftover> from;
+};
+RecoveryOffer offerLeftovers(std::vector<Leftover> leftovers, std::int64_t maxText,
+                             const std::function<RecoveryChoice(const RecoveryCopy&)>& ask,
+                             const std::function<void(const QString&)>& tell);
+
+} // namespace vextil

@@ -1,0 +1,279 @@
+// The play window: its boxes and their defaults, what it refuses before connecting, a play of
+// the selected lines of the editor into ngircd, the certificate question, and that the
+// server password is written nowhere.
+#include "app/settings_apply.h"
+#include "play/play_window.h"
+#include "support/editor_fixture.h"
+#include "support/irc_observer.h"
+#include "support/ngircd_server.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace vextil;
+using namespace vextil::testing;
+
+namespace {
+
+PlayWindow::SourceFn fixedSource(std::string document) {
+    return [document] { return PlaySource{document, 0, 0}; };
+}
+
+void pointAt(PlayWindow& w, const NgircdServer& server, bool tls = false) {
+    w.serverBox().setText(NgircdServer::host());
+    w.tlsBox().setChecked(tls);
+    w.portBox().setValue(tls ? server.tlsPort() : server.port());
+    w.delayBox().setValue(50);
+}
+
+bool waitUntilIdle(PlayWindow& w) {
+    return QTest::qWaitFor([&] { return w.playButton().isEnabled(); }, 20000);
+}
+
+// Every file under `folder` whose bytes hold `secret`.
+QStringList filesHolding(const QString& folder, const QByteArray& secret) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(secret))
+            found << file.fileName();
+    }
+    return found;
+}
+
+} // namespace
+
+class TestPlayWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void boxesStartFromTheSettings() {
+        PlayWindow w(fixedSource("x"), {"  Artist \t", "#Vextilers"});
+        QCOMPARE(w.windowTitle(), QStringLiteral("Vextil-Play"));
+        QCOMPARE(w.nickBox().text(), QStringLiteral("Artist"));
+        QCOMPARE(w.channelBox().text(), QStringLiteral("#Vextilers"));
+        QVERIFY(w.tlsBox().isChecked());
+        QCOMPARE(w.portBox().value(), 6697);
+        QCOMPARE(w.delayBox().value(), 1000);
+        QVERIFY(w.allLinesButton().isChecked());
+        QCOMPARE(w.passwordBox().echoMode(), QLineEdit::Password);
+        QVERIFY(!w.stayConnectedBox().isChecked());
+        QVERIFY(w.playButton().isEnabled());
+        QVERIFY(!w.pauseButton().isEnabled() && !w.resumeButton().isEnabled() &&
+                !w.stopButton().isEnabled());
+    }
+
+    void portFollowsTlsUntilEdited() {
+        PlayWindow w(fixedSource("x"), {"a", "#a"});
+        w.tlsBox().setChecked(false);
+        QCOMPARE(w.portBox().value(), 6667);
+        w.tlsBox().setChecked(true);
+        QCOMPARE(w.portBox().value(), 6697);
+        w.portBox().setValue(7000);
+        w.tlsBox().setChecked(false);
+        QCOMPARE(w.portBox().value(), 7000);
+    }
+
+    // Told before connecting: the nick (the settings' default is not one), an empty document,
+    // and the lines that cannot be played, all of them listed.
+    void refusedBeforeConnecting_data() {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("default nick")
+            << QStringLiteral("<mynickname>") << QByteArray("art")
+            << QStringList{QStringLiteral("A nick may hold the letters A-Z and a-z")};
+        QTest::newRow("nothing to play") << QStringLiteral("artist") << QByteArray()
+                                         << QStringList{QStringLiteral("nothing to play")};
+        QTest::newRow("bad lines")
+            << QStringLiteral("artist") << QByteArray("ok\r\nbad\nline\r\n/quit\r\n")
+            << QStringList{QStringLiteral("Line 2: holds a lone LF"),
+                           QStringLiteral("Line 3: is the IRC command /quit")};
+    }
+    void refusedBeforeConnecting() {
+        QFETCH(QString, nick);
+        QFETCH(QByteArray, document);
+        QFETCH(QStringList, told);
+        ScriptedDialogs dialogs;
+        PlayWindow w(fixedSource(document.toStdString()), {"", "#art"});
+        // Nobody listens there: a connection attempt would end in a different message.
+        w.serverBox().setText(QStringLiteral("127.0.0.1"));
+        w.tlsBox().setChecked(false);
+        w.portBox().setValue(1);
+        w.nickBox().setText(nick);
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        for (const QString& part : told)
+            QVERIFY2(dialogs.messages[0].text.contains(part), qPrintable(dialogs.messages[0].text));
+        QCOMPARE(w.session().state(), play::PlaySession::State::Disconnected);
+        QVERIFY(!w.logPane().toPlainText().contains(QStringLiteral("Connecting")));
+    }
+
+    // The selected lines of the live editor go out; the progress bar counts them; the
+    // password opens the server and is found neither in the log nor in any file written,
+    // the settings file included.
+    void playsTheSelectedLinesWithAPassword() {
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        const QByteArray password = "pw-Zk4-only-in-memory";
+        NgircdOptions options;
+        options.password = QString::fromLatin1(password);
+        NgircdServer server(options);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        IrcObserver observer("watcher");
+        observer.setPassword(password);
+        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
+                 qPrintable(observer.error()));
+
+        EditorFixture f;
+        f.buffer().setText("one\r\n\x03"
+                           "4two\r\nthree\r\nfour");
+        f.buffer().setSelStart(7);  // inside line 2
+        f.buffer().setSelLength(6); // into line 3
+        PlayWindow w(*f.ctx);
+        QCOMPARE(w.nickBox().text(), QStringLiteral("<mynickname>"));
+        QCOMPARE(w.channelBox().text(), QStringLiteral("#Vextilers"));
+        pointAt(w, server);
+        w.nickBox().setText(QStringLiteral("artist"));
+        w.channelBox().setText(QStringLiteral("#art"));
+        w.passwordBox().setText(QString::fromLatin1(password));
+        w.selectedLinesButton().setChecked(true);
+        w.Play_Click();
+        QVERIFY(!w.playButton().isEnabled());
+        QVERIFY(waitUntilIdle(w));
+        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(2), 5000);
+        QCOMPARE(observer.messages()[0].text, QByteArray("\x03"
+                                                         "4two"));
+        QCOMPARE(observer.messages()[1].text, QByteArray("three"));
+        QCOMPARE(w.progressBar().text(), QStringLiteral("line 2 of 2"));
+        QVERIFY(f.dialogs.messages.empty());
+
+        StoreSettings(*f.ctx);
+        QVERIFY(QFile::exists(f.ctx->settingsPath));
+        QCOMPARE(filesHolding(f.configDir.path(), password), QStringList());
+        const QString log = w.logPane().toPlainText();
+        QVERIFY2(log.contains(QStringLiteral("PASS ********")), qPrintable(log));
+        QVERIFY(!log.contains(QString::fromLatin1(password)));
+    }
+
+    // The buttons follow the play: Pause while it runs, Resume while paused and after a stop,
+    // Play again once it has ended.
+    void buttonsFollowThePlay() {
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        NgircdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        IrcObserver observer("watcher");
+        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
+                 qPrintable(observer.error()));
+        ScriptedDialogs dialogs;
+        std::string art;
+        for (int i = 1; i <= 20; ++i)
+            art += "line " + std::to_string(i) + "\r\n";
+        PlayWindow w(fixedSource(art), {"artist", "#art"});
+        pointAt(w, server);
+        w.delayBox().setValue(100);
+        w.Play_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(observer.messages().size() >= 1, 10000);
+        QVERIFY(w.pauseButton().isEnabled() && w.stopButton().isEnabled());
+        QVERIFY(!w.playButton().isEnabled() && !w.resumeButton().isEnabled());
+        QTest::mouseClick(&w.pauseButton(), Qt::LeftButton);
+        QVERIFY(w.resumeButton().isEnabled() && !w.pauseButton().isEnabled());
+        QTest::mouseClick(&w.resumeButton(), Qt::LeftButton);
+        QVERIFY(w.pauseButton().isEnabled());
+        QTest::mouseClick(&w.stopButton(), Qt::LeftButton);
+        QVERIFY(w.playButton().isEnabled() && w.resumeButton().isEnabled());
+        QVERIFY(!w.stopButton().isEnabled() && !w.pauseButton().isEnabled());
+        QVERIFY(dialogs.messages.empty());
+        const int sent = w.session().sentCount();
+        QVERIFY(sent < 20);
+        QCOMPARE(w.progressBar().text(), QStringLiteral("line %1 of 20").arg(sent));
+        // Resume after the stop sends the rest.
+        QTest::mouseClick(&w.resumeButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(20), 20000);
+        QVERIFY(waitUntilIdle(w));
+        QCOMPARE(observer.messages().back().text, QByteArray("line 20"));
+    }
+
+    // Staying connected keeps the channel between plays; unticking the box leaves it.
+    void staysConnectedUntilUnticked() {
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        NgircdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        IrcObserver observer("watcher");
+        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
+                 qPrintable(observer.error()));
+        ScriptedDialogs dialogs;
+        PlayWindow w(fixedSource("again"), {"artist", "#art"});
+        pointAt(w, server);
+        w.stayConnectedBox().setChecked(true);
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(2), 5000);
+        QCOMPARE(w.session().state(), play::PlaySession::State::Ready);
+        QVERIFY(!observer.saw(" QUIT :"));
+        w.stayConnectedBox().setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(observer.saw(" QUIT :"), 5000);
+        QCOMPARE(w.session().state(), play::PlaySession::State::Disconnected);
+    }
+
+    // An untrusted certificate: the window asks; trusted for this session, the play goes on.
+    void asksToTrustTheCertificate() {
+        if (!NgircdServer::available() || !QSslSocket::supportsSsl())
+            QSKIP("ngircd, openssl or a TLS backend is missing");
+        NgircdOptions options;
+        options.tls = true;
+        NgircdServer server(options);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        IrcObserver observer("watcher");
+        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
+                 qPrintable(observer.error()));
+        ScriptedDialogs dialogs;
+        dialogs.answers = {ui::Button::Yes};
+        PlayWindow w(fixedSource("secure art"), {"artist", "#art"});
+        pointAt(w, server, true);
+        w.Play_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(1), 20000);
+        QCOMPARE(observer.messages()[0].text, QByteArray("secure art"));
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        QVERIFY(dialogs.messages[0].text.contains(QStringLiteral("not trusted")));
+        QVERIFY(dialogs.messages[0].text.contains(QStringLiteral("this session only")));
+    }
+
+    // An error says how many lines arrived, and Resume is offered.
+    void errorOffersResume() {
+        ScriptedDialogs dialogs;
+        PlayWindow w(fixedSource("a\r\nb"), {"artist", "#art"});
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        w.serverBox().setText(QStringLiteral("127.0.0.1"));
+        w.tlsBox().setChecked(false);
+        w.portBox().setValue(port);
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        QVERIFY2(dialogs.messages[0].text.contains(QStringLiteral("0 of 2 lines arrived")),
+                 qPrintable(dialogs.messages[0].text));
+        QVERIFY(w.resumeButton().isEnabled());
+    }
+};
+
+QTEST_MAIN(TestPlayWindow)
+#include "tst_play_window.moc"

@@ -1,0 +1,121 @@
+#include "recovery/recovery_offer.h"
+
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace vextil;
+using vextil::testing::putFile;
+
+namespace {
+
+constexpr std::int64_t kMax = 1 << 20;
+
+} // namespace
+
+class TestRecoveryOffer : public QObject {
+    Q_OBJECT
+
+    testing::TempFolder tmp_;
+    QString folder_;
+
+    // A leftover copy as a dead program leaves it, taken `ageSecs` ago.
+    QString leave(const QString& name, const std::string& text, int ageSecs) {
+        const QString path = folder_ + QLatin1Char('/') + name;
+        RecoveryCopy c;
+        c.text = text;
+        c.taken = QDateTime::currentDateTime().addSecs(-ageSecs);
+        putFile(path, QByteArray::fromStdString(encodeRecoveryCopy(c)));
+        QFile f(path);
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(c.taken, QFileDevice::FileModificationTime);
+        return path;
+    }
+
+private Q_SLOTS:
+    void init() {
+        folder_ = tmp_.at(QStringLiteral("state-%1").arg(QDateTime::currentMSecsSinceEpoch()));
+        QDir().mkpath(folder_);
+    }
+
+    void questionNamesTheTime() {
+        const QDateTime t(QDate(2026, 12, 22), QTime(10, 45));
+        QCOMPARE(recoveryQuestion(t), QStringLiteral("Recover the unsaved text from %1?")
+                                          .arg(QLocale().toString(t, QLocale::ShortFormat)));
+    }
+
+    void choices_data() {
+        QTest::addColumn<QList<int>>("answers"); // for the newest, then the older copy
+        QTest::addColumn<QString>("recovered");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QStringList>("stay"); // copies left in the folder
+        QTest::newRow("recover the newest") << QList<int>{int(RecoveryChoice::Recover)} << "new"
+                                            << 1 << QStringList{"a.vxr", "b.vxr"};
+        QTest::newRow("discard, then recover")
+            << QList<int>{int(RecoveryChoice::Discard), int(RecoveryChoice::Recover)} << "old" << 2
+            << QStringList{"a.vxr"};
+        QTest::newRow("later, then discard")
+            << QList<int>{int(RecoveryChoice::Later), int(RecoveryChoice::Discard)} << "" << 2
+            << QStringList{"b.vxr"};
+    }
+    void choices() {
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, recovered);
+        QFETCH(int, asked);
+        QFETCH(QStringList, stay);
+        leave(QStringLiteral("recovery-1-1.vxr"), "old", 600);
+        leave(QStringLiteral("recovery-2-2.vxr"), "new", 60);
+        RecoverySession session(folder_);
+        QStringList questions;
+        QStringList told;
+        RecoveryOffer offer = offerLeftovers(
+            session.claimLeftovers(), kMax,
+            [&](const RecoveryCopy& c) {
+                questions << QString::fromStdString(c.text);
+                return RecoveryChoice(answers.at(questions.size() - 1));
+            },
+            [&](const QString& m) { told << m; });
+        QCOMPARE(questions.size(), asked);
+        QCOMPARE(told, QStringList());
+        QCOMPARE(offer.copy ? QString::fromStdString(offer.copy->text) : QString(), recovered);
+        // The recovered copy is still there, held, until the caller has the text safe.
+        QStringList left;
+        for (const QString& name : QDir(folder_).entryList({"recovery-*.vxr"}, QDir::Files))
+            left << (name == QLatin1String("recovery-1-1.vxr") ? "a.vxr" : "b.vxr");
+        QCOMPARE(left, stay);
+        if (offer.from) {
+            RecoverySession other(folder_);
+            QCOMPARE(other.claimLeftovers().size(), std::size_t(left.size() - 1));
+        }
+    }
+
+    void damagedCopiesAreSetAsideAndTold() {
+        const QString bad = folder_ + QStringLiteral("/recovery-3-3.vxr");
+        QVERIFY(putFile(bad, "not a copy"));
+        const QString good = leave(QStringLiteral("recovery-4-4.vxr"), "fine", 3600);
+        RecoverySession session(folder_);
+        QStringList told;
+        int asked = 0;
+        RecoveryOffer offer = offerLeftovers(
+            session.claimLeftovers(), kMax,
+            [&](const RecoveryCopy&) {
+                ++asked;
+                return RecoveryChoice::Later;
+            },
+            [&](const QString& m) { told << m; });
+        QCOMPARE(asked, 1);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.front().startsWith(
+            QStringLiteral("The recovery file %1 is damaged or cannot be read; it was set aside "
+                           "as %1.damaged-")
+                .arg(bad)));
+        QVERIFY(!QFile::exists(bad));
+        QVERIFY(QFile::exists(good));
+        QVERIFY(!offer.copy);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecoveryOffer)
+#include "tst_recovery_offer.moc"
