@@ -1,10 +1,13 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
+#include "document/capacity.h"
 #include "files/document_file.h"
 #include "recovery/recovery_journal.h"
 #include "ui/dialogs.h"
+#include "ui/memory_guard.h"
 #include "viewer/viewer_window.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vextil {
@@ -57,16 +60,29 @@ bool EditorWindow::LoadDocument(const QString& path) {
 }
 
 bool EditorWindow::SaveDocument(const QString& path) {
-    auto fail = [this] {
+    auto fail = [this](const QString& keptBackup) {
         ui::inform(this, QStringLiteral("Error occurred while trying to close file, please retry."),
                    ui::Icon::Exclamation);
+        // The file is neither old nor new: say where its earlier text is.
+        if (!keptBackup.isEmpty())
+            ui::inform(this,
+                       QStringLiteral("The earlier text of the file is kept in %1")
+                           .arg(QDir::toNativeSeparators(keptBackup)),
+                       ui::Icon::Exclamation);
         buffer().focus();
         return false;
     };
+    // What could not be opened again is not written.
+    if (!capacity::admitsSave(buffer().size())) {
+        ui::inform(this, QString::fromLatin1(capacity::kSaveTooLargeMessage),
+                   ui::Icon::Exclamation);
+        buffer().focus();
+        return false;
+    }
     // A folder, a device or a pipe is no file to overwrite: no question, only the failure.
     const QFileInfo target(path);
     if (path.isEmpty() || (target.exists() && !target.isFile()))
-        return fail();
+        return fail({});
     // A dangling link is asked about too: saving creates the file it points to.
     if (target.exists() || target.isSymLink()) {
         ui::Message question;
@@ -77,8 +93,9 @@ bool EditorWindow::SaveDocument(const QString& path) {
         if (ui::dialogs().message(this, question) != ui::Button::Yes)
             return false;
     }
-    if (!saveDocumentBytes(path, buffer().text()))
-        return fail();
+    const WriteOutcome written = writeDocument(path, buffer().text());
+    if (!written.ok)
+        return fail(written.keptBackup);
     // Saving leaves the caption alone, but one that says the text is not saved would lie.
     if (recovered_)
         setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + path));
@@ -102,7 +119,7 @@ void EditorWindow::Cmd2_Click() {
     ctx_.viewer()->clearGrid();
     const QString path = askDocumentPath(false);
     if (!path.isEmpty())
-        LoadDocument(path);
+        ui::guardMemory(this, [&] { LoadDocument(path); });
 }
 
 // SAVE
@@ -112,7 +129,10 @@ void EditorWindow::Cmd3_Click() {
 
 bool EditorWindow::saveThroughDialog() {
     const QString path = askDocumentPath(true);
-    return !path.isEmpty() && SaveDocument(path);
+    bool saved = false;
+    if (!path.isEmpty())
+        ui::guardMemory(this, [&] { saved = SaveDocument(path); });
+    return saved;
 }
 
 void EditorWindow::new_Click() {
@@ -124,9 +144,11 @@ void EditorWindow::new_Click() {
 
 void EditorWindow::open_Click() {
     const QString path = askDocumentPath(false);
-    if (path.isEmpty() || !LoadDocument(path))
-        return;
-    buffer().focus();
+    bool loaded = false;
+    if (!path.isEmpty())
+        ui::guardMemory(this, [&] { loaded = LoadDocument(path); });
+    if (loaded)
+        buffer().focus();
 }
 
 void EditorWindow::Save_Click() {
@@ -143,11 +165,12 @@ bool EditorWindow::closePrompt() {
     case ui::Button::Cancel:
         return false;
     case ui::Button::Yes:
-        // Closing goes on whatever the save brings. A save that did not happen (the dialog
-        // left, No to overwriting, a failure) keeps the recovery copy for the next start.
-        if (!saveThroughDialog())
-            journal_->writeDue();
-        return true;
+        // Only a save that was made lets the close go on; otherwise the window stays, so that
+        // the user can try again, and the recovery copy is brought up to date meanwhile.
+        if (saveThroughDialog())
+            return true;
+        journal_->writeDue();
+        return false;
     default:
         journal_->documentClean();
         return true;

@@ -1,6 +1,7 @@
 #include "app/editor_window.h"
 
 #include "app/app_context.h"
+#include "document/capacity.h"
 #include "files/document_file.h"
 #include "recent/recent_files.h"
 #include "recovery/recovery_folder.h"
@@ -37,8 +38,8 @@ void EditorWindow::startRecovery() {
     recoverySession_ = std::make_unique<RecoverySession>(recoveryFolderPath());
     // Without a usable folder the copy has nowhere to go; the editor works on without one.
     journal_ = std::make_unique<RecoveryJournal>(
-        recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(), kEditorCapacity,
-        [this] { return recoveryCopy(); });
+        recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
+        capacity::kLargestDocument, [this] { return recoveryCopy(); });
     buffer_->onChanged([this](bool modified) {
         if (!recoverySession_->isOpen())
             return;
@@ -61,7 +62,7 @@ void EditorWindow::offerRecovery() {
     if (!recoverySession_->isOpen())
         return;
     RecoveryOffer offer = offerLeftovers(
-        recoverySession_->claimLeftovers(), kEditorCapacity,
+        recoverySession_->claimLeftovers(), capacity::kLargestDocument,
         [this](const RecoveryCopy& c) { return askAboutCopy(this, c); },
         [this](const QString& m) { ui::inform(this, m, ui::Icon::Exclamation); });
     if (!offer.copy)

@@ -14,6 +14,7 @@
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/help_window.h"
+#include "ui/memory_guard.h"
 #include "ui/splash_window.h"
 #include "ui/stacked_button.h"
 #include "ui/twips.h"
@@ -322,7 +323,9 @@ void EditorWindow::Command1_Click() {
 void EditorWindow::Command4_Click() {
     ViewerWindow* viewer = ctx_.viewer();
     viewer->setBackColor(backColor());
-    viewer->text1().setText(buffer_->text());
+    // A copy of the whole document: without the memory for it the viewer keeps its text.
+    if (!ui::guardMemory(this, [&] { viewer->text1().setText(buffer_->text()); }))
+        return;
     viewer->show();
     viewer->raise();
     viewer->clearGrid();

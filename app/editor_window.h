@@ -106,8 +106,11 @@ protected:
 
 private:
     void Form_Resize();
-    // Returns false when the user cancelled the close.
+    // Returns false when the user cancelled the close, or answered Yes and the save was not
+    // made.
     bool closePrompt();
+    // The SAVE command; true when the document was written.
+    bool saveThroughDialog();
     // The file dialog of the document commands; empty when it was cancelled.
     QString askDocumentPath(bool forSaving);
     void applyTheme(const QColor& c);
@@ -131,8 +134,6 @@ private:
     void refreshRecentMenu();
     // A caption shown as it is spelt.
     static QString titleText(const QString& text);
-    // The SAVE button's work; true when the file was written.
-    bool saveThroughDialog();
 
     AppContext& ctx_;
     QWidget* client_ = nullptr;

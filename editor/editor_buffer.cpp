@@ -62,13 +62,20 @@ void EditorBuffer::setSelectedText(std::string_view bytes) {
     box_.replaceSelection(bytes);
 }
 
-void EditorBuffer::insertAtSelection(std::string_view snippet) {
+bool EditorBuffer::insertAtSelection(std::string_view snippet) {
+    if (!box_.admitEdit(0, static_cast<std::int64_t>(snippet.size())))
+        return false;
     const std::int64_t start = box_.selectionStart();
     const std::int64_t end = box_.selectionEnd();
     // Inserting at the start keeps the selected text as it is instead of rewriting it.
     box_.document()->replace(start, 0, snippet);
     box_.setCaret(end + static_cast<std::int64_t>(snippet.size()));
     box_.ensureCaretVisible();
+    return true;
+}
+
+std::uint64_t EditorBuffer::revision() const {
+    return box_.document()->revision();
 }
 
 void EditorBuffer::focus() {

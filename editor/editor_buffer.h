@@ -39,11 +39,14 @@ public:
     void setSelectedText(std::string_view bytes);
 
     // The one insertion primitive: the snippet goes in front of the selected text, nothing
-    // stays selected and the caret ends behind the former selection. One undo step.
-    void insertAtSelection(std::string_view snippet);
+    // stays selected and the caret ends behind the former selection. One undo step. Refused,
+    // with the user told, when the document would pass its capacity; false then.
+    bool insertAtSelection(std::string_view snippet);
 
     void focus();
 
+    // A number that changes with every change of the text, and only then.
+    std::uint64_t revision() const;
     // Whether the document differs from what was last opened, saved or started afresh. Every
     // edit sets it and undoing back to that state clears it again; a new text starts clear.
     bool isModified() const;

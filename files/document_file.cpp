@@ -1,18 +1,23 @@
 #include "files/document_file.h"
 
-#include "files/atomic_write.h"
+#include "document/capacity.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
+#include <new>
+
 namespace vextil {
 
-std::optional<std::string> readDocument(const QString& path) {
+namespace {
+
+std::optional<std::string> readAdmitted(const QString& path) {
     const QFileInfo info(path);
     // Opening a pipe would wait for a writer; a device may never end.
     if (path.isEmpty() || !info.isFile())
         return std::nullopt;
-    if (info.size() > kEditorCapacity)
+    if (info.size() > capacity::kFileBytes)
         return std::nullopt;
 
     QFile file(path);
@@ -27,7 +32,7 @@ std::optional<std::string> readDocument(const QString& path) {
     for (;;) {
         if (static_cast<std::int64_t>(bytes.size()) == have)
             bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(
-                kEditorCapacity + 1, std::max<std::int64_t>(have * 2, 4096))));
+                capacity::kFileBytes + 1, std::max<std::int64_t>(have * 2, 4096))));
         const std::int64_t room = static_cast<std::int64_t>(bytes.size()) - have;
         if (room <= 0)
             break;
@@ -37,27 +42,38 @@ std::optional<std::string> readDocument(const QString& path) {
         if (got == 0)
             break;
         have += got;
-        if (have > kEditorCapacity)
+        if (have > capacity::kFileBytes)
             return std::nullopt;
     }
     bytes.resize(static_cast<std::size_t>(have));
+    if (!capacity::admitsFile(bytes))
+        return std::nullopt;
     return bytes;
 }
 
-bool saveDocumentBytes(const QString& path, std::string_view text, QString* error) {
-    // The new file is renamed over the old one, which would turn a device or a pipe into a
-    // plain file: only a regular file, or none yet, can be saved over.
-    const QFileInfo target(path);
-    if (path.isEmpty() || (target.exists() && !target.isFile())) {
-        if (error)
-            *error = QStringLiteral("not a file: %1").arg(path);
-        return false;
+} // namespace
+
+std::optional<std::string> readDocument(const QString& path) {
+    try {
+        return readAdmitted(path);
+    } catch (const std::bad_alloc&) {
+        // Refused like any file the editor cannot take.
+        return std::nullopt;
     }
-    std::string bytes;
-    bytes.reserve(text.size() + 2);
-    bytes.append(text);
-    bytes.append("\r\n");
-    return writeFileAtomically(path, bytes, error);
+}
+
+WriteOutcome writeDocument(const QString& path, std::string_view text,
+                           const ChunkObserver& observer) {
+    // Written as two parts, so that the largest document is never copied for its line break.
+    const std::array<std::string_view, 2> parts = {text, "\r\n"};
+    return writeFileCarefully(path, parts, observer);
+}
+
+bool saveDocumentBytes(const QString& path, std::string_view text, QString* error) {
+    const WriteOutcome out = writeDocument(path, text);
+    if (!out.ok && error)
+        *error = out.error;
+    return out.ok;
 }
 
 } // namespace vextil

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/capacity.h"
+#include "files/careful_write.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,18 +12,21 @@
 
 namespace vextil {
 
-// The largest document file the editor takes, in bytes. Opening a larger one is refused whole.
-inline constexpr std::int64_t kEditorCapacity = std::int64_t{8} * 1024 * 1024;
+// The most bytes a document reaches by editing, and the size up to which every file opens.
+inline constexpr std::int64_t kEditorCapacity = capacity::kDocumentBytes;
 
 // Every byte of the file, the final CR LF included. Nothing when the path is missing, is not a
-// regular file (a folder, a device, a pipe), cannot be read, or holds more than kEditorCapacity
-// bytes; a file that grows past the capacity while it is read is refused too, and never read
-// beyond it.
+// regular file (a folder, a device, a pipe), cannot be read, is more than the editor takes
+// (capacity::admitsFile), or there is no memory for it; a file that grows while it is read is
+// never read past capacity::kFileBytes + 1 bytes.
 std::optional<std::string> readDocument(const QString& path);
 
-// Writes the text followed by one CR LF, replacing the file only once everything is written, so
-// that a failed save leaves an earlier file as it was. A link is followed. False on any
-// failure, and for a target that exists but is no regular file (a folder, a device, a pipe).
+// Writes the text followed by one CR LF through writeFileCarefully: a failed or interrupted
+// save leaves the earlier text whole, a link is followed, and a target that is no regular file
+// (a folder, a device, a pipe) is refused.
+WriteOutcome writeDocument(const QString& path, std::string_view text,
+                           const ChunkObserver& observer = {});
+// The same; false on any failure, with the reason if asked for.
 bool saveDocumentBytes(const QString& path, std::string_view text, QString* error = nullptr);
 
 } // namespace vextil

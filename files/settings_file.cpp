@@ -1,6 +1,6 @@
 #include "files/settings_file.h"
 
-#include "files/atomic_write.h"
+#include "files/careful_write.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,7 +167,7 @@ std::optional<SettingsRecord> readSettingsFile(const QString& path) {
 bool writeSettingsFile(const QString& path, const SettingsRecord& record) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    return writeFileAtomically(path, formatSettings(record));
+    return writeFileCarefully(path, formatSettings(record));
 }
 
 } // namespace vextil

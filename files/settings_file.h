@@ -22,8 +22,9 @@ std::optional<SettingsRecord> parseSettings(std::string_view bytes);
 
 // Reads the file; nothing when it is missing, unreadable, not a file, or damaged.
 std::optional<SettingsRecord> readSettingsFile(const QString& path);
-// Writes the record atomically, creating the folder when it is missing. False on failure, and
-// then the earlier file, if any, is left as it was.
+// Writes the record as a document is saved (writeFileCarefully), creating the folder when it is
+// missing: a link is followed to a regular file, and anything else there (a folder, a device, a
+// pipe) is left alone. False on failure, and then the earlier file, if any, is left as it was.
 bool writeSettingsFile(const QString& path, const SettingsRecord& record);
 
 } // namespace vextil

@@ -1,6 +1,7 @@
 #include "find/find_replace_window.h"
 
 #include "app/app_context.h"
+#include "document/capacity.h"
 #include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
 #include "find/search.h"
@@ -9,6 +10,7 @@
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/memory_guard.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -135,10 +137,19 @@ std::string FindReplaceWindow::replaceWith() const {
     return boxBytes(text2_->text());
 }
 
-void FindReplaceWindow::selectInEditor(std::int64_t position, std::size_t length) {
+void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position,
+                                       std::size_t length) {
     EditorBuffer& doc = ctx_.document();
-    doc.setSelStart(position - 1);
-    doc.setSelLength(static_cast<std::int64_t>(length));
+    const search::ByteRange range{position - 1, static_cast<std::int64_t>(length)};
+    const search::ByteRange shown = search::shownRange(t, range);
+    doc.setSelStart(shown.start);
+    doc.setSelLength(shown.length);
+    place_.remember(range, shown, doc.revision());
+}
+
+std::int64_t FindReplaceWindow::selStart() const {
+    const EditorBuffer& doc = ctx_.document();
+    return place_.selStart({doc.selStart(), doc.selLength()}, doc.revision());
 }
 
 void FindReplaceWindow::keyPressEvent(QKeyEvent* event) {
@@ -160,56 +171,85 @@ void FindReplaceWindow::keyPressEvent(QKeyEvent* event) {
 
 void FindReplaceWindow::Command1_Click() {
     searched_ = true;
-    const std::string f = findWhat();
-    const std::int64_t p = search::findFirst(ctx_.document().text(), f);
-    if (p == 0) {
-        ui::inform(this, QStringLiteral("Specified text was not found."));
-        return;
-    }
-    selectInEditor(p, f.size());
+    ui::guardMemory(this, [this] {
+        const std::string f = findWhat();
+        const std::string t = ctx_.document().text();
+        const std::int64_t p = search::findFirst(t, f);
+        if (p == 0) {
+            ui::inform(this, QStringLiteral("Specified text was not found."));
+            return;
+        }
+        selectInEditor(t, p, f.size());
+    });
 }
 
 void FindReplaceWindow::Command2_Click() {
     searched_ = true;
-    EditorBuffer& doc = ctx_.document();
-    const std::string f = findWhat();
-    const std::int64_t p = search::findNext(doc.text(), f, doc.selStart());
-    if (p == 0) {
-        ui::inform(this, QStringLiteral("All text has been searched."));
-        return;
-    }
-    selectInEditor(p, f.size());
+    ui::guardMemory(this, [this] {
+        const std::string f = findWhat();
+        const std::string t = ctx_.document().text();
+        const std::int64_t p = search::findNext(t, f, selStart());
+        if (p == 0) {
+            ui::inform(this, QStringLiteral("All text has been searched."));
+            return;
+        }
+        selectInEditor(t, p, f.size());
+    });
 }
 
 void FindReplaceWindow::Command3_Click() {
+    ui::guardMemory(this, [this] {
+        const std::string f = findWhat();
+        const std::string t = ctx_.document().text();
+        const std::int64_t p = search::findForReplace(t, f, selStart());
+        if (p != 0)
+            replace(t, p, f, replaceWith());
+    });
+}
+
+void FindReplaceWindow::replace(const std::string& t, std::int64_t p, const std::string& f,
+                                const std::string& r) {
     EditorBuffer& doc = ctx_.document();
-    const std::string f = findWhat();
-    const std::string r = replaceWith();
-    const std::string t = doc.text();
-    const std::int64_t p = search::findForReplace(t, f, doc.selStart());
-    if (p == 0)
+    const auto lf = static_cast<std::int64_t>(f.size());
+    const std::string after = search::replaceAt(t, p, lf, r);
+    if (!capacity::admitsEdit(static_cast<std::int64_t>(t.size()),
+                              static_cast<std::int64_t>(after.size()))) {
+        ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
         return;
+    }
     // Only the occurrence is rewritten, which keeps the editor's scroll position; where that
     // would split or join a CR LF pair the editor holds as one line break, the whole text is
     // set anew. Either way the document ends as the same bytes, in one undo step.
-    const auto lf = static_cast<std::int64_t>(f.size());
     if (search::editKeepsLineBreaks(t, p - 1, lf, r)) {
-        selectInEditor(p, f.size());
+        selectInEditor(t, p, f.size());
         doc.setSelectedText(r);
     } else {
-        doc.replaceText(search::replaceAt(t, p, lf, r));
+        doc.replaceText(after);
     }
     doc.focus();
-    selectInEditor(p, f.size());
+    selectInEditor(after, p, f.size());
 }
 
 void FindReplaceWindow::Command4_Click() {
+    ui::guardMemory(this, [this] { replaceAll(); });
+}
+
+void FindReplaceWindow::replaceAll() {
     EditorBuffer& doc = ctx_.document();
-    const std::optional<std::string> result =
-        search::replaceAll(doc.text(), findWhat(), replaceWith());
-    if (!result)
+    const std::string t = doc.text();
+    const std::string f = findWhat();
+    const std::string r = replaceWith();
+    const search::ReplaceAll all(t, f, r);
+    if (!all.changes())
         return;
-    doc.replaceText(*result);
+    // The size is known before anything is built, so that a result past the capacity costs
+    // neither the memory nor the document.
+    const bool grows = r.size() > f.size();
+    if (grows && !capacity::admitsEdit(static_cast<std::int64_t>(t.size()), all.resultSize())) {
+        ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+        return;
+    }
+    doc.replaceText(all.build());
     beep_();
     ui::inform(this, QStringLiteral("Vextil has finished replacing text."));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "find/search_place.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -11,8 +13,10 @@ namespace vextil {
 
 class AppContext;
 
-// The find/replace window, "Trawlen". It keeps no search state: each click reads the search
-// text, the replacement and the editor's text and selection afresh.
+// The find/replace window, "Trawlen". Each click reads the search text, the replacement and the
+// editor's text and selection afresh; the only state kept is the byte range that the last
+// command selected, for as long as the editor still shows it (search::SearchPlace), since the
+// editor cannot show an edge between the CR and the LF of a line break.
 class FindReplaceWindow : public QWidget {
     Q_OBJECT
 public:
@@ -41,12 +45,19 @@ private:
 
     std::string findWhat() const;
     std::string replaceWith() const;
-    void selectInEditor(std::int64_t position, std::size_t length);
+    // Selects the occurrence at position (from 1) of text t in the editor, as near as it can
+    // show it, and keeps the exact range for the next command.
+    void selectInEditor(std::string_view t, std::int64_t position, std::size_t length);
+    // The selection start the next command works from.
+    std::int64_t selStart() const;
+    void replace(const std::string& t, std::int64_t p, const std::string& f, const std::string& r);
+    void replaceAll();
 
     AppContext& ctx_;
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     std::function<void()> beep_;
+    search::SearchPlace place_;
     bool shown_ = false;
     bool searched_ = false;
 };

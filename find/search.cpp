@@ -69,31 +69,40 @@ bool editKeepsLineBreaks(std::string_view t, std::int64_t offset, std::int64_t l
 
 namespace {
 
-// Replace All from the first occurrence on. The scan stands behind a replacement, with q the
-// first byte of t not yet consumed; r itself is pending, not yet written, while its tail may
-// still be cut by a new occurrence.
-class ReplaceAllScan {
+// Where Replace All puts its output: counted, or written.
+struct CountingSink {
+    std::int64_t size = 0;
+    void put(std::string_view piece) { size += static_cast<std::int64_t>(piece.size()); }
+};
+struct BuildingSink {
+    std::string out;
+    void put(std::string_view piece) { out.append(piece); }
+};
+
+// Replace All from the first occurrence on, its output going to the sink. The scan stands
+// behind a replacement, with q the first byte of t not yet consumed; r itself is pending, not
+// yet written, while its tail may still be cut by a new occurrence.
+template <typename Sink> class ReplaceAllScan {
 public:
-    ReplaceAllScan(std::string_view t, std::string_view f, std::string_view r, std::size_t first)
+    ReplaceAllScan(std::string_view t, std::string_view f, std::string_view r, std::size_t first,
+                   Sink& sink)
         : t_(t)
         , f_(f)
         , r_(r)
-        , q_(first + f.size()) {
-        const std::size_t lf = f.size();
-        const std::size_t lr = r.size();
-        out_.reserve(lr <= lf ? t.size() : t.size() + (t.size() / lf) * (lr - lf) / 4);
-        out_.append(t.substr(0, first));
+        , q_(first + f.size())
+        , sink_(sink) {
+        sink_.put(t.substr(0, first));
     }
 
     // When r holds f each replacement is passed over: the scan goes on in the original text.
-    std::string passingOver() {
+    void passingOver() {
         while (replaceNext(q_)) {
         }
-        return finish();
+        finish();
     }
 
     // Otherwise the scan goes on one byte into the replacement, trying the joins behind each.
-    std::string joiningInto(const std::vector<std::size_t>& joins) {
+    void joiningInto(const std::vector<std::size_t>& joins) {
         for (;;) {
             if (joined(joins))
                 continue;
@@ -101,18 +110,18 @@ public:
             if (!replaceNext(r_.empty() ? q_ + 1 : q_))
                 break;
         }
-        return finish();
+        finish();
     }
 
 private:
     // Writes the pending r and the text up to the next occurrence at or after `from`, which
     // becomes the pending one; false when there is none.
     bool replaceNext(std::size_t from) {
-        out_.append(r_);
+        sink_.put(r_);
         const std::size_t m = scan(t_, f_, from);
         if (m == npos)
             return false;
-        out_.append(t_.substr(q_, m - q_));
+        sink_.put(t_.substr(q_, m - q_));
         q_ = m + f_.size();
         return true;
     }
@@ -124,7 +133,7 @@ private:
             const std::size_t inR = r_.size() - k;
             const std::size_t inT = f_.size() - inR;
             if (t_.substr(q_, inT) == f_.substr(inR)) {
-                out_.append(r_.substr(0, k));
+                sink_.put(r_.substr(0, k));
                 q_ += inT;
                 return true;
             }
@@ -132,14 +141,11 @@ private:
         return false;
     }
 
-    std::string finish() {
-        out_.append(t_.substr(q_));
-        return std::move(out_);
-    }
+    void finish() { sink_.put(t_.substr(q_)); }
 
     std::string_view t_, f_, r_;
-    std::string out_;
     std::size_t q_;
+    Sink& sink_;
 };
 
 // r holds no f, so an occurrence that starts inside r must run past its end into t: it starts
@@ -159,16 +165,46 @@ std::vector<std::size_t> joinOffsets(std::string_view f, std::string_view r) {
 
 } // namespace
 
+ReplaceAll::ReplaceAll(std::string_view t, std::string_view f, std::string_view r)
+    : t_(t)
+    , f_(f)
+    , r_(r) {
+    if (!f.empty() && r != f)
+        first_ = scan(t, f, 0);
+}
+
+template <typename Sink> void ReplaceAll::run(Sink& sink) const {
+    ReplaceAllScan<Sink> scanning(t_, f_, r_, first_, sink);
+    if (r_.find(f_) != npos)
+        scanning.passingOver();
+    else
+        scanning.joiningInto(joinOffsets(f_, r_));
+}
+
+std::int64_t ReplaceAll::resultSize() const {
+    if (!changes())
+        return static_cast<std::int64_t>(t_.size());
+    CountingSink sink;
+    run(sink);
+    return sink.size;
+}
+
+std::string ReplaceAll::build() const {
+    if (!changes())
+        return std::string(t_);
+    BuildingSink sink;
+    // A replacement no longer than the search text never makes the text longer; a longer one
+    // is counted first, so that the result is allocated once, at its size.
+    sink.out.reserve(r_.size() <= f_.size() ? t_.size() : static_cast<std::size_t>(resultSize()));
+    run(sink);
+    return std::move(sink.out);
+}
+
 std::optional<std::string> replaceAll(std::string_view t, std::string_view f, std::string_view r) {
-    if (f.empty() || r == f)
+    const ReplaceAll all(t, f, r);
+    if (!all.changes())
         return std::nullopt;
-    const std::size_t first = scan(t, f, 0);
-    if (first == npos)
-        return std::nullopt;
-    ReplaceAllScan replacing(t, f, r, first);
-    if (r.find(f) != npos)
-        return replacing.passingOver();
-    return replacing.joiningInto(joinOffsets(f, r));
+    return all.build();
 }
 
 } // namespace vextil::search

@@ -36,9 +36,30 @@ bool editKeepsLineBreaks(std::string_view t, std::int64_t offset, std::int64_t l
 // Replace All: every occurrence of f replaced by r, scanning left to right. After a
 // replacement the scan goes on right behind it when r contains f (so the inserted text is
 // never searched again), and one byte into it otherwise, so that the end of the replacement
-// can form a new occurrence with the text that follows, which is replaced as well. Nothing
-// (no value) when f is empty, r equals f, or f does not occur. Takes time linear in the
-// length of t plus that of the result, for a given f and r.
+// can form a new occurrence with the text that follows, which is replaced as well.
+//
+// In two steps, so that a result too large to hold is known before any of it is built: the
+// size of the result first, then the result. Both take time linear in the length of t plus
+// that of the result, for a given f and r; the result is allocated once, at its size.
+class ReplaceAll {
+public:
+    ReplaceAll(std::string_view t, std::string_view f, std::string_view r);
+
+    // False when f is empty, r equals f, or f does not occur: nothing would change.
+    bool changes() const { return first_ != std::string_view::npos; }
+    // The length of the result, without building it.
+    std::int64_t resultSize() const;
+    // The result; may throw std::bad_alloc.
+    std::string build() const;
+
+private:
+    template <typename Sink> void run(Sink& sink) const;
+
+    std::string_view t_, f_, r_;
+    std::size_t first_ = std::string_view::npos; // the first occurrence, if any
+};
+
+// The result of Replace All in one step; nothing when nothing would change.
 std::optional<std::string> replaceAll(std::string_view t, std::string_view f, std::string_view r);
 
 } // namespace vextil::search

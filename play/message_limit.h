@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc/message_limit.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -7,12 +9,11 @@ namespace vextil::play {
 
 // What a server adds in front of a relayed message is unknown until the join echo shows it;
 // until then reckon with a long user and the longest usual host.
-inline constexpr std::size_t kAssumedUserLength = 10;
-inline constexpr std::size_t kAssumedHostLength = 63;
+inline constexpr std::size_t kAssumedUserLength = irc::kDefaultUserLength;
+inline constexpr std::size_t kAssumedHostLength = irc::kDefaultHostLength;
 
-// The longest message text that reaches the channel's members whole: they receive
-// ":nick!user@host PRIVMSG channel :text" CR LF, and servers cut that at 512 bytes. An empty
-// user or host counts as unknown. Zero when the prefix alone fills the line.
+// irc::playbackLimit with the user and host as the join echo showed them; an empty user or
+// host counts as unknown.
 std::size_t playbackLimit(std::string_view nick, std::string_view channel,
                           std::string_view user = {}, std::string_view host = {});
 

@@ -1,6 +1,6 @@
 #include "recent/recent_files.h"
 
-#include "files/atomic_write.h"
+#include "files/careful_write.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +93,7 @@ QStringList RecentFiles::load() const {
 void RecentFiles::store(const QStringList& paths) const {
     QDir().mkpath(QFileInfo(storePath_).absolutePath());
     const QByteArray bytes = format(paths);
-    writeFileAtomically(storePath_, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    writeFileCarefully(storePath_, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 } // namespace vextil

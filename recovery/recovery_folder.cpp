@@ -1,5 +1,7 @@
 #include "recovery/recovery_folder.h"
 
+#include "files/state_folder.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -32,10 +34,8 @@ std::unique_ptr<QLockFile> tryLockNow(const QString& path) {
 } // namespace
 
 QString recoveryFolderPath() {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/vextil32");
+    // The program's state folder, where a save's copies of the files it overwrites go too.
+    return stateFolderPath();
 }
 
 Leftover::Leftover(QString path, std::unique_ptr<QLockFile> lock)

@@ -11,7 +11,8 @@
 
 namespace vextil {
 
-// $XDG_STATE_HOME/vextil32, or ~/.local/state/vextil32 when XDG_STATE_HOME is unset or empty.
+// The program's state folder (stateFolderPath()): $XDG_STATE_HOME/vextil32, or
+// ~/.local/state/vextil32 when XDG_STATE_HOME is unset, empty or relative.
 QString recoveryFolderPath();
 
 // A recovery file left by a program that is no longer running, held under its lock while this

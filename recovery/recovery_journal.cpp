@@ -1,6 +1,6 @@
 #include "recovery/recovery_journal.h"
 
-#include "files/atomic_write.h"
+#include "files/careful_write.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -68,7 +68,7 @@ void RecoveryJournal::writeDue() {
         return;
     }
     QMetaObject::invokeMethod(writer_, [this, path = copyPath_, copy = std::move(copy)] {
-        const bool ok = writeFileAtomically(path, encodeRecoveryCopy(copy));
+        const bool ok = writeFileCarefully(path, encodeRecoveryCopy(copy));
         QMetaObject::invokeMethod(
             this, [this, ok] { emit copyWritten(ok); }, Qt::QueuedConnection);
     });

@@ -12,6 +12,7 @@ void TextDocument::setFormat(TextFormat format) {
         return;
     const std::int64_t lines = lineCount();
     store_.setFormat(format);
+    ++revision_;
     Q_EMIT changed(Change{0, size(), size(), 0, lines, lineCount()});
 }
 
@@ -34,6 +35,7 @@ void TextDocument::setText(std::string_view bytes) {
     const bool was = isModified();
     const Change change{0, size(), static_cast<std::int64_t>(bytes.size()), 0, lineCount(), 0};
     store_.assign(bytes);
+    ++revision_;
     history_.clear();
     modifiedSince(was);
     Change done = change;
@@ -57,6 +59,7 @@ void TextDocument::apply(std::int64_t pos, std::int64_t length, std::string_view
     c.linesRemoved = lastLineTouched(pos + length) - c.firstLine + 1;
     store_.erase(pos, length);
     store_.insert(pos, bytes);
+    ++revision_;
     c.linesAdded = lastLineTouched(pos + c.added) - c.firstLine + 1;
     Q_EMIT changed(c);
 }

@@ -38,6 +38,8 @@ public:
     void setFormat(TextFormat format);
 
     std::int64_t size() const { return store_.size(); }
+    // A number that changes with every change of the text, and only then.
+    std::uint64_t revision() const { return revision_; }
     std::string text() const { return store_.text(); }
     std::string slice(std::int64_t pos, std::int64_t length) const;
     std::uint8_t byteAt(std::int64_t pos) const { return store_.at(pos); }
@@ -107,6 +109,7 @@ private:
 
     ChunkStore store_;
     UndoHistory history_;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace vextil::textbuf

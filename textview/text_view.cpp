@@ -1,8 +1,11 @@
 #include "textview/text_view.h"
 
+#include "document/capacity.h"
 #include "textbuf/shown_text.h"
 #include "textview/text_view_accessible.h"
 #include "ui/art_font.h"
+#include "ui/dialogs.h"
+#include "ui/memory_guard.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -194,6 +197,14 @@ void TextView::ensureCaretVisible() {
         h->setValue(static_cast<int>(column - visibleColumns() + 1));
 }
 
+bool TextView::admitEdit(std::int64_t removed, std::int64_t added) {
+    const std::int64_t before = doc_.size();
+    if (capacity::admitsEdit(before, before - removed + added))
+        return true;
+    ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    return false;
+}
+
 QString TextView::toPlainText() const {
     return textbuf::shownText(doc_.text(), doc_.format());
 }
@@ -273,7 +284,12 @@ bool TextView::canInsertFromMimeData(const QMimeData* source) const {
 void TextView::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
         return;
-    replaceSelection(textbuf::bytesFromOutside(source->text(), doc_.format().encoding));
+    // A clipboard may hold more than there is memory for as document bytes.
+    ui::guardMemory(this, [&] {
+        const std::string bytes = textbuf::bytesFromOutside(source->text(), doc_.format().encoding);
+        if (admitEdit(selectionBytes(), static_cast<std::int64_t>(bytes.size())))
+            replaceSelection(bytes); // a paste is a step of its own
+    });
 }
 
 QMenu* TextView::createStandardContextMenu() {

@@ -71,6 +71,14 @@ public:
     void setPlainText(const QString& shown);
     void clear() { setPlainText({}); }
 
+    // The document's length and the selection's, in bytes.
+    std::int64_t byteSize() const { return doc_.size(); }
+    std::int64_t selectionBytes() const { return selectionEnd() - selectionStart(); }
+    // Whether an edit that takes `removed` bytes out and puts `added` in keeps within the
+    // document's capacity (document/capacity.h); when it does not, the user is told and the
+    // edit must not be made.
+    bool admitEdit(std::int64_t removed, std::int64_t added);
+
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly);
 

@@ -183,6 +183,8 @@ bool TextView::handleTyping(QKeyEvent* e) {
 }
 
 void TextView::insertTyped(std::string_view bytes) {
+    if (!admitEdit(selectionBytes(), static_cast<std::int64_t>(bytes.size())))
+        return;
     if (!preedit_.isEmpty()) {
         preedit_.clear();
         viewport()->update();

@@ -13,6 +13,7 @@ VEXTIL_PACKAGES=(
   util-linux sed
   clang-format
   ngircd openssl
+  irssi tmux
 )
 
 vextil_install_missing() {

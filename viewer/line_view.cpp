@@ -91,6 +91,7 @@ void IrcView(ViewerState& state, ViewerHost& host, std::string_view text) {
         return;
     }
     emptyViewLines(state.ViewLines);
+    state.painterWarned = false;
     // Hidden while up to 4,000 cells change, so that they appear together.
     host.setGridVisible(false);
     if (!splitViewLines(text, state.ViewLines)) {

@@ -18,7 +18,8 @@ bool splitViewLines(std::string_view text, ViewLineSlots& lines);
 
 // The "IRC View" command: splits text into ViewLines and paints every colour segment of every
 // line, with the grid hidden meanwhile. An empty text shows a message and changes nothing; a
-// text over the limits shows a message and leaves the grid hidden.
+// text over the limits shows a message and leaves the grid hidden. The painter's message is
+// shown at most once in a view.
 void IrcView(ViewerState& state, ViewerHost& host, std::string_view text);
 
 // The "Refresh" command: carried colours 0, the grid emptied, then IrcView.

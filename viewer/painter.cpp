@@ -134,6 +134,14 @@ void substituteVariables(std::string& t, const SettingsRecord& settings) {
     t += ' ';
 }
 
+// The painter's message, once in a view.
+void warnOnce(ViewerState& state, ViewerHost& host) {
+    if (!state.painterWarned) {
+        state.painterWarned = true;
+        host.message(kPainterMessage);
+    }
+}
+
 } // namespace
 
 void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCode, int codePos,
@@ -167,6 +175,12 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
             fore = kWhite;
             back = kBlack;
         }
+        // Nothing fits behind the last column, which is known without the cost of failing
+        // on the first cell: a line may hold a great many codes.
+        if (!t.empty() && state.CellCol >= kViewColumns) {
+            warnOnce(state, host);
+            return;
+        }
         for (char ch : t) {
             state.FG.setRow(lineNo - 1);
             state.FG.setCol(state.CellCol); // fails past the last column
@@ -180,7 +194,7 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
         }
         state.LastLine = static_cast<std::uint8_t>(lineNo);
     } catch (const std::exception&) {
-        host.message(kPainterMessage);
+        warnOnce(state, host);
     }
 }
 

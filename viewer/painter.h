@@ -14,7 +14,8 @@ inline constexpr const char* kPainterMessage =
 // codePos (1-based) in the line; nextCodePos is the position of the next colour code on the
 // line, or 0. Colours missing from the code are taken from CellFore and CellBack; what the
 // segment paints becomes the new carried colours. A segment that passes the grid's last column
-// or holds a bad "%c"/"%z" sample variable shows one message and keeps what was painted.
+// or holds a bad "%c"/"%z" sample variable keeps what was painted and shows a message, unless
+// one was shown already since the view began (ViewerState::painterWarned).
 void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCode, int codePos,
                  int nextCodePos, int lineNo);
 

@@ -28,6 +28,9 @@ struct ViewerState {
     CarriedColour CellFore;    // foreground carried to the next segment
     std::uint8_t CellCol = 0;  // next grid column to paint
     std::uint8_t LastLine = 0; // view line whose segment last ran to its normal end
+    // Whether the painter's message was shown since the view began: once is enough to warn,
+    // and a long line could otherwise ask for hundreds of thousands of boxes.
+    bool painterWarned = false;
     CellGrid FG{kViewRows, kViewColumns};
 };
 

@@ -1,12 +1,14 @@
 #include "viewer/viewer_window.h"
 
 #include "app/app_context.h"
+#include "document/capacity.h"
 #include "files/settings_record.h"
 #include "textview/text_view.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/memory_guard.h"
 #include "ui/twips.h"
 #include "viewer/cell_grid_widget.h"
 #include "viewer/line_view.h"
@@ -136,24 +138,38 @@ void ViewerWindow::Check1_Click() {
 }
 
 void ViewerWindow::Command1_Click() {
-    IrcView(state_, *this, text1Buffer_->text());
+    ui::guardMemory(this, [this] { IrcView(state_, *this, text1Buffer_->text()); });
 }
 
 void ViewerWindow::Command2_Click() {
-    // One step that Undo in the editor can take back, so that a mistaken overwrite of the
-    // document is not final.
-    if (ctx_.hasEditor())
-        ctx_.document().replaceText(text1Buffer_->text());
+    ui::guardMemory(this, [this] { modifyFile(); });
+}
+
+void ViewerWindow::modifyFile() {
+    if (ctx_.hasEditor()) {
+        EditorBuffer& doc = ctx_.document();
+        const std::string text = text1Buffer_->text();
+        // The document takes the viewer's text only within its capacity; refused, nothing
+        // changes, the grid included.
+        if (!capacity::admitsEdit(doc.size(), static_cast<std::int64_t>(text.size()))) {
+            ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage),
+                       ui::Icon::Exclamation);
+            return;
+        }
+        // One step that Undo in the editor can take back, so that a mistaken overwrite of the
+        // document is not final.
+        doc.replaceText(text);
+    }
     clearGrid();
 }
 
 void ViewerWindow::Command3_Click() {
-    RefreshView(state_, *this, text1Buffer_->text());
+    ui::guardMemory(this, [this] { RefreshView(state_, *this, text1Buffer_->text()); });
 }
 
 void ViewerWindow::Command4_Click() {
     if (ctx_.hasEditor())
-        text1Buffer_->setText(ctx_.document().text());
+        ui::guardMemory(this, [this] { text1Buffer_->setText(ctx_.document().text()); });
 }
 
 void ViewerWindow::resizeEvent(QResizeEvent* event) {

@@ -47,6 +47,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Modify File: the viewer's text over the whole document, within its capacity.
+    void modifyFile();
     void message(const std::string& text) override;
     bool dragChecked() const override;
     void setGridVisible(bool visible) override;

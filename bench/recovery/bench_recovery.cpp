@@ -4,7 +4,7 @@
 // same bytes, without the temporary file, the rename and the sync.
 #include "textview/text_view.h"
 #include "editor/editor_buffer.h"
-#include "files/atomic_write.h"
+#include "files/careful_write.h"
 #include "files/document_file.h"
 #include "recovery/recovery_copy.h"
 
@@ -42,7 +42,7 @@ void BM_EncodeAndWriteAtomically(benchmark::State& state) {
     copy.text = document();
     copy.taken = QDateTime::currentDateTime();
     for (auto _ : state) {
-        if (!writeFileAtomically(path, encodeRecoveryCopy(copy)))
+        if (!writeFileCarefully(path, encodeRecoveryCopy(copy)))
             state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * kEditorCapacity);

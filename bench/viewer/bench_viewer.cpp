@@ -2,10 +2,12 @@
 // grid widget's drawing of 4,000 coloured cells compares with a table widget and with the least
 // a custom-painted widget has to do.
 #include "app/app_context.h"
+#include "files/settings_record.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
 #include "viewer/cell_grid.h"
 #include "viewer/cell_grid_widget.h"
+#include "viewer/line_view.h"
 #include "viewer/viewer_window.h"
 
 #include "bench/support/qt_bench_main.h"
@@ -141,6 +143,29 @@ void BM_FullViewLogicOnly(benchmark::State& state) {
     (void)button;
 }
 
+// One 8 MiB line of about 760,000 colour codes, all but the first few past the last column:
+// the walk that follows the painter's one message. Logic only, with a window side that counts
+// the messages instead of showing them.
+void BM_LongLineOfCodesLogicOnly(benchmark::State& state) {
+    struct Host : ViewerHost {
+        SettingsRecord record;
+        int messages = 0;
+        void message(const std::string&) override { ++messages; }
+        bool dragChecked() const override { return false; }
+        void setGridVisible(bool) override {}
+        const SettingsRecord& settings() const override { return record; }
+    } host;
+    std::string line;
+    while (line.size() + 11 < 8u * 1024 * 1024)
+        line += "\x03"
+                "4,1abcdefg";
+    ViewerState view;
+    for (auto _ : state)
+        IrcView(view, host, line);
+    state.counters["messages_per_view"] =
+        benchmark::Counter(host.messages, benchmark::Counter::kAvgIterations);
+}
+
 template <typename W> void paintAll(benchmark::State& state, W& widget, QWidget& surface) {
     widget.resize(allCells());
     widget.show();
@@ -217,6 +242,7 @@ BENCHMARK(BM_OneCellView)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullViewClickToShownGrid)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullViewAllCellsInSight)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullViewLogicOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongLineOfCodesLogicOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint4000Cells_CellGridWidget)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paint4000Cells_MinimalCustomWidget)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Paint4000Cells_QTableWidgetDefaultDelegate)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "textview/text_view.h"
+#include "document/capacity.h"
 #include "recent/recent_files.h"
 #include "recovery/recovery_journal.h"
 #include "recovery/recovery_offer.h"
@@ -161,6 +162,30 @@ private Q_SLOTS:
         QCOMPARE(f->dialogs.fileRequests.back().initialPath, original);
         QCOMPARE(f->form->windowTitle(), QStringLiteral("Vextil-Edit: ") + saved);
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(own()), 5000);
+    }
+
+    // A document may be as large as a file at the limit opens, final CR LF and all: its copy
+    // is recovered whole. A copy larger than any document could be is not this program's.
+    void largestDocumentIsRecovered_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("recovered");
+        QTest::newRow("the largest document") << qint64(capacity::kLargestDocument) << true;
+        QTest::newRow("one byte more") << qint64(capacity::kLargestDocument + 1) << false;
+    }
+    void largestDocumentIsRecovered() {
+        QFETCH(qint64, size);
+        QFETCH(bool, recovered);
+        std::string text;
+        while (text.size() + 80 <= static_cast<std::size_t>(size))
+            text += std::string(78, '\xdb') + "\r\n";
+        text.append(static_cast<std::size_t>(size) - text.size(), 'a');
+        const QString left = leaveCopy(text);
+        f->dialogs.answers.push_back(ui::Button::Recover);
+        f->form->offerRecovery();
+        QCOMPARE(f->buffer().size(), recovered ? size : 0);
+        QCOMPARE(QFile::exists(left), false);
+        if (!recovered)
+            QVERIFY(f->dialogs.messages.front().text.contains(QStringLiteral("damaged")));
     }
 
     void discardAndLater_data() {

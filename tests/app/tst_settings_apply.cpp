@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -161,6 +162,25 @@ private Q_SLOTS:
         QVERIFY(f.form->close());
         QVERIFY(QFileInfo(f.ctx->settingsPath + "/inside").isDir());
         QCOMPARE(f.dialogs.messages.size(), std::size_t(1)); // the save question only
+    }
+
+    // A link to a pipe in place of the file: the start-up and the exit go on without a word
+    // and without waiting for a reader, and the pipe stays a pipe.
+    void linkToAPipeInPlaceOfTheFile() {
+        EditorFixture f(false, false);
+        const QString pipe = f.configDir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, f.ctx->settingsPath));
+        f.form->Form_Load(10);
+        f.form->show();
+        QCOMPARE(f.ctx->settings, SettingsRecord{});
+        f.dialogs.answers = {ui::Button::No};
+        QVERIFY(f.form->close());
+        QCOMPARE(f.dialogs.messages.size(), std::size_t(1)); // the save question only
+        QVERIFY(QFileInfo(f.ctx->settingsPath).isSymLink());
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void closeStoresTheEditorsState() {

@@ -1,3 +1,4 @@
+#include "document/capacity.h"
 #include "editor/colour_boxes.h"
 #include "support/byte_values.h"
 #include "support/editor_fixture.h"
@@ -71,6 +72,27 @@ class TestColourBoxes : public QObject {
 private Q_SLOTS:
     void init() { f = std::make_unique<EditorFixture>(); }
     void cleanup() { f.reset(); }
+
+    // A colour code with its pending background does not fit into a document at the capacity:
+    // nothing goes in, the user is told, and the pending background stays for later.
+    void colourCodeAtTheCapacity() {
+        std::string full(static_cast<std::size_t>(capacity::kDocumentBytes) - 3, 'a');
+        for (std::size_t at = 80; at < full.size(); at += 80)
+            full.replace(at - 2, 2, "\r\n");
+        f->buffer().setText(full);
+        f->buffer().setSelStart(3);
+        click(QStringLiteral("B4")); // with the background, T1 inserts four bytes: ^1,4
+        click(QStringLiteral("T1"));
+        QCOMPARE(testing::messageTexts(*f),
+                 QStringList{QString::fromLatin1(capacity::kTooLargeMessage)});
+        QVERIFY(f->buffer().text() == full);
+        QCOMPARE(text2()->text(), QStringLiteral(",4"));
+        // Without the background two bytes, which fit.
+        click(QStringLiteral("Command2"));
+        click(QStringLiteral("T1"));
+        QCOMPARE(f->buffer().size(), capacity::kDocumentBytes - 1);
+        QCOMPARE(testing::messageTexts(*f).size(), 1);
+    }
 
     void boxesLookAsDesigned_data() {
         QTest::addColumn<QString>("name");

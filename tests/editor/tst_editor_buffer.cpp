@@ -1,6 +1,8 @@
+#include "document/capacity.h"
 #include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
 #include "support/byte_values.h"
+#include "support/scripted_dialogs.h"
 #include "text/cp1252.h"
 #include "textview/text_view.h"
 #include "ui/art_font.h"
@@ -366,5 +368,118 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditorBuffer)
+// A document of that many bytes, in lines as art has them.
+std::string documentOf(std::int64_t size) {
+    const auto n = static_cast<std::size_t>(size);
+    const std::string line = std::string(78, 'a') + "\r\n";
+    std::string t;
+    t.reserve(n);
+    while (t.size() + line.size() < n)
+        t += line;
+    t.append(n - t.size(), 'a');
+    return t;
+}
+
+// Every way bytes come into the box, at the capacity and past it: the edit is made up to the
+// capacity, and past it refused with the message and nothing changed.
+class TestEditorCapacity : public QObject {
+    Q_OBJECT
+
+    TextView* box = nullptr;
+    std::unique_ptr<EditorBuffer> buf;
+
+private Q_SLOTS:
+    void initTestCase() {
+        box = new TextView;
+        buf = std::make_unique<EditorBuffer>(*box);
+        box->resize(400, 300);
+        box->show();
+        box->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+    }
+    void cleanupTestCase() {
+        buf.reset();
+        delete box;
+    }
+
+    void edits_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<qint64>("before"); // the document's size
+        QTest::addColumn<int>("selected");  // bytes selected at its end
+        QTest::addColumn<qint64>("after");  // its size after the edit, if made
+        const qint64 c = capacity::kDocumentBytes;
+        // Typing, Tab, a paste and an insertion add one byte; Return adds CR LF.
+        for (const QString how : {"type", "tab", "paste", "insert"}) {
+            QTest::addRow("%s, up to the capacity", qPrintable(how)) << how << c - 1 << 0 << c;
+            QTest::addRow("%s, one past it", qPrintable(how)) << how << c << 0 << c + 1;
+        }
+        QTest::newRow("return, up to the capacity") << "return" << c - 2 << 0 << c;
+        QTest::newRow("return, one past it") << "return" << c - 1 << 0 << c + 1;
+        // Three bytes over two: what is replaced counts.
+        QTest::newRow("paste over a selection, up to the capacity") << "paste3" << c - 1 << 2 << c;
+        QTest::newRow("paste over a selection, one past it") << "paste3" << c << 2 << c + 1;
+        // The insertion goes in front of the selection, which stays.
+        QTest::newRow("insert before a selection, one past it") << "insert" << c << 2 << c + 1;
+    }
+    void edits() {
+        QFETCH(QString, how);
+        QFETCH(qint64, before);
+        QFETCH(int, selected);
+        QFETCH(qint64, after);
+        testing::ScriptedDialogs dialogs;
+        const std::string start = documentOf(before);
+        buf->setText(start);
+        buf->setSelStart(before - selected);
+        buf->setSelLength(selected);
+        const bool admitted = after <= capacity::kDocumentBytes;
+        if (how == "type") {
+            QTest::keyClick(box, Qt::Key_B);
+        } else if (how == "tab") {
+            QTest::keyClick(box, Qt::Key_Tab);
+        } else if (how == "return") {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (how == "insert") {
+            QCOMPARE(buf->insertAtSelection("\x02"), admitted);
+        } else {
+            auto* data = new QMimeData;
+            data->setText(how == "paste" ? QStringLiteral("b") : QStringLiteral("bcd"));
+            QGuiApplication::clipboard()->setMimeData(data);
+            box->paste();
+        }
+        if (admitted) {
+            QVERIFY(dialogs.messages.empty());
+            QCOMPARE(buf->size(), after);
+        } else {
+            QCOMPARE(dialogs.messages.size(), std::size_t(1));
+            QCOMPARE(dialogs.messages[0].text, QString::fromLatin1(capacity::kTooLargeMessage));
+            QCOMPARE(dialogs.messages[0].icon, ui::Icon::Exclamation);
+            QVERIFY(buf->text() == start);
+        }
+    }
+
+    // A document opened past the capacity can still be cut down and edited within its size.
+    void pastTheCapacityOnlyShrinks() {
+        testing::ScriptedDialogs dialogs;
+        const std::string over = documentOf(capacity::kDocumentBytes + 2);
+        buf->setText(over);
+        buf->setSelStart(buf->size() - 1);
+        buf->setSelLength(1);
+        QTest::keyClick(box, Qt::Key_X); // as long as before
+        QCOMPARE(buf->size(), std::int64_t(over.size()));
+        QVERIFY(dialogs.messages.empty());
+        QTest::keyClick(box, Qt::Key_Y); // longer
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(buf->size(), std::int64_t(over.size()) - 1);
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestEditorBuffer buffer;
+    TestEditorCapacity capacity;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&buffer, argc, argv) | QTest::qExec(&capacity, argc, argv);
+}
 #include "tst_editor_buffer.moc"

@@ -1,5 +1,7 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
+#include "document/capacity.h"
+#include "files/document_file.h"
 #include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
@@ -371,19 +373,60 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(f.ctx->settingsPath), closes);
     }
 
-    void closeGoesOnWhateverTheSaveBrings_data() {
+    // A full document saves to a file two bytes past the capacity, which opens again; saving
+    // that one unchanged would write a file that does not, and is refused until the text is
+    // shortened.
+    void fullDocumentSavesAndOpensAgain() {
+        const qint64 c = kEditorCapacity;
+        QByteArray full = QByteArray(78, '\xdb').append("\r\n").repeated(int(c / 80));
+        full.append(QByteArray(int(c - full.size()), 'a'));
+        QCOMPARE(qint64(full.size()), c);
+        const QString first = at(QStringLiteral("full.txt"));
+        const QString second = at(QStringLiteral("full-saved.txt"));
+        const QString third = at(QStringLiteral("full-again.txt"));
+        writeBytes(first, full);
+        EditorFixture f;
+        f.dialogs.fileAnswers = {first, second, second, third};
+        clickButton(f, "Cmd2");
+        QCOMPARE(f.buffer().size(), c);
+        clickButton(f, "Cmd3");
+        QCOMPARE(fileBytes(second), full + "\r\n");
+        clickButton(f, "Cmd2");
+        QCOMPARE(f.buffer().size(), c + 2);
+        QVERIFY(f.dialogs.messages.empty());
+
+        clickButton(f, "Cmd3");
+        QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kSaveTooLargeMessage)});
+        QCOMPARE(f.dialogs.messages[0].icon, ui::Icon::Exclamation);
+        QVERIFY(!QFile::exists(third));
+        QVERIFY(editorHasFocus(f));
+
+        f.buffer().setSelStart(c);
+        f.buffer().setSelLength(2);
+        f.buffer().setSelectedText({});
+        f.dialogs.messages.clear();
+        f.dialogs.fileAnswers = {third};
+        clickButton(f, "Cmd3");
+        QVERIFY(f.dialogs.messages.empty());
+        QCOMPARE(fileBytes(third), full + "\r\n");
+    }
+
+    // Yes to the close question and no save made: the window stays open with its text and
+    // nothing is stored, so that the user can try again; the next successful save closes it.
+    void closeStaysOpenUntilTheSaveIsMade_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("failed save") << QStringLiteral("fail");
         QTest::newRow("No to overwriting") << QStringLiteral("no");
         QTest::newRow("dialog cancelled") << QStringLiteral("cancel");
     }
-    void closeGoesOnWhateverTheSaveBrings() {
+    void closeStaysOpenUntilTheSaveIsMade() {
         QFETCH(QString, how);
         const QString existing = at(QStringLiteral("keep.txt"));
         writeBytes(existing, "old\r\n");
         EditorFixture f;
         QFile::remove(f.ctx->settingsPath);
         f.buffer().setText("art");
+        f.form->blu_Click();
         // The viewer is one of the windows closed with the editor.
         f.form->findChild<QPushButton*>("Command4")->click();
         QPointer<ViewerWindow> viewer = f.ctx->existingViewer();
@@ -395,17 +438,30 @@ private Q_SLOTS:
             f.dialogs.fileAnswers.push_back(existing);
         else
             f.dialogs.fileAnswers.push_back(std::nullopt);
-        QVERIFY(f.form->close());
-        QVERIFY(!f.form->isVisible());
+        QVERIFY(!f.form->close());
+        QVERIFY(f.form->isVisible());
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(text(f), QByteArray("art"));
         QCOMPARE(fileBytes(existing), QByteArray("old\r\n"));
-        const QStringList texts = messageTexts(f);
         QStringList expected{QStringLiteral("Do you want to save the current file?")};
         if (how == QLatin1String("fail"))
             expected << kSaveFailed;
         else if (how == QLatin1String("no"))
             expected << QStringLiteral("Overwrite existing file?");
-        QCOMPARE(texts, expected);
-        QVERIFY(QFile::exists(f.ctx->settingsPath));
+        QCOMPARE(messageTexts(f), expected);
+        QVERIFY(!QFile::exists(f.ctx->settingsPath));
+
+        // Trying again, with a save that is made.
+        f.dialogs.messages.clear();
+        f.dialogs.answers = {ui::Button::Yes, ui::Button::Yes};
+        f.dialogs.fileAnswers = {existing};
+        QVERIFY(f.form->close());
+        QVERIFY(!f.form->isVisible());
+        QCOMPARE(fileBytes(existing), QByteArray("art\r\n"));
+        QCOMPARE(messageTexts(f),
+                 (QStringList{QStringLiteral("Do you want to save the current file?"),
+                              QStringLiteral("Overwrite existing file?")}));
+        QVERIFY(fileBytes(f.ctx->settingsPath).startsWith("12582912,"));
         QVERIFY(viewer.isNull() || !viewer->isVisible());
     }
 

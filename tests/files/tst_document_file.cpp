@@ -130,6 +130,47 @@ private Q_SLOTS:
         QVERIFY(!readDocument(path).has_value());
     }
 
+    // A full document saves to two bytes past the capacity, and that file opens again; a file
+    // that is larger, or as large without the final CR LF, does not.
+    void savedFullDocumentOpensAgain_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QByteArray>("end");
+        QTest::addColumn<bool>("opens");
+        const qint64 c = kEditorCapacity;
+        QTest::newRow("capacity") << c << QByteArray("ab") << true;
+        QTest::newRow("one past, no CR LF") << c + 1 << QByteArray("ab") << false;
+        QTest::newRow("two past, CR LF") << c + 2 << QByteArray("\r\n") << true;
+        QTest::newRow("two past, no CR LF") << c + 2 << QByteArray("\n\n") << false;
+        QTest::newRow("three past, CR LF") << c + 3 << QByteArray("\r\n") << false;
+    }
+    void savedFullDocumentOpensAgain() {
+        QFETCH(qint64, size);
+        QFETCH(QByteArray, end);
+        QFETCH(bool, opens);
+        const QString path = at(QStringLiteral("edge.txt"));
+        makeSparse(path, size - end.size());
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            QCOMPARE(f.write(end), qint64(end.size()));
+        }
+        const auto read = readDocument(path);
+        QCOMPARE(read.has_value(), opens);
+        if (opens) {
+            QCOMPARE(static_cast<qint64>(read->size()), size);
+            QVERIFY(read->ends_with(end.toStdString()));
+        }
+    }
+
+    void saveOfAFullDocumentOpensAgain() {
+        const QString path = at(QStringLiteral("full-cycle.txt"));
+        const std::string full(static_cast<std::size_t>(kEditorCapacity), '\xdb');
+        QVERIFY(saveDocumentBytes(path, full));
+        const auto read = readDocument(path);
+        QVERIFY(read.has_value());
+        QCOMPARE(static_cast<qint64>(read->size()), kEditorCapacity + 2);
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("what");
         QTest::newRow("missing") << QStringLiteral("missing");

@@ -1,4 +1,4 @@
-#include "files/atomic_write.h"
+#include "files/careful_write.h"
 #include "files/settings_file.h"
 #include "files/settings_names.h"
 #include "support/file_bytes.h"
@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace vextil;
 using vextil::testing::fileBytes;
@@ -224,6 +227,61 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path + "/keep"), QByteArray("x"));
     }
 
+    // A damaged file makes the program write the defaults, and a link may lead anywhere: only a
+    // regular file is written, through the link, which stays; anything else is left as it is.
+    void writeThroughALink_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("regular file") << "file" << true;
+        QTest::newRow("link to a regular file") << "link" << true;
+        QTest::newRow("no file yet") << "missing" << true;
+        QTest::newRow("pipe") << "pipe" << false;
+        QTest::newRow("device") << "device" << false;
+        QTest::newRow("folder") << "folder" << false;
+    }
+    void writeThroughALink() {
+        QFETCH(QString, target);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vextil.ini"));
+        const QString real = dir.filePath(target);
+        const QByteArray name = QFile::encodeName(real);
+        if (target == "file" || target == "link") {
+            QVERIFY(putFile(real, "damaged"));
+        } else if (target == "pipe") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (target == "device") {
+            // A device of its own, the null device's numbers: the test may lose it safely.
+            if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("making a device needs root");
+        } else if (target == "folder") {
+            QVERIFY(QDir().mkpath(real));
+        }
+        // A link to the link, for the link case: every link is followed.
+        if (target == "link") {
+            QVERIFY(QFile::link(real, dir.filePath(QStringLiteral("middle"))));
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("middle")), path));
+        } else {
+            QVERIFY(QFile::link(real, path));
+        }
+        struct stat before {};
+        const bool existed = ::lstat(name.constData(), &before) == 0;
+
+        QCOMPARE(writeSettingsFile(path, SettingsRecord{}), written);
+        QVERIFY(QFileInfo(path).isSymLink());
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        if (written) {
+            QVERIFY(S_ISREG(after.st_mode));
+            QCOMPARE(fileBytes(real), QByteArray::fromStdString(kDefaultLine));
+        } else {
+            QVERIFY(existed);
+            QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_rdev, before.st_rdev);
+        }
+    }
+
     void path_data() {
         QTest::addColumn<QByteArray>("xdg");
         QTest::addColumn<QString>("expected");
@@ -283,7 +341,7 @@ private Q_SLOTS:
         QVERIFY(!writeSettingsFile(path, SettingsRecord{}));
         QCOMPARE(fileBytes(path), before);
         QString why;
-        QVERIFY(!writeFileAtomically(path, "tiny", &why));
+        QVERIFY(!writeFileCarefully(path, "tiny", &why));
         QVERIFY(!why.isEmpty());
         QCOMPARE(fileBytes(path), before);
         // Nothing half-written is left beside it.

@@ -1,6 +1,10 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
+#include "document/capacity.h"
+#include "editor/display_glyphs.h"
 #include "find/find_replace_window.h"
+#include "find/search.h"
+#include "find/search_place.h"
 #include "support/editor_fixture.h"
 #include "textview/text_view.h"
 #include "ui/colours.h"
@@ -10,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <random>
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
@@ -43,6 +49,15 @@ void type(QWidget* box, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// The bytes as the boxes take them: a CR and an LF each as its own glyph, so that a CR LF pair
+// can be searched for.
+QString eachByteShown(const std::string& bytes) {
+    QString shown;
+    for (char b : bytes)
+        shown += QChar(glyphs::forByte(static_cast<std::uint8_t>(b)));
+    return shown;
+}
+
 void click(FindReplaceWindow* dialog, const char* button) {
     auto* b = dialog->findChild<QPushButton*>(QLatin1String(button));
     QVERIFY(b);
@@ -63,6 +78,12 @@ private slots:
     void undoTakesBackOneStep_data();
     void undoTakesBackOneStep();
     void replaceAllOnALargeDocument();
+    void placeAtLineBreaks_data();
+    void placeAtLineBreaks();
+    void placeAgainstTheRulesInBytes();
+    void growthPastTheCapacity_data();
+    void growthPastTheCapacity();
+    void replaceAllAsksTooMuch();
 };
 
 void TestFindReplaceWindow::window() {
@@ -377,6 +398,207 @@ void TestFindReplaceWindow::replaceAllOnALargeDocument() {
     QCOMPARE(f.buffer().text().size(), expected.size());
     QVERIFY(f.buffer().text() == expected);
     QCOMPARE(messageTexts(f), (QStringList{kBeep, kFinished}));
+}
+
+// Matches that begin or end between the CR and the LF of a line break, which the editor shows
+// as one: the editor shows the nearest selection around the match, and the next command goes
+// on from the match itself.
+void TestFindReplaceWindow::placeAtLineBreaks_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QByteArray>("expectedText");
+    QTest::addColumn<int>("shownStart");
+    QTest::addColumn<int>("shownLength");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList none;
+    const QString lf(QChar(0x25D9)); // the glyph of a lone LF
+    // "\nx" occurs at 2 and at 5: from 2 the next Find Next looks from 4, not again from 2.
+    QTest::newRow("start on the LF, Find") << QByteArray("a\r\nx\r\nx") << lf + "x"
+                                           << ""
+                                           << "F" << QByteArray("a\r\nx\r\nx") << 1 << 3 << none;
+    QTest::newRow("start on the LF, Find Next")
+        << QByteArray("a\r\nx\r\nx") << lf + "x"
+        << ""
+        << "FN" << QByteArray("a\r\nx\r\nx") << 4 << 3 << none;
+    QTest::newRow("start on the LF, Find Next to the end")
+        << QByteArray("a\r\nx\r\nx") << lf + "x"
+        << ""
+        << "FNN" << QByteArray("a\r\nx\r\nx") << 4 << 3 << QStringList{kAllSearched};
+    QTest::newRow("end on the CR") << QByteArray("ab\r\nab\r\n") << QString("b") + kCrGlyph << ""
+                                   << "FN" << QByteArray("ab\r\nab\r\n") << 5 << 3 << none;
+    // Replace works from the match Find left, not from the CR in front of it.
+    QTest::newRow("Replace after Find on the LF")
+        << QByteArray("a\r\nxa\r\nx") << lf + "x"
+        << "Y"
+        << "FR" << QByteArray("a\rYa\r\nx") << 2 << 2 << none;
+    // Once the user puts the caret elsewhere, the caret counts: from 0 Find Next finds the
+    // match at 2 again.
+    QTest::newRow("the user's own selection counts again")
+        << QByteArray("a\r\nx\r\nx") << lf + "x"
+        << ""
+        << "FSN" << QByteArray("a\r\nx\r\nx") << 1 << 3 << none;
+}
+
+void TestFindReplaceWindow::placeAtLineBreaks() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, find);
+    QFETCH(QString, replace);
+    QFETCH(QString, clicks);
+    QFETCH(QByteArray, expectedText);
+    QFETCH(int, shownStart);
+    QFETCH(int, shownLength);
+    QFETCH(QStringList, messages);
+    EditorFixture f;
+    EditorBuffer& doc = f.buffer();
+    doc.setText(text.toStdString());
+    FindReplaceWindow* d = openDialog(f);
+    QVERIFY(d);
+    type(d->findChild<QLineEdit*>("Text1"), find);
+    type(d->findChild<QLineEdit*>("Text2"), replace);
+    for (QChar c : clicks) {
+        if (c == 'S') {
+            // The user puts the caret at the start.
+            doc.setSelStart(0);
+            continue;
+        }
+        click(d, c == 'F' ? "Command1" : c == 'N' ? "Command2" : "Command3");
+    }
+    QCOMPARE(QByteArray::fromStdString(doc.text()), expectedText);
+    QCOMPARE(doc.selStart(), shownStart);
+    QCOMPARE(doc.selLength(), shownLength);
+    QCOMPARE(messageTexts(f), messages);
+}
+
+// Random texts heavy in CR and LF, random presses of Find, Find Next and Replace: the text and
+// the selection are always those the rules give when positions count bytes, shown as near as
+// the editor can.
+void TestFindReplaceWindow::placeAgainstTheRulesInBytes() {
+    std::mt19937 rng(20261222);
+    const char alphabet[] = {'a', '\r', '\n'};
+    std::uniform_int_distribution<int> pick(0, 2);
+    std::uniform_int_distribution<int> press(0, 5);
+    const auto randomBytes = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += alphabet[pick(rng)];
+        return s;
+    };
+    EditorFixture f;
+    EditorBuffer& doc = f.buffer();
+    FindReplaceWindow* d = openDialog(f);
+    QVERIFY(d);
+    auto* text1 = d->findChild<QLineEdit*>("Text1");
+    auto* text2 = d->findChild<QLineEdit*>("Text2");
+    int lineBreakEdges = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::string t = randomBytes(std::uniform_int_distribution<int>(4, 30)(rng));
+        const std::string find = randomBytes(std::uniform_int_distribution<int>(1, 3)(rng));
+        const std::string replace = randomBytes(std::uniform_int_distribution<int>(0, 3)(rng));
+        doc.setText(t);
+        text1->setText(eachByteShown(find));
+        text2->setText(eachByteShown(replace));
+        std::int64_t s = 0;
+        std::int64_t length = 0;
+        for (int i = 0; i < 12; ++i) {
+            const int which = press(rng);
+            std::int64_t p = 0;
+            if (which == 0) {
+                d->Command1_Click();
+                p = search::findFirst(t, find);
+            } else if (which <= 3) {
+                d->Command2_Click();
+                p = search::findNext(t, find, s);
+            } else {
+                d->Command3_Click();
+                p = search::findForReplace(t, find, s);
+                if (p != 0)
+                    t = search::replaceAt(t, p, static_cast<std::int64_t>(find.size()), replace);
+            }
+            if (p != 0) {
+                s = p - 1;
+                length = static_cast<std::int64_t>(find.size());
+            }
+            const search::ByteRange shown = search::shownRange(t, {s, length});
+            lineBreakEdges += shown.start != s || shown.length != length;
+            if (doc.selLength() != shown.length || doc.selStart() != shown.start)
+                qWarning() << "DBG" << round << i << which
+                           << QByteArray::fromStdString(t).toPercentEncoding()
+                           << QByteArray::fromStdString(find).toPercentEncoding()
+                           << QByteArray::fromStdString(replace).toPercentEncoding() << s << length
+                           << doc.selStart() << doc.selLength();
+            QCOMPARE(doc.text(), t);
+            QCOMPARE(doc.selStart(), shown.start);
+            QCOMPARE(doc.selLength(), shown.length);
+        }
+    }
+    // The cases reach matches whose edges the editor cannot show.
+    QVERIFY(lineBreakEdges > 50);
+}
+
+// Replace and Replace All up to the capacity and one byte past it.
+void TestFindReplaceWindow::growthPastTheCapacity_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<bool>("admitted");
+    QTest::newRow("Replace up to the capacity") << "Command3"
+                                                << "QQ" << true;
+    QTest::newRow("Replace one past it") << "Command3"
+                                         << "QQQ" << false;
+    QTest::newRow("Replace All up to the capacity") << "Command4"
+                                                    << "QQ" << true;
+    QTest::newRow("Replace All one past it") << "Command4"
+                                             << "QQQ" << false;
+}
+
+void TestFindReplaceWindow::growthPastTheCapacity() {
+    QFETCH(QString, button);
+    QFETCH(QString, replace);
+    QFETCH(bool, admitted);
+    const auto c = static_cast<std::size_t>(capacity::kDocumentBytes);
+    std::string text = std::string(78, 'a').append("\r\n");
+    text = "Q" + [&] {
+        std::string t;
+        while (t.size() + text.size() < c - 1)
+            t += text;
+        return t.append(c - 2 - t.size(), 'a');
+    }();
+    QCOMPARE(text.size(), c - 1);
+    EditorFixture f;
+    f.buffer().setText(text);
+    FindReplaceWindow* d = openDialog(f);
+    d->findChild<QLineEdit*>("Text1")->setText(QStringLiteral("Q"));
+    d->findChild<QLineEdit*>("Text2")->setText(replace);
+    click(d, qPrintable(button));
+    const std::string after = f.buffer().text();
+    if (admitted) {
+        QCOMPARE(static_cast<std::int64_t>(after.size()), capacity::kDocumentBytes);
+        QVERIFY(after.starts_with("QQa"));
+        QVERIFY(!messageTexts(f).contains(QString::fromLatin1(capacity::kTooLargeMessage)));
+    } else {
+        QVERIFY(after == text);
+        QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kTooLargeMessage)});
+        QCOMPARE(f.dialogs.messages[0].icon, ui::Icon::Exclamation);
+    }
+}
+
+// A 1 MiB document of 104,857 spaces, each to become 32,767 letters: 3.4 GB that are never
+// asked for. The document stays as it was, and the user is told why.
+void TestFindReplaceWindow::replaceAllAsksTooMuch() {
+    std::string text;
+    while (text.size() < 1024 * 1024)
+        text += "abcdefghi ";
+    text.resize(1024 * 1024);
+    EditorFixture f;
+    f.buffer().setText(text);
+    FindReplaceWindow* d = openDialog(f);
+    d->findChild<QLineEdit*>("Text1")->setText(QStringLiteral(" "));
+    d->findChild<QLineEdit*>("Text2")->setText(QString(32767, u'x'));
+    QCOMPARE(d->findChild<QLineEdit*>("Text2")->text().size(), 32767);
+    click(d, "Command4");
+    QVERIFY(f.buffer().text() == text);
+    QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kTooLargeMessage)});
 }
 
 QTEST_MAIN(TestFindReplaceWindow)

@@ -78,6 +78,7 @@ private slots:
     void replaceAllCases();
     void replaceAllMatchesTheLoop_data();
     void replaceAllMatchesTheLoop();
+    void replaceAllSizeOfAHugeResult();
     void replaceAt();
     void editKeepsLineBreaks_data();
     void editKeepsLineBreaks();
@@ -254,6 +255,11 @@ void TestSearch::replaceAllMatchesTheLoop() {
                      actual ? actual->c_str() : "(nothing)");
         }
         QCOMPARE(actual, expected);
+        // The size known before building is the size built.
+        const search::ReplaceAll all(t, f, r);
+        QCOMPARE(all.changes(), expected.has_value());
+        if (expected)
+            QCOMPARE(all.resultSize(), static_cast<std::int64_t>(expected->size()));
         if (!expected)
             ++unchanged;
         else if (*expected != nonOverlapping(t, f, r))
@@ -263,6 +269,18 @@ void TestSearch::replaceAllMatchesTheLoop() {
     // the plain left-to-right scan.
     QVERIFY(differsFromPlain > cases / 100);
     QVERIFY(unchanged > cases / 100);
+}
+
+// A 1 MiB text of 104,857 spaces among letters, each space to become 32,767 letters: the
+// size of the 3.4 GB result is known without building any of it.
+void TestSearch::replaceAllSizeOfAHugeResult() {
+    std::string t(1024 * 1024, 'a');
+    for (std::size_t at = 0, n = 0; n < 104857; at += 10, ++n)
+        t[at] = ' ';
+    const std::string r(32767, 'x');
+    const search::ReplaceAll all(t, " ", r);
+    QVERIFY(all.changes());
+    QCOMPARE(all.resultSize(), std::int64_t(1024 * 1024 - 104857) + std::int64_t(104857) * 32767);
 }
 
 void TestSearch::replaceAt() {

@@ -266,13 +266,13 @@ private Q_SLOTS:
     }
 
     // Column 100 does not exist: the segment that reaches it and every later one with text
-    // show the message; the next line paints from column 0.
+    // fail, the first with the message; the next line paints from column 0.
     void lineLongerThanTheGrid() {
         view("^4" + QByteArray(99, 'a') + "^5bb^6cc^7\r\n^9x");
         QCOMPARE(rowText(state.FG, 0), QByteArray(99, 'a') + "b");
         QCOMPARE(fore(0, 99), 0x3C3C96);
-        QCOMPARE(host.messages, (std::vector<std::string>{kPainterMessage, kPainterMessage}));
-        QCOMPARE(host.gridVisibleAtMessage, (std::vector<bool>{false, false}));
+        QCOMPARE(host.messages, std::vector<std::string>{kPainterMessage});
+        QCOMPARE(host.gridVisibleAtMessage, std::vector<bool>{false});
         QCOMPARE(rowText(state.FG, 1), QByteArray("x"));
         QCOMPARE(fore(1, 0), 0x00FF00);
         QCOMPARE(host.visibility, (std::vector<bool>{false, true}));
@@ -287,11 +287,39 @@ private Q_SLOTS:
         QCOMPARE(state.CellFore, CarriedColour(0x0000FF));
         QCOMPARE(state.CellBack, CarriedColour(0x800000));
         QCOMPARE(host.messages.size(), std::size_t(1));
-        // Still at column 100: the next code of the line fails the same way.
+        // Still at column 100: the next code of the line fails the same way, without a second
+        // message.
         PaintShapes(state, host, "5b", 106, 0, 1);
-        QCOMPARE(host.messages.size(), std::size_t(2));
+        QCOMPARE(host.messages.size(), std::size_t(1));
+        QCOMPARE(rowText(state.FG, 0), QByteArray(100, 'a'));
         QCOMPARE(int(state.CellCol), 100);
         QCOMPARE(int(state.LastLine), 0);
+    }
+
+    // Every failure of a view, on any line and of either kind, is told in one message, and
+    // each view tells it again; the rest of the view is painted all the same.
+    void messageOncePerView_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("lastRow");
+        QByteArray forty = "^4" + QByteArray(100, 'a');
+        for (int i = 0; i < 40; ++i)
+            forty += "^5b";
+        QTest::newRow("40 codes past column 100") << forty + "\r\n^3ok" << QByteArray("ok");
+        QTest::newRow("long lines and bad variables")
+            << "^4" + QByteArray(101, 'a') + "^5b\r\n^4%z3\r\n^4" + QByteArray(100, 'c') +
+                   "^6d\r\n^3ok"
+            << QByteArray("ok");
+    }
+    void messageOncePerView() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, lastRow);
+        for (int viewNo = 1; viewNo <= 2; ++viewNo) {
+            view(text);
+            QCOMPARE(host.messages, std::vector<std::string>(std::size_t(viewNo), kPainterMessage));
+            QCOMPARE(rowText(state.FG, 0), QByteArray(100, 'a'));
+            const int last = static_cast<int>(text.count("\r\n"));
+            QCOMPARE(rowText(state.FG, last), lastRow);
+        }
     }
 
     void gridCellsFailOutsideTheGrid() {

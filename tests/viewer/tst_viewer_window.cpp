@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
+#include "document/capacity.h"
 #include "fake_viewer_host.h"
 #include "files/settings_record.h"
 #include "support/editor_fixture.h"
@@ -367,6 +368,54 @@ private Q_SLOTS:
         // The earlier document is one Undo away.
         v.f.form->rtb1().undo();
         QCOMPARE(QByteArray::fromStdString(v.f.buffer().text()), irc("^4old document"));
+    }
+
+    // The viewer's text goes into the document only within the capacity; past it the user is
+    // told and the document and the grid stay as they were.
+    void modifyFileUpToTheCapacity_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("up to the capacity") << qint64(capacity::kDocumentBytes);
+        QTest::newRow("one past it") << qint64(capacity::kDocumentBytes + 1);
+    }
+    void modifyFileUpToTheCapacity() {
+        QFETCH(qint64, size);
+        Viewer v("^4old document");
+        v.click("Command1");
+        const std::string line = "\x03" + std::string(76, '4') + "\r\n";
+        std::string text;
+        while (text.size() + line.size() <= static_cast<std::size_t>(size))
+            text += line;
+        text.append(static_cast<std::size_t>(size) - text.size(), 'x');
+        v.form->text1().setText(text);
+        v.click("Command2");
+        if (size <= capacity::kDocumentBytes) {
+            QVERIFY(v.messages().empty());
+            QVERIFY(v.f.buffer().text() == text);
+            QVERIFY(gridEmpty(v.cells()));
+        } else {
+            QCOMPARE(v.messages().size(), std::size_t(1));
+            QCOMPARE(v.messages()[0].text, QString::fromLatin1(capacity::kTooLargeMessage));
+            QCOMPARE(QByteArray::fromStdString(v.f.buffer().text()), irc("^4old document"));
+            QCOMPARE(rowText(v.cells(), 0), QByteArray("old document"));
+        }
+    }
+
+    // Forty colour codes past the last column: one message box, not forty, and each view
+    // tells it once again.
+    void painterMessageOncePerView() {
+        QByteArray line = "^4" + QByteArray(100, 'a');
+        for (int i = 0; i < 40; ++i)
+            line += "^5b";
+        Viewer v(line + "\r\n^3ok");
+        v.click("Command1");
+        const ui::Message painter{QString::fromLatin1(kPainterMessage)};
+        QCOMPARE(v.messages(), std::vector<ui::Message>{painter});
+        QCOMPARE(rowText(v.cells(), 0), QByteArray(100, 'a'));
+        QCOMPARE(rowText(v.cells(), 1), QByteArray("ok"));
+        QVERIFY(v.fg()->isVisible());
+        v.click("Command3");
+        QCOMPARE(v.messages(), (std::vector<ui::Message>{painter, painter}));
+        QCOMPARE(rowText(v.cells(), 1), QByteArray("ok"));
     }
 
     void dragWaitsForTheNextPaint() {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace vextil {
+
+// How a save reaches the disk.
+enum class WriteMethod {
+    // A new file beside the target, renamed over it once it is whole: the target is never half
+    // written, but the name then stands for a new file.
+    Rename,
+    // A copy of the target in the state folder first, then the target itself rewritten: it
+    // stays the same file, with its other names, owner, group and attributes.
+    InPlace,
+};
+
+// What the choice rests on, read off the target before it is written.
+struct WriteTarget {
+    bool exists = false;
+    bool folderWritable = true;
+    std::uint64_t links = 1;
+    // Access lists, labels and other attributes that a new file would not carry.
+    bool hasExtendedAttributes = false;
+    // Whether a new file in the folder could be given the target's owner and group; known only
+    // once tried.
+    bool ownerKept = true;
+};
+
+// Rename when nothing of the target would be lost by replacing it with a new file; in place
+// otherwise.
+WriteMethod chooseWriteMethod(const WriteTarget& target);
+
+struct WriteOutcome {
+    bool ok = false;
+    WriteMethod method = WriteMethod::Rename;
+    QString error;
+    // Set when an in-place write failed and the target could not be put back as it was: the
+    // earlier bytes are then only in this copy, which is kept.
+    QString keptBackup;
+};
+
+// The new bytes go to the file in chunks of this size.
+inline constexpr std::int64_t kWriteChunk = 64 * 1024;
+
+// Called after each chunk reached the file, with the bytes written so far; returning false
+// makes the write fail there, as an I/O error would. For tests of a write cut short.
+using ChunkObserver = std::function<bool(std::int64_t written)>;
+
+// Writes the parts, one after the other, as the whole file at path, choosing the method by
+// chooseWriteMethod. A link is followed to the file it names (a dangling one makes that file);
+// anything there but a regular file (a folder, a device, a pipe) is refused and left alone, as
+// is a file that may not be written.
+// An existing file keeps its owner, group and permissions; the file and its folder are synced
+// before success is reported. Whatever fails, and wherever the program is killed, the earlier
+// text survives: in its place (rename) or in the copy in the state folder (in place), which a
+// successful or cleanly failed write removes again.
+WriteOutcome writeFileCarefully(const QString& path, std::span<const std::string_view> parts,
+                                const ChunkObserver& observer = {});
+
+// The same for one block of bytes; false on failure, with the reason if asked for.
+bool writeFileCarefully(const QString& path, std::string_view bytes, QString* error = nullptr);
+
+} // namespace vextil

@@ -1,0 +1,238 @@
+#include "irc/read_line.h"
+
+#include "text/cp1252.h"
+
+#include <cstdint>
+
+namespace vextil::irc {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The length of the valid UTF-8 sequence at p and its code point, or 0 if there is none.
+std::size_t utf8At(std::string_view s, std::size_t p, char32_t& cp) {
+    const auto b0 = static_cast<std::uint8_t>(s[p]);
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    std::size_t len = 0;
+    char32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (p + len > s.size())
+        return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        const auto b = static_cast<std::uint8_t>(s[p + i]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        cp = cp << 6 | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+struct Format {
+    Colour fg;
+    Colour bg;
+    bool bold = false;
+    bool italics = false;
+    bool underline = false;
+    bool strikethrough = false;
+    bool reverse = false;
+};
+
+Colour numbered(int n) {
+    return n == 99 ? Colour::none() : Colour::index(n);
+}
+
+// Up to two digits at p; returns how many were read.
+std::size_t readNumber(std::string_view s, std::size_t p, int& n) {
+    std::size_t k = 0;
+    n = 0;
+    while (k < 2 && p + k < s.size() && isDigit(s[p + k])) {
+        n = n * 10 + (s[p + k] - '0');
+        ++k;
+    }
+    return k;
+}
+
+// The 03 code at p; returns the bytes it takes.
+std::size_t readColour(std::string_view s, std::size_t p, Format& f) {
+    int n = 0;
+    std::size_t q = p + 1;
+    const std::size_t fgDigits = readNumber(s, q, n);
+    if (fgDigits == 0) {
+        f.fg = f.bg = Colour::none();
+        return 1;
+    }
+    f.fg = numbered(n);
+    q += fgDigits;
+    if (q + 1 < s.size() && s[q] == ',' && isDigit(s[q + 1])) {
+        q += 1 + readNumber(s, q + 1, n);
+        f.bg = numbered(n);
+    }
+    return q - p;
+}
+
+bool readHex(std::string_view s, std::size_t p, std::uint32_t& v) {
+    if (p + 6 > s.size())
+        return false;
+    v = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const int h = hexValue(s[p + i]);
+        if (h < 0)
+            return false;
+        v = v << 4 | static_cast<std::uint32_t>(h);
+    }
+    return true;
+}
+
+// The 04 code at p; returns the bytes it takes.
+std::size_t readHexColour(std::string_view s, std::size_t p, Format& f) {
+    std::uint32_t v = 0;
+    if (!readHex(s, p + 1, v)) {
+        f.fg = f.bg = Colour::none();
+        return 1;
+    }
+    f.fg = Colour::rgb(v);
+    if (p + 7 < s.size() && s[p + 7] == ',' && readHex(s, p + 8, v)) {
+        f.bg = Colour::rgb(v);
+        return 14;
+    }
+    return 7;
+}
+
+// A code at p changes the format and takes no cell; returns its length, or 0 if s[p] is none.
+std::size_t readCode(std::string_view s, std::size_t p, Format& f) {
+    switch (s[p]) {
+    case 0x02:
+        f.bold = !f.bold;
+        return 1;
+    case 0x1D:
+        f.italics = !f.italics;
+        return 1;
+    case 0x1F:
+        f.underline = !f.underline;
+        return 1;
+    case 0x1E:
+        f.strikethrough = !f.strikethrough;
+        return 1;
+    case 0x16:
+        f.reverse = !f.reverse;
+        return 1;
+    case 0x11:
+        return 1; // monospace: every cell is fixed already
+    case 0x7F:
+        return 1;
+    case 0x0F:
+        f = Format{};
+        return 1;
+    case 0x03:
+        return readColour(s, p, f);
+    case 0x04:
+        return readHexColour(s, p, f);
+    default:
+        return 0;
+    }
+}
+
+Cell cellOf(char32_t ch, const Format& f) {
+    Cell c;
+    c.ch = ch;
+    c.fg = f.fg;
+    c.bg = f.bg;
+    c.bold = f.bold;
+    c.italics = f.italics;
+    c.underline = f.underline;
+    c.strikethrough = f.strikethrough;
+    c.reverse = f.reverse;
+    return c;
+}
+
+// A control character shows as a letter in reverse of the default colours, nothing else.
+Cell controlCell(char32_t control) {
+    Cell c;
+    c.ch = control < 0x20 ? control + 0x40 : control - 0x80 + 0x40;
+    c.reverse = true;
+    return c;
+}
+
+// The character at p (not a code): its code point and byte count.
+std::size_t characterAt(std::string_view s, std::size_t p, bool utf8, char32_t& ch) {
+    if (utf8) {
+        const std::size_t len = utf8At(s, p, ch);
+        if (len > 0)
+            return len;
+        ch = kReplacement;
+        return 1;
+    }
+    const auto b = static_cast<std::uint8_t>(s[p]);
+    ch = cp1252::toUnicode(b);
+    if (ch >= 0x80 && ch <= 0x9F)
+        ch = kReplacement; // the five bytes the code page leaves undefined
+    return 1;
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+    char32_t cp = 0;
+    for (std::size_t p = 0; p < bytes.size();) {
+        const std::size_t len = utf8At(bytes, p, cp);
+        if (len == 0)
+            return false;
+        p += len;
+    }
+    return true;
+}
+
+Decoding decodingFor(std::string_view lineBytes) {
+    return isValidUtf8(lineBytes) ? Decoding::Utf8 : Decoding::Cp1252;
+}
+
+Row readLine(std::string_view s, Decoding decoding) {
+    const bool utf8 = (decoding == Decoding::Auto ? decodingFor(s) : decoding) == Decoding::Utf8;
+    Row row;
+    row.reserve(s.size());
+    Format f;
+    for (std::size_t p = 0; p < s.size();) {
+        if (const std::size_t code = readCode(s, p, f)) {
+            p += code;
+            continue;
+        }
+        char32_t ch = 0;
+        const std::size_t len = characterAt(s, p, utf8, ch);
+        Cell c = (ch < 0x20 || (ch >= 0x80 && ch <= 0x9F)) ? controlCell(ch) : cellOf(ch, f);
+        c.byteStart = static_cast<std::uint32_t>(p);
+        c.byteLength = static_cast<std::uint32_t>(len);
+        row.push_back(c);
+        p += len;
+    }
+    return row;
+}
+
+} // namespace vextil::irc

@@ -1,0 +1,452 @@
+#include "irc/write_line.h"
+
+#include "irc/write_plan.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <utility>
+
+// The shortest writing is a shortest path: after each cell, the state of the reader (colours
+// and toggles) is a node; the codes in front of a cell are an edge from the state after the
+// previous cell to one that shows this cell right. A cell may be shown by several states (a
+// free foreground, reverse with the colours exchanged), so each step keeps every state
+// reached with its cheapest cost, less those another state surely beats.
+namespace vextil::irc::writing {
+
+namespace {
+
+enum class Kind : std::uint8_t { None, Fg, Bare, Pair, BareFg, SetFg };
+// What a colour code ending in front of the character could still take in: a comma and digits
+// after a foreground-only 03 code read as a background, and after a foreground-only 04 a comma
+// and hex digits do.
+enum class Open : std::uint8_t { No, Dec, Hex };
+
+struct State {
+    Key fg = 0;
+    Key bg = 0;
+    std::uint8_t toggles = 0;
+    bool mustBreak = false; // the next cell needs a code in front of it (see Open)
+    friend bool operator==(const State&, const State&) = default;
+};
+
+struct Step {
+    bool reset = false;     // 0F first
+    bool separator = false; // 02 02: nothing changes, but a code must stand here
+    Kind kind = Kind::None;
+    Follow follow = Follow::Other;
+    std::uint8_t toggles = 0; // toggled after the colour codes
+    Key fg = 0;
+    Key bg = 0;
+};
+
+// Bytes first; among writings of as many bytes, the one that changes reverse on fewer cells,
+// which reads more like what was drawn.
+using Cost = std::int64_t;
+constexpr int kByteShift = 24;
+
+struct Node {
+    State state;
+    Cost cost = 0;
+    int prev = -1;
+    Step step;
+};
+
+bool isRgb(Key k) {
+    return (k & kRgbFlag) != 0;
+}
+
+int numberLength(Key k, bool digitNext) {
+    return k != 0 && k <= 10 && !digitNext ? 1 : 2;
+}
+
+int fgCodeLength(Key f, Follow follow) {
+    return isRgb(f) ? 7 : 1 + numberLength(f, follow == Follow::Digit);
+}
+
+Open openOf(Key f) {
+    return isRgb(f) ? Open::Hex : Open::Dec;
+}
+
+// Every way to go from colours (f0, b0) to (f1, b1) with the code's next byte of kind follow.
+template <typename Visit>
+void colourWays(Key f0, Key b0, Key f1, Key b1, Follow follow, Visit&& visit) {
+    const bool digit = follow == Follow::Digit;
+    if (f0 == f1 && b0 == b1) {
+        visit(0, Kind::None, Open::No);
+        return;
+    }
+    if (b0 == b1)
+        visit(fgCodeLength(f1, follow), Kind::Fg, openOf(f1));
+    if (f1 == 0 && b1 == 0 && !digit)
+        visit(1, Kind::Bare, Open::Dec);
+    if (isRgb(f1) == isRgb(b1)) {
+        const int pair = isRgb(f1) ? 14 : 2 + numberLength(f1, false) + numberLength(b1, digit);
+        visit(pair, Kind::Pair, Open::No);
+    }
+    if (b1 == 0 && f1 != 0)
+        visit(1 + fgCodeLength(f1, follow), Kind::BareFg, openOf(f1));
+    if (b1 != 0 && isRgb(f1) != isRgb(b1)) {
+        const int setter = isRgb(b1) ? 14 : 3 + numberLength(b1, false);
+        visit(setter + fgCodeLength(f1, follow), Kind::SetFg, openOf(f1));
+    }
+}
+
+// The states reached after one cell, found again by a small hash table. All cells' states
+// live in one arena, each cell's after the previous cell's.
+class Layer {
+public:
+    explicit Layer(std::vector<Node>& arena)
+        : arena_(arena)
+        , slots_(kSlots, -1)
+        , begin_(arena.size()) {}
+    void offer(const Node& n) {
+        std::size_t h = hash(n.state);
+        for (;; h = (h + 1) & (kSlots - 1)) {
+            const int at = slots_[h];
+            if (at < 0)
+                break;
+            Node& m = arena_[static_cast<std::size_t>(at)];
+            if (m.state == n.state) {
+                if (n.cost < m.cost)
+                    m = n;
+                return;
+            }
+        }
+        // Far more states than a line reaches; one left out can make the writing longer, never
+        // wrong.
+        if ((arena_.size() - begin_) * 2 >= kSlots)
+            return;
+        slots_[h] = static_cast<int>(arena_.size());
+        arena_.push_back(n);
+    }
+    // Ends the cell's layer; open() starts the next one where the arena ends.
+    void close() {
+        for (std::size_t i = begin_; i < arena_.size(); ++i) {
+            std::size_t h = hash(arena_[i].state);
+            while (slots_[h] >= 0) {
+                slots_[h] = -1;
+                h = (h + 1) & (kSlots - 1);
+            }
+        }
+    }
+    void open() { begin_ = arena_.size(); }
+
+private:
+    static constexpr std::size_t kSlots = 1024;
+    static std::size_t hash(const State& s) {
+        std::size_t h = s.fg * 0x9E3779B1u ^ s.bg * 0x85EBCA77u ^ s.toggles * 0xC2B2AE3Du;
+        h ^= s.mustBreak ? 0x27D4EB2Fu : 0;
+        return (h ^ h >> 15) & (kSlots - 1);
+    }
+    std::vector<Node>& arena_;
+    std::vector<int> slots_;
+    std::size_t begin_;
+};
+
+// Every edge from node `from` (index fromIndex) to the state `to` in front of cell `c`. The
+// edges that start with 0F cost the same from every state, so only the cheapest state tries them.
+void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c, bool tryReset,
+           Layer& next) {
+    for (const bool reset : {false, true}) {
+        if (reset && !tryReset)
+            break;
+        const State base = reset ? State{} : from.state;
+        const auto flips = static_cast<std::uint8_t>(base.toggles ^ to.toggles);
+        const int flipCost = std::popcount(flips);
+        const Follow follow = flipCost > 0 ? Follow::Other : c.follow;
+        colourWays(base.fg, base.bg, to.fg, to.bg, follow, [&](int cost, Kind kind, Open open) {
+            int total = int(reset) + cost + flipCost;
+            const bool separator = total == 0 && from.state.mustBreak;
+            if (separator)
+                total = 2;
+            Node n;
+            n.state = to;
+            n.state.mustBreak = follow == Follow::Comma && ((open == Open::Dec && c.nextDigit) ||
+                                                            (open == Open::Hex && c.nextHex));
+            const bool turned = ((to.toggles & Reverse) != 0) != c.reverse;
+            n.cost = from.cost + (Cost(total) << kByteShift) + Cost(turned);
+            n.prev = fromIndex;
+            n.step = Step{reset, separator, kind, follow, flips, to.fg, to.bg};
+            next.offer(n);
+        });
+    }
+}
+
+struct Choices {
+    Key values[8];
+    int count = 0;
+    void add(Key k) {
+        if (std::find(values, values + count, k) == values + count && count < 8)
+            values[count++] = k;
+    }
+};
+
+constexpr Key kCheap = 2; // colour 1: any one-digit number does for a colour that is not seen
+
+// The values worth trying for a colour of a cell: the one it must have, or, where it does not
+// show, the one it has, the ones the next cells need, the default, and, where a code is
+// written anyway for the other colour, the cheapest to write (or every colour of the row, for
+// the tests).
+Choices colourChoices(bool free, Key fixed, Key current, const Keys& next, bool otherChanges,
+                      const std::vector<Key>* all) {
+    Choices c;
+    if (!free) {
+        c.add(fixed);
+        return c;
+    }
+    c.add(current);
+    for (int i = 0; i < next.count; ++i)
+        c.add(next.values[i]);
+    c.add(0); // 0F or a bare 03 may set it anyway
+    if (otherChanges || all)
+        c.add(kCheap);
+    for (Key k : all ? *all : std::vector<Key>{})
+        c.add(k);
+    return c;
+}
+
+std::size_t cheapest(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
+    std::size_t best = begin;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        if (arena[i].cost < arena[best].cost)
+            best = i;
+    }
+    return best;
+}
+
+// The states after the cell from those after the one before: arena[begin, end).
+void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
+              const std::vector<Key>* all, Layer& next) {
+    const std::size_t best = cheapest(arena, begin, end);
+    for (std::size_t i = begin; i < end; ++i) {
+        const Node n = arena[i]; // a copy: the arena grows meanwhile
+        const std::uint8_t keep = n.state.toggles & c.freeBits;
+        const auto base = static_cast<std::uint8_t>(c.toggles & ~c.freeBits);
+        for (int w = 0; w < c.wayCount; ++w) {
+            const Way& way = c.ways[w];
+            const auto rev = static_cast<std::uint8_t>(way.reverse ? Reverse : 0);
+            const bool bgChanges = way.bgFree || way.bg != n.state.bg;
+            const bool fgChanges = way.fgFree || way.fg != n.state.fg;
+            const Choices fgs =
+                colourChoices(way.fgFree, way.fg, n.state.fg, c.nextFg, bgChanges, all);
+            const Choices bgs =
+                colourChoices(way.bgFree, way.bg, n.state.bg, c.nextBg, fgChanges, all);
+            // Each free toggle stays as it is or takes the value the next cells need; from the
+            // state that tries 0F, which turns them off, every value is tried.
+            const std::uint8_t ahead = c.nextToggles & c.freeBits;
+            const auto vary = static_cast<std::uint8_t>(i == best ? c.freeBits : (keep ^ ahead));
+            for (unsigned m = vary;; m = (m - 1) & vary) {
+                const auto free =
+                    static_cast<std::uint8_t>(i == best ? m : ((keep & ~m) | (ahead & m)));
+                for (int f = 0; f < fgs.count; ++f) {
+                    for (int b = 0; b < bgs.count; ++b) {
+                        const State to{fgs.values[f], bgs.values[b],
+                                       static_cast<std::uint8_t>(base | rev | free), false};
+                        relax(n, static_cast<int>(i), to, c, i == best, next);
+                    }
+                }
+                if (m == 0)
+                    break;
+            }
+        }
+    }
+}
+
+void appendNumber(std::string& out, Key k, bool digitNext) {
+    const int n = k == 0 ? 99 : static_cast<int>(k - 1);
+    if (n >= 10 || digitNext)
+        out += static_cast<char>('0' + n / 10);
+    out += static_cast<char>('0' + n % 10);
+}
+
+void appendHex(std::string& out, Key k) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 20; shift >= 0; shift -= 4)
+        out += kDigits[(k >> shift) & 0xF];
+}
+
+void appendFgCode(std::string& out, Key f, Follow follow) {
+    if (isRgb(f)) {
+        out += '\x04';
+        appendHex(out, f);
+    } else {
+        out += '\x03';
+        appendNumber(out, f, follow == Follow::Digit);
+    }
+}
+
+void appendColours(std::string& out, const Step& s) {
+    const bool digit = s.follow == Follow::Digit;
+    switch (s.kind) {
+    case Kind::None:
+        break;
+    case Kind::Fg:
+        appendFgCode(out, s.fg, s.follow);
+        break;
+    case Kind::Bare:
+        out += '\x03';
+        break;
+    case Kind::Pair:
+        if (isRgb(s.fg)) {
+            out += '\x04', appendHex(out, s.fg), out += ',', appendHex(out, s.bg);
+        } else {
+            out += '\x03', appendNumber(out, s.fg, false), out += ',';
+            appendNumber(out, s.bg, digit);
+        }
+        break;
+    case Kind::BareFg:
+        out += '\x03', appendFgCode(out, s.fg, s.follow);
+        break;
+    case Kind::SetFg:
+        if (isRgb(s.bg))
+            out += "\x04"
+                   "000000,",
+                appendHex(out, s.bg);
+        else
+            out += "\x03"
+                   "1,",
+                appendNumber(out, s.bg, false);
+        appendFgCode(out, s.fg, s.follow);
+        break;
+    }
+}
+
+void appendStep(std::string& out, const Step& s) {
+    if (s.reset)
+        out += '\x0F';
+    appendColours(out, s);
+    static constexpr std::pair<std::uint8_t, char> kCodes[] = {{Bold, '\x02'},
+                                                               {Italics, '\x1D'},
+                                                               {Underline, '\x1F'},
+                                                               {Strike, '\x1E'},
+                                                               {Reverse, '\x16'}};
+    for (const auto& [bit, code] : kCodes) {
+        if (s.toggles & bit)
+            out += code;
+    }
+    if (s.separator)
+        out += "\x02\x02";
+}
+
+std::vector<Key> rowColours(const std::vector<CellNeeds>& needs) {
+    std::vector<Key> all;
+    for (const CellNeeds& c : needs) {
+        for (int w = 0; w < c.wayCount; ++w) {
+            for (Key k : {c.ways[w].fg, c.ways[w].bg}) {
+                if (std::find(all.begin(), all.end(), k) == all.end())
+                    all.push_back(k);
+            }
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+// A state that costs at least as much as one with the same colours plus the toggle codes that
+// turn that one into it can never do better: the other can write those codes first. The last
+// layer, arena[begin, end), loses such states.
+void dropDominated(std::vector<Node>& arena, std::size_t begin) {
+    const auto dominated = [&](const Node& y) {
+        for (std::size_t x = begin; x < arena.size(); ++x) {
+            const State& a = arena[x].state;
+            const State& b = y.state;
+            const int move = std::popcount(static_cast<unsigned>(a.toggles ^ b.toggles));
+            if (a.fg == b.fg && a.bg == b.bg && move > 0 &&
+                arena[x].cost + (Cost(move) << kByteShift) <= y.cost)
+                return true;
+        }
+        return false;
+    };
+    std::vector<char> drop(arena.size() - begin);
+    for (std::size_t y = begin; y < arena.size(); ++y)
+        drop[y - begin] = dominated(arena[y]);
+    std::size_t kept = begin;
+    for (std::size_t y = begin; y < arena.size(); ++y) {
+        if (!drop[y - begin])
+            arena[kept++] = arena[y];
+    }
+    arena.resize(kept);
+}
+
+bool sameWay(const Way& a, const Way& b) {
+    return a.fg == b.fg && a.bg == b.bg && a.fgFree == b.fgFree && a.bgFree == b.bgFree &&
+           a.reverse == b.reverse;
+}
+
+// Whether cell b is drawn exactly as cell a before it, with nothing a code could run into.
+bool repeats(const CellNeeds& a, const CellNeeds& b) {
+    if (a.follow != Follow::Other || b.follow != Follow::Other || a.byteCount != b.byteCount ||
+        !std::equal(a.bytes, a.bytes + a.byteCount, b.bytes) || a.wayCount != b.wayCount ||
+        a.toggles != b.toggles || a.freeBits != b.freeBits || a.reverse != b.reverse)
+        return false;
+    for (int w = 0; w < a.wayCount; ++w) {
+        if (!sameWay(a.ways[w], b.ways[w]))
+            return false;
+    }
+    return true;
+}
+
+// A cell that repeats the one before it: every state that showed that cell shows this one, and
+// changing state here is never cheaper than at the cell before (the codes could stand there,
+// in front of the same character), so each state simply goes on. False if some state must be
+// followed by a code.
+bool goOn(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c) {
+    for (std::size_t i = begin; i < end; ++i) {
+        if (arena[i].state.mustBreak)
+            return false;
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        Node n = arena[i];
+        const bool turned = ((n.state.toggles & Reverse) != 0) != c.reverse;
+        n.cost += Cost(turned);
+        n.prev = static_cast<int>(i);
+        n.step = Step{};
+        arena.push_back(n);
+    }
+    return true;
+}
+
+std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
+    const std::vector<CellNeeds> needs = needsOf(row, target);
+    const std::vector<Key> colours = allCandidates ? rowColours(needs) : std::vector<Key>{};
+    const std::vector<Key>* all = allCandidates ? &colours : nullptr;
+    std::vector<Node> arena(1); // the state before the first cell
+    arena.reserve(needs.size() * 8 + 1);
+    std::vector<std::size_t> begins{0, 1};
+    Layer next(arena);
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+        const bool repeated = !all && i > 0 && repeats(needs[i - 1], needs[i]) &&
+                              goOn(arena, begins[i], begins[i + 1], needs[i]);
+        if (!repeated)
+            stepCell(arena, begins[i], begins[i + 1], needs[i], all, next);
+        next.close();
+        if (!repeated && !all)
+            dropDominated(arena, begins[i + 1]);
+        next.open();
+        begins.push_back(arena.size());
+    }
+    std::size_t at = cheapest(arena, begins[needs.size()], begins[needs.size() + 1]);
+    std::vector<const Node*> path(needs.size());
+    for (std::size_t i = needs.size(); i-- > 0;) {
+        path[i] = &arena[at];
+        at = static_cast<std::size_t>(path[i]->prev);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+        appendStep(out, path[i]->step);
+        out.append(needs[i].bytes, static_cast<std::size_t>(needs[i].byteCount));
+    }
+    return out;
+}
+
+} // namespace vextil::irc::writing
+
+namespace vextil::irc {
+
+std::string writeLine(const Row& row, Target target) {
+    return writing::writeLineWith(row, target, false);
+}
+
+} // namespace vextil::irc
