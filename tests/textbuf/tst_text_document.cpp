@@ -365,6 +365,43 @@ private Q_SLOTS:
         QCOMPARE(doc.text(), final);
     }
 
+    // Undoing back to the saved text makes it unmodified again; an edit that changes the saved
+    // step, or drops it from redo, leaves no way back.
+    void modifiedFollowsTheSavedState() {
+        TextDocument doc;
+        QSignalSpy flips(&doc, &TextDocument::modificationChanged);
+        doc.setText("ab");
+        QCOMPARE(doc.isModified(), false);
+        const auto start = doc.revision();
+        doc.replace(2, 0, "c", EditKind::Typing);
+        QCOMPARE(doc.isModified(), true);
+        QVERIFY(doc.revision() != start);
+        doc.setModified(false);                   // saved
+        doc.replace(3, 0, "d", EditKind::Typing); // a step of its own after the save
+        QCOMPARE(doc.isModified(), true);
+        doc.undo();
+        QCOMPARE(doc.isModified(), false);
+        doc.undo();
+        QCOMPARE(doc.isModified(), true);
+        doc.redo();
+        QCOMPARE(doc.isModified(), false);
+        QCOMPARE(flips.size(), 6);
+        // Back before the save and a new edit there: the saved text cannot come back.
+        doc.undo();
+        doc.replace(0, 0, "x");
+        doc.undo();
+        QCOMPARE(doc.text(), std::string("ab"));
+        QCOMPARE(doc.isModified(), true);
+        // A group that changes nothing leaves the state as it was.
+        doc.setModified(false);
+        doc.beginStep();
+        doc.endStep();
+        QCOMPARE(doc.isModified(), false);
+        const auto before = doc.revision();
+        doc.setModified(true);
+        QCOMPARE(doc.revision(), before); // the state is no change of the text
+    }
+
     void undoPutsTheCaretAtTheEdit() {
         TextDocument doc;
         doc.setText("hello");
