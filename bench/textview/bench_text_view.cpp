@@ -165,7 +165,10 @@ void BM_KeyPress_view(benchmark::State& state) {
     view.show();
     if (state.range(0) == 3)
         view.document()->setFormat({textbuf::LineBreak::CrLf, textbuf::Encoding::Utf8});
-    view.document()->setText(document(static_cast<int>(state.range(0))));
+    // A little under the capacity, so that the letter typed is taken.
+    std::string bytes = document(static_cast<int>(state.range(0)));
+    bytes.resize(bytes.size() - 1024);
+    view.document()->setText(bytes);
     const std::int64_t size = view.document()->size();
     view.setCaret(state.range(1) == 0 ? 0 : state.range(1) == 1 ? size / 2 : size);
     view.ensureCaretVisible();
@@ -185,7 +188,9 @@ void BM_KeyPress_bare(benchmark::State& state) {
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.resize(633, 300);
     box.show();
-    box.setPlainText(glyphs::fromBytes(document(0)));
+    std::string bytes = document(0);
+    bytes.resize(bytes.size() - 1024);
+    box.setPlainText(glyphs::fromBytes(bytes));
     QTextCursor c = box.textCursor();
     c.setPosition(state.range(1) == 0   ? 0
                   : state.range(1) == 1 ? box.document()->characterCount() / 2
