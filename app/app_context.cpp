@@ -2,8 +2,12 @@
 
 #include "app/editor_window.h"
 
+#include "art/art_preferences.h"
+#include "art/art_window.h"
+
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "play/play_window.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
@@ -28,6 +32,8 @@ AppContext::~AppContext() {
     delete viewer_.data();
     delete settingsDialog_.data();
     delete findReplace_.data();
+    delete play_.data();
+    releaseArt();
 }
 
 EditorBuffer& AppContext::document() const {
@@ -56,6 +62,33 @@ SettingsDialog* AppContext::newSettingsDialog() {
     return track(settingsDialog_, new SettingsDialog(*this));
 }
 
+art::ArtWindow* AppContext::art() {
+    if (!art_)
+        art_ = new art::ArtWindow(document(), settings, art::preferencesPathBeside(settingsPath));
+    return art_;
+}
+
+PlayWindow* AppContext::play() {
+    return play_ ? play_.data() : track(play_, new PlayWindow(*this));
+}
+
+PlayWindow* AppContext::existingPlay() const {
+    return play_;
+}
+
+art::ArtWindow* AppContext::existingArt() const {
+    return art_;
+}
+
+void AppContext::settingsChanged() {
+    if (art_)
+        art_->settingsChanged();
+}
+
+void AppContext::releaseArt() {
+    delete art_.data();
+}
+
 HelpWindow* AppContext::existingHelp() const {
     return help_;
 }
@@ -71,12 +104,13 @@ FindReplaceWindow* AppContext::existingFindReplace() const {
 
 void AppContext::closeOtherWindows() {
     for (QWidget* w :
-         std::initializer_list<QWidget*>{help_, viewer_, settingsDialog_, findReplace_}) {
+         std::initializer_list<QWidget*>{help_, viewer_, settingsDialog_, findReplace_, play_}) {
         if (w) {
             w->close();
             delete w;
         }
     }
+    releaseArt();
 }
 
 } // namespace vextil

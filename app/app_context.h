@@ -14,6 +14,10 @@ class HelpWindow;
 class ViewerWindow;
 class SettingsDialog;
 class FindReplaceWindow;
+class PlayWindow;
+namespace art {
+class ArtWindow;
+}
 
 // What the windows share: the settings record, the path of the settings file, the editor, and
 // the other windows, each created hidden when first referred to and gone once its close box
@@ -41,21 +45,35 @@ public:
     FindReplaceWindow* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
     SettingsDialog* newSettingsDialog();
+    // One art window for the session: closing it hides it, so it keeps its size and place.
+    // Needs the editor; goes with it (releaseArt).
+    art::ArtWindow* art();
+    // The play window, created on first reference; its close box destroys it (and ends a play).
+    PlayWindow* play();
 
     // Without creating them.
     HelpWindow* existingHelp() const;
     ViewerWindow* existingViewer() const;
     SettingsDialog* existingSettingsDialog() const;
     FindReplaceWindow* existingFindReplace() const;
+    art::ArtWindow* existingArt() const;
+    PlayWindow* existingPlay() const;
+
+    // After the settings record changed: the windows that depend on it take it again.
+    void settingsChanged();
 
     // Closes and releases every window but the editor.
     void closeOtherWindows();
+    // Releases the art window, which draws the editor's document: before the document goes.
+    void releaseArt();
 
 private:
     QPointer<HelpWindow> help_;
     QPointer<ViewerWindow> viewer_;
     QPointer<SettingsDialog> settingsDialog_;
     QPointer<FindReplaceWindow> findReplace_;
+    QPointer<art::ArtWindow> art_;
+    QPointer<PlayWindow> play_;
 };
 
 } // namespace vextil

@@ -2,9 +2,12 @@
 
 #include "app/app_context.h"
 #include "app/settings_apply.h"
+#include "art/art_window.h"
+#include "art/two_digit_command.h"
 #include "editor/irc_codes.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "play/play_window.h"
 #include "recent/recent_files.h"
 #include "recovery/recovery_folder.h"
 #include "recovery/recovery_journal.h"
@@ -45,6 +48,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     buildMenus();
     buildInsertMenus();
     buildFormatAndHelpMenus();
+    buildArtMenu();
     startRecovery();
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
@@ -60,7 +64,10 @@ EditorWindow::EditorWindow(AppContext& ctx)
     ui::centreOnScreen(*this);
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    // The art window draws this window's document.
+    ctx_.releaseArt();
+}
 
 void EditorWindow::buildLayout() {
     client_ = new QWidget(this);
@@ -203,6 +210,37 @@ void EditorWindow::buildMenus() {
     fr->setObjectName(QStringLiteral("f_r"));
     fr->setShortcut(Qt::CTRL | Qt::Key_F);
     connect(fr, &QAction::triggered, this, &EditorWindow::f_r_Click);
+}
+
+void EditorWindow::buildArtMenu() {
+    // The last menu: the art window and what checks the document as a channel will read it.
+    QMenu* art = menuBar()->addMenu(QStringLiteral("&Art"));
+    art->setObjectName(QStringLiteral("art"));
+    QAction* view = art->addAction(QStringLiteral("Art View"));
+    view->setObjectName(QStringLiteral("ArtView"));
+    view->setShortcut(Qt::CTRL | Qt::Key_E);
+    connect(view, &QAction::triggered, this, &EditorWindow::ArtView_Click);
+    QAction* twoDigit = art->addAction(QStringLiteral("Write Two-Digit Colour Numbers"));
+    twoDigit->setObjectName(QStringLiteral("TwoDigit"));
+    connect(twoDigit, &QAction::triggered, this, &EditorWindow::TwoDigit_Click);
+    QAction* play = art->addAction(QStringLiteral("Play into Channel…"));
+    play->setObjectName(QStringLiteral("PlayIntoChannel"));
+    connect(play, &QAction::triggered, this, &EditorWindow::PlayIntoChannel_Click);
+}
+
+void EditorWindow::PlayIntoChannel_Click() {
+    PlayWindow* w = ctx_.play();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void EditorWindow::ArtView_Click() {
+    ctx_.art()->showBeside(this);
+}
+
+void EditorWindow::TwoDigit_Click() {
+    art::writeTwoDigitColourNumbers(*buffer_);
 }
 
 void EditorWindow::buildFormatAndHelpMenus() {

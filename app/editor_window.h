@@ -58,6 +58,10 @@ public:
     void green_Click();
     void gray_Click();
     void norm_Click();
+    // The Art menu.
+    void ArtView_Click();
+    void TwoDigit_Click();
+    void PlayIntoChannel_Click();
 
     // Colour and format boxes.
     void Tn_Click(int n); // T0 ... T15
@@ -123,6 +127,7 @@ private:
     void buildColourBoxes();
     void buildInsertMenus();
     void buildFormatAndHelpMenus();
+    void buildArtMenu();
     void buildRecentMenu(QMenu* file);
 
     void startRecovery();

@@ -3,12 +3,26 @@
 #include "textview/text_view.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace vextil {
 
 EditorBuffer::EditorBuffer(TextView& box)
-    : box_(box) {}
+    : box_(box)
+    , signals_(std::make_unique<DocumentSignals>()) {
+    DocumentSignals* sig = signals_.get();
+    // The document names the lines each change touched.
+    QObject::connect(box_.document(), &textbuf::TextDocument::changed, sig,
+                     [sig](const textbuf::Change& c) {
+                         Q_EMIT sig->linesChanged(static_cast<int>(c.firstLine),
+                                                  static_cast<int>(c.linesRemoved),
+                                                  static_cast<int>(c.linesAdded));
+                     });
+    QObject::connect(&box_, &TextView::cursorPositionChanged, sig,
+                     &DocumentSignals::selectionChanged);
+    QObject::connect(&box_, &TextView::selectionChanged, sig, &DocumentSignals::selectionChanged);
+}
 
 EditorBuffer::~EditorBuffer() = default;
 
@@ -24,9 +38,82 @@ void EditorBuffer::setText(std::string_view bytes) {
     setModified(false);
 }
 
+int EditorBuffer::lineCount() const {
+    return static_cast<int>(box_.document()->lineCount());
+}
+
+std::string EditorBuffer::lineBytes(int line) const {
+    const textbuf::TextDocument& doc = *box_.document();
+    if (line < 0 || line >= doc.lineCount())
+        return {};
+    const std::int64_t start = doc.lineStart(line);
+    return doc.slice(start, doc.lineEnd(line) - start);
+}
+
+std::int64_t EditorBuffer::lineLength(int line) const {
+    const textbuf::TextDocument& doc = *box_.document();
+    if (line < 0 || line >= doc.lineCount())
+        return 0;
+    return doc.lineEnd(line) - doc.lineStart(line);
+}
+
+std::int64_t EditorBuffer::lineStartByte(int line) const {
+    const textbuf::TextDocument& doc = *box_.document();
+    if (line < 0 || line >= doc.lineCount())
+        return doc.size();
+    return doc.lineStart(line);
+}
+
+int EditorBuffer::lineOfByte(std::int64_t bytePos) const {
+    const textbuf::TextDocument& doc = *box_.document();
+    return static_cast<int>(doc.lineOf(std::clamp<std::int64_t>(bytePos, 0, doc.size())));
+}
+
+void EditorBuffer::replaceLines(std::span<const std::pair<int, std::string>> lines) {
+    textbuf::TextDocument& doc = *box_.document();
+    // One edit from the first listed line to the last, the lines between them rewritten as they
+    // are: one undo step and one notice of the lines it touched.
+    std::map<std::int64_t, std::string_view> fresh;
+    for (const auto& [line, bytes] : lines) {
+        if (line >= 0 && line < doc.lineCount())
+            fresh.emplace(line, bytes);
+    }
+    if (fresh.empty())
+        return;
+    const std::int64_t first = fresh.begin()->first;
+    const std::int64_t last = fresh.rbegin()->first;
+    const std::int64_t start = doc.lineStart(first);
+    const std::int64_t end = doc.lineEnd(last);
+    std::string joined;
+    for (std::int64_t line = first; line <= last; ++line) {
+        const auto it = fresh.find(line);
+        if (it != fresh.end()) {
+            joined += it->second;
+        } else {
+            const std::int64_t from = doc.lineStart(line);
+            joined += doc.slice(from, doc.lineEnd(line) - from);
+        }
+        if (line < last)
+            joined += doc.slice(doc.lineEnd(line), doc.lineStart(line + 1) - doc.lineEnd(line));
+    }
+    doc.replace(start, end - start, joined);
+}
+
 void EditorBuffer::replaceText(std::string_view bytes) {
     textbuf::TextDocument& doc = *box_.document();
-    doc.replace(0, doc.size(), bytes);
+    // Only the part between what the old and new text share at their start and end is
+    // replaced, so that views re-read just the lines that really changed.
+    const std::string now = doc.text();
+    const std::size_t shorter = std::min(now.size(), bytes.size());
+    std::size_t head = 0;
+    while (head < shorter && now[head] == bytes[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < shorter - head && now[now.size() - 1 - tail] == bytes[bytes.size() - 1 - tail])
+        ++tail;
+    doc.replace(static_cast<std::int64_t>(head),
+                static_cast<std::int64_t>(now.size() - head - tail),
+                bytes.substr(head, bytes.size() - head - tail));
     box_.setCaret(0);
     box_.ensureCaretVisible();
 }
@@ -42,6 +129,10 @@ std::int64_t EditorBuffer::selStart() const {
 void EditorBuffer::setSelStart(std::int64_t pos) {
     // A position between the CR and the LF of a pair stays in front of the pair.
     box_.setCaret(std::clamp<std::int64_t>(pos, 0, size()));
+}
+
+std::int64_t EditorBuffer::caret() const {
+    return box_.position();
 }
 
 std::int64_t EditorBuffer::selLength() const {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "editor/document_signals.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QObject;
 
@@ -15,10 +19,29 @@ class TextView;
 // The document as bytes over the text view that holds it. Positions count bytes, a CR LF pair
 // two. Reading and writing the selection and inserting at it take time in the logarithm of the
 // document, not its length.
+//
+// A line is what lies between two CR LF pairs (a lone CR or LF is a byte of its line), without
+// the pair. Line access takes the logarithm of the document plus the line's length.
 class EditorBuffer {
 public:
     explicit EditorBuffer(TextView& box);
     ~EditorBuffer();
+    EditorBuffer(const EditorBuffer&) = delete;
+    EditorBuffer& operator=(const EditorBuffer&) = delete;
+
+    // Changes and caret moves, from any source (typing, menus, undo, opening a file).
+    DocumentSignals& documentSignals() { return *signals_; }
+
+    int lineCount() const;
+    std::string lineBytes(int line) const;
+    std::int64_t lineLength(int line) const;
+    std::int64_t lineStartByte(int line) const;
+    // The line holding the byte; a position between the CR and LF of a line end, or at it,
+    // belongs to the line the pair ends. Clamped to the document.
+    int lineOfByte(std::int64_t bytePos) const;
+    // Gives each listed line (by number, all distinct) new bytes without a CR LF pair, as one
+    // undo step; the other lines keep theirs.
+    void replaceLines(std::span<const std::pair<int, std::string>> lines);
 
     std::string text() const;
     // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh.
@@ -31,6 +54,8 @@ public:
     // Removes any selection and puts the caret at the byte position (clamped to the document).
     void setSelStart(std::int64_t pos);
     std::int64_t selLength() const;
+    // The end of the selection that moves (the caret); selStart when nothing is selected.
+    std::int64_t caret() const;
     // Selects that many bytes from selStart.
     void setSelLength(std::int64_t length);
 
@@ -57,6 +82,7 @@ public:
 
 private:
     TextView& box_;
+    std::unique_ptr<DocumentSignals> signals_;
     // The receiver of the change handler's connections, so that replacing it drops them all.
     std::unique_ptr<QObject> watcher_;
     std::shared_ptr<std::function<void(bool)>> handler_;

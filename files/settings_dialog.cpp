@@ -118,6 +118,7 @@ void SettingsDialog::Command1_Click() {
     ctx_.settings.myNick = *centred[0];
     ctx_.settings.azNick = *centred[1];
     ctx_.settings.channel = *centred[2];
+    ctx_.settingsChanged();
     close();
 }
 

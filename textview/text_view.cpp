@@ -112,12 +112,15 @@ void TextView::onDocumentChanged(const textbuf::Change& c) {
             return p - c.removed + c.added;
         return p > c.position ? c.position : p;
     };
+    const std::int64_t oldPos = pos_;
     anchor_ = doc_.snapToStop(follow(anchor_));
     pos_ = doc_.snapToStop(follow(pos_));
     desiredColumn_ = -1;
     updateScrollBars();
     viewport()->update();
     notifyAccessibleChange(this, c);
+    if (pos_ != oldPos)
+        Q_EMIT cursorPositionChanged();
 }
 
 void TextView::setSelection(std::int64_t anchor, std::int64_t position) {
@@ -160,9 +163,22 @@ void TextView::replaceSelection(std::string_view bytes, textbuf::EditKind kind) 
 }
 
 TextView::Cursor TextView::textCursor() const {
-    Cursor c;
-    c.setPosition(pos_);
+    Cursor c(&doc_);
+    c.setPosition(anchor_);
+    c.setPosition(pos_, Cursor::KeepAnchor);
     return c;
+}
+
+bool TextView::Cursor::movePosition(MoveOperation op, MoveMode mode) {
+    if (!doc_)
+        return false;
+    const std::int64_t line = doc_->lineOf(pos_);
+    const std::int64_t to = op == Start          ? 0
+                            : op == End          ? doc_->size()
+                            : op == StartOfBlock ? doc_->lineStart(line)
+                                                 : doc_->lineEnd(line);
+    setPosition(to, mode);
+    return true;
 }
 
 QRect TextView::cursorRectAt(std::int64_t pos) const {

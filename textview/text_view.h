@@ -27,14 +27,32 @@ public:
     // Lines never wrap; named as Qt's text boxes name it, for callers written against them.
     enum LineWrapMode { NoWrap };
 
-    // A caret position to ask cursorRect() about, as Qt's text cursors are asked.
+    // A caret and its anchor, to read, move and hand back with setTextCursor(), as Qt's text
+    // cursors are; positions are bytes.
     class Cursor {
     public:
+        enum MoveMode { MoveAnchor, KeepAnchor };
+        enum MoveOperation { Start, End, StartOfBlock, EndOfBlock };
+
+        explicit Cursor(const textbuf::TextDocument* doc = nullptr)
+            : doc_(doc) {}
         std::int64_t position() const { return pos_; }
-        void setPosition(std::int64_t pos) { pos_ = pos; }
+        std::int64_t anchor() const { return anchor_; }
+        bool hasSelection() const { return pos_ != anchor_; }
+        std::int64_t selectionStart() const { return std::min(pos_, anchor_); }
+        std::int64_t selectionEnd() const { return std::max(pos_, anchor_); }
+        void setPosition(std::int64_t pos, MoveMode mode = MoveAnchor) {
+            pos_ = pos;
+            if (mode == MoveAnchor)
+                anchor_ = pos;
+        }
+        // Moves within the document the cursor came from; false without one.
+        bool movePosition(MoveOperation op, MoveMode mode = MoveAnchor);
 
     private:
+        const textbuf::TextDocument* doc_;
         std::int64_t pos_ = 0;
+        std::int64_t anchor_ = 0;
     };
 
     explicit TextView(QWidget* parent = nullptr);
@@ -58,6 +76,7 @@ public:
     void replaceSelection(std::string_view bytes, textbuf::EditKind kind = textbuf::EditKind::Step);
 
     Cursor textCursor() const;
+    void setTextCursor(const Cursor& cursor) { setSelection(cursor.anchor(), cursor.position()); }
     QRect cursorRect(const Cursor& cursor) const { return cursorRectAt(cursor.position()); }
     QRect cursorRect() const { return cursorRectAt(pos_); }
     QRect cursorRectAt(std::int64_t pos) const;

@@ -7,13 +7,13 @@ VEXTIL_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libxkbcommon-dev
   fonts-dejavu-core
+  chromium tmux
   libbenchmark-dev
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   util-linux sed
   clang-format
-  ngircd openssl
-  irssi tmux
+  ngircd openssl irssi
 )
 
 vextil_install_missing() {

@@ -81,7 +81,7 @@ private Q_SLOTS:
             top << a->text();
         // Each title has its access key (Alt+F opens File), the letters underlined.
         QCOMPARE(top, (QStringList{"&File", "&Characters", "&Variables", "Co&mmands", "Forma&t",
-                                   "&Options", "Find/&Replace", "&Help"}));
+                                   "&Options", "Find/&Replace", "&Help", "&Art"}));
         QStringList file;
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
@@ -93,10 +93,10 @@ private Q_SLOTS:
                 keys << a->objectName() + "=" + a->shortcut().toString();
         }
         keys.sort();
-        QCOMPARE(keys,
-                 (QStringList{"Save=Ctrl+S", "closeWindow=Ctrl+Q", "f_r=Ctrl+F", "fmtBold=Ctrl+B",
-                              "fmtColour=Ctrl+K", "fmtPlain=Ctrl+P", "fmtReverse=Ctrl+R",
-                              "fmtUnderline=Ctrl+U", "helpItem=F1", "new=Ctrl+N", "open=Ctrl+O"}));
+        QCOMPARE(keys, (QStringList{"ArtView=Ctrl+E", "Save=Ctrl+S", "closeWindow=Ctrl+Q",
+                                    "f_r=Ctrl+F", "fmtBold=Ctrl+B", "fmtColour=Ctrl+K",
+                                    "fmtPlain=Ctrl+P", "fmtReverse=Ctrl+R", "fmtUnderline=Ctrl+U",
+                                    "helpItem=F1", "new=Ctrl+N", "open=Ctrl+O"}));
         // The Top Most box is white on navy, as the band's other colours are, painted for real.
         auto* check = f.child<QCheckBox>("Check1");
         check->show();

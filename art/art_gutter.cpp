@@ -1,0 +1,105 @@
+#include "art/art_gutter.h"
+
+#include "art/art_view.h"
+#include "editor/editor_buffer.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace vextil::art {
+
+namespace {
+
+struct MarkLook {
+    std::uint8_t flag;
+    QChar letter;
+    QRgb colour;
+};
+constexpr MarkLook kMarks[] = {
+    {MarkTooLong, QLatin1Char('L'), 0xC00000},
+    {MarkAmbiguousColour, QLatin1Char('C'), 0xC06000},
+    {MarkReadsAsUtf8, QLatin1Char('U'), 0x0050C0},
+};
+constexpr int kSlotWidth = 9;
+
+} // namespace
+
+ArtGutter::ArtGutter(ArtView& view)
+    : QWidget(&view)
+    , view_(view) {
+    setObjectName(QStringLiteral("artGutter"));
+    setAutoFillBackground(false);
+    QFont f = font();
+    f.setPixelSize(9);
+    f.setBold(true);
+    setFont(f);
+}
+
+QSize ArtGutter::sizeHint() const {
+    return {3 * kSlotWidth + 3, 0};
+}
+
+QString ArtGutter::markText(std::uint8_t marks) {
+    QString s;
+    for (const MarkLook& m : kMarks)
+        if (marks & m.flag)
+            s += m.letter;
+    return s;
+}
+
+void ArtGutter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xE8E8E8));
+    p.setPen(QColor(0xB0B0B0));
+    p.drawLine(width() - 1, 0, width() - 1, height());
+    const int first = view_.firstVisibleLine();
+    const int last = view_.lastVisibleLine();
+    LineCache& cache = view_.cache();
+    for (int line = first; line <= last; ++line) {
+        const std::uint8_t marks = cache.marks(line);
+        if (!marks)
+            continue;
+        const QRect row = view_.cellRect(line, 0);
+        for (int i = 0; i < 3; ++i) {
+            const MarkLook& m = kMarks[i];
+            if (!(marks & m.flag))
+                continue;
+            const QRect slot(1 + i * kSlotWidth, row.top(), kSlotWidth - 1, row.height());
+            p.fillRect(slot.adjusted(0, row.height() > 4 ? 1 : 0, 0, 0), QColor::fromRgb(m.colour));
+            if (row.height() >= 9) {
+                p.setPen(Qt::white);
+                p.drawText(slot, Qt::AlignCenter, QString(m.letter));
+            }
+        }
+    }
+}
+
+QString ArtGutter::toolTipAt(QPoint pos) const {
+    const int line = view_.cellAt(QPoint(0, pos.y())).y();
+    if (line < 0)
+        return {};
+    LineCache& cache = view_.cache();
+    const std::string bytes = view_.buffer().lineBytes(line);
+    QStringList texts;
+    for (const irc::Finding& f :
+         irc::checkLine(bytes, line + 1, cache.limit(), cache.checkContext()))
+        texts << QString::fromStdString(f.text);
+    return texts.join(QLatin1Char('\n'));
+}
+
+bool ArtGutter::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace vextil::art

@@ -1,0 +1,26 @@
+#include "art/art_status.h"
+
+#include "irc/message_limit.h"
+
+namespace vextil::art {
+
+QString caretText(int line, int column) {
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+QString lineBytesText(std::string_view line, int limit) {
+    const std::optional<std::string> sent = irc::sentText(line);
+    if (!sent && irc::isOtherCommand(line))
+        return QStringLiteral("%1 bytes, a command: not sent").arg(line.size());
+    if (!sent)
+        return QStringLiteral("%1 bytes, nothing to send").arg(line.size());
+    return QStringLiteral("%1 bytes, %2 fit").arg(sent->size()).arg(limit);
+}
+
+QString markedLinesText(int count, bool complete) {
+    const QString counted =
+        count == 1 ? QStringLiteral("1 marked line") : QStringLiteral("%1 marked lines").arg(count);
+    return complete ? counted : counted + QStringLiteral(" (checking…)");
+}
+
+} // namespace vextil::art

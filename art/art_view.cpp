@@ -1,0 +1,366 @@
+#include "art/art_view.h"
+
+#include "art/art_gutter.h"
+#include "editor/editor_buffer.h"
+#include "irc/message_limit.h"
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vextil::art {
+
+namespace {
+
+// One background pass reads unread lines for about this long, so typing never waits for it.
+constexpr int kReadSliceMs = 4;
+
+} // namespace
+
+ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , buffer_(buffer)
+    , cache_([&buffer](int line) { return buffer.lineBytes(line); })
+    , renderer_(font) {
+    setObjectName(QStringLiteral("artView"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    // Always there, so that the view never shrinks under a cell just scrolled into it.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    gutter_ = new ArtGutter(*this);
+    cache_.reset(buffer_.lineCount());
+
+    DocumentSignals& sig = buffer_.documentSignals();
+    connect(&sig, &DocumentSignals::linesChanged, this, &ArtView::onLinesChanged);
+    connect(&sig, &DocumentSignals::selectionChanged, this, &ArtView::onSelectionChanged);
+    reader_.setInterval(0);
+    connect(&reader_, &QTimer::timeout, this, &ArtView::readSome);
+    settle_.setInterval(0);
+    settle_.setSingleShot(true);
+    connect(&settle_, &QTimer::timeout, this, &ArtView::settle);
+    layoutGutter();
+    updateScrollBars();
+    updateCaret();
+}
+
+ArtView::~ArtView() = default;
+
+const std::vector<qreal>& ArtView::zoomSteps() {
+    static const std::vector<qreal> steps = {0.25, 0.5, 0.75, 1, 1.25, 1.5, 2, 3, 4, 6, 8};
+    return steps;
+}
+
+void ArtView::setZoom(qreal zoom) {
+    const auto& steps = zoomSteps();
+    // The nearest step.
+    const auto best = std::min_element(steps.begin(), steps.end(), [zoom](qreal a, qreal b) {
+        return std::abs(a - zoom) < std::abs(b - zoom);
+    });
+    if (*best == renderer_.zoom())
+        return;
+    const int top = firstVisibleLine();
+    renderer_.setZoom(*best);
+    layoutGutter();
+    updateScrollBars();
+    verticalScrollBar()->setValue(top * renderer_.cellSize().height());
+    ensureVisible(caretLine_, caretColumn_);
+    viewport()->update();
+    gutter_->update();
+    Q_EMIT zoomChanged(*best);
+}
+
+void ArtView::zoomIn() {
+    const auto& steps = zoomSteps();
+    const auto it = std::upper_bound(steps.begin(), steps.end(), renderer_.zoom());
+    if (it != steps.end())
+        setZoom(*it);
+}
+
+void ArtView::zoomOut() {
+    const auto& steps = zoomSteps();
+    const auto it = std::lower_bound(steps.begin(), steps.end(), renderer_.zoom());
+    if (it != steps.begin())
+        setZoom(*(it - 1));
+}
+
+void ArtView::setScheme(Scheme scheme) {
+    renderer_.setScheme(scheme);
+    viewport()->update();
+}
+
+void ArtView::setGrid(bool on) {
+    renderer_.setGrid(on);
+    viewport()->update();
+}
+
+void ArtView::setCheck(const irc::LineCheckContext& context) {
+    const irc::LineCheckContext& now = cache_.checkContext();
+    if (now.nick == context.nick && now.channel == context.channel &&
+        now.cp1252Document == context.cp1252Document)
+        return;
+    cache_.setCheck(context, irc::playbackLimit(context.nick, context.channel));
+    if (isVisible())
+        reader_.start();
+    viewport()->update();
+    gutter_->update();
+    Q_EMIT marksChanged();
+}
+
+int ArtView::firstVisibleLine() const {
+    return verticalScrollBar()->value() / renderer_.cellSize().height();
+}
+
+int ArtView::lastVisibleLine() const {
+    const int h = renderer_.cellSize().height();
+    const int last = (verticalScrollBar()->value() + viewport()->height() - 1) / h;
+    return std::min(last, cache_.lineCount() - 1);
+}
+
+QRect ArtView::cellRect(int line, int column) const {
+    const QSize c = renderer_.cellSize();
+    return {column * c.width() - horizontalScrollBar()->value(),
+            line * c.height() - verticalScrollBar()->value(), c.width(), c.height()};
+}
+
+QPoint ArtView::cellAt(QPoint pos) const {
+    const QSize c = renderer_.cellSize();
+    const int line = (pos.y() + verticalScrollBar()->value()) / c.height();
+    const int column = (pos.x() + horizontalScrollBar()->value()) / c.width();
+    return {column, line < cache_.lineCount() && pos.y() >= 0 ? line : -1};
+}
+
+void ArtView::onLinesChanged(int first, int removed, int added) {
+    // Nothing is read here: one edit may come as several changes (opening a file first
+    // empties the document), and the lines are read once, when they are next drawn or checked.
+    cache_.splice(first, removed, added);
+    // Lines replaced one for one leave the rest in place: only they are drawn again.
+    if (removed == added)
+        updateLines(first, first + added - 1);
+    else // the lines below moved: everything from the first down
+        updateLines(first, first + viewport()->height() / renderer_.cellSize().height() + 1);
+    schedule();
+}
+
+void ArtView::onSelectionChanged() {
+    followCaret_ = true;
+    // The outline leaves the lines it was on and goes to those the selection now covers.
+    const std::int64_t start = buffer_.selStart();
+    const int first = buffer_.lineOfByte(start);
+    const int last = buffer_.lineOfByte(start + buffer_.selLength());
+    updateLines(std::min(first, outlined_.first), std::max(last, outlined_.second));
+    outlined_ = {first, last};
+    schedule();
+}
+
+void ArtView::updateLines(int first, int last) {
+    const int h = renderer_.cellSize().height();
+    const int top = std::max(0, cellRect(first, 0).top());
+    const int bottom = std::min(viewport()->height(), cellRect(last, 0).top() + h);
+    if (bottom <= top)
+        return;
+    viewport()->update(0, top, viewport()->width(), bottom - top);
+    gutter_->update(0, top, gutter_->width(), bottom - top);
+}
+
+void ArtView::schedule() {
+    if (!settle_.isActive())
+        settle_.start();
+}
+
+void ArtView::settle() {
+    // A hidden view only keeps its line list in step; the rest waits until it is shown.
+    if (!isVisible())
+        return;
+    // The caret's line first: it is read here, and its width may widen the scroll range.
+    updateCaret();
+    updateScrollBars();
+    if (followCaret_)
+        ensureVisible(caretLine_, caretColumn_);
+    followCaret_ = false;
+    if (!cache_.allRead())
+        reader_.start();
+    Q_EMIT marksChanged();
+}
+
+void ArtView::updateCaret() {
+    const std::int64_t caret = buffer_.caret();
+    const int line = buffer_.lineOfByte(caret);
+    const std::int64_t offset = caret - buffer_.lineStartByte(line);
+    const int column =
+        line < cache_.lineCount()
+            ? columnOfByte(cache_.shown(line),
+                           static_cast<std::uint32_t>(std::max<std::int64_t>(0, offset)))
+            : 0;
+    if (line == caretLine_ && column == caretColumn_)
+        return;
+    caretLine_ = line;
+    caretColumn_ = column;
+    Q_EMIT caretMoved();
+}
+
+void ArtView::ensureVisible(int line, int column) {
+    const QSize c = renderer_.cellSize();
+    QScrollBar* v = verticalScrollBar();
+    QScrollBar* h = horizontalScrollBar();
+    const int y = line * c.height();
+    if (y < v->value())
+        v->setValue(y);
+    else if (y + c.height() > v->value() + viewport()->height())
+        v->setValue(y + c.height() - viewport()->height());
+    const int x = column * c.width();
+    if (x < h->value())
+        h->setValue(x);
+    else if (x + c.width() > h->value() + viewport()->width())
+        h->setValue(x + c.width() - viewport()->width());
+}
+
+void ArtView::readSome() {
+    // Lines in view first, then the rest for the check marks and the width.
+    for (int i = firstVisibleLine(); i <= lastVisibleLine(); ++i)
+        cache_.width(i);
+    QElapsedTimer t;
+    t.start();
+    const int before = cache_.widest();
+    bool done = false;
+    while (!done && t.elapsed() < kReadSliceMs)
+        done = cache_.readAhead(64);
+    if (done)
+        reader_.stop();
+    if (cache_.widest() != before)
+        updateScrollBars();
+    gutter_->update();
+    Q_EMIT marksChanged();
+}
+
+void ArtView::updateScrollBars() {
+    const QSize c = renderer_.cellSize();
+    const QSize view = viewport()->size();
+    // One column more than the widest line: the caret may stand behind the last cell.
+    const int width = (cache_.widest() + 1) * c.width();
+    const int height = cache_.lineCount() * c.height();
+    horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setSingleStep(c.width());
+    verticalScrollBar()->setRange(0, std::max(0, height - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setSingleStep(c.height());
+}
+
+void ArtView::layoutGutter() {
+    const int w = gutter_->sizeHint().width();
+    setViewportMargins(w, 0, 0, 0);
+    const QRect vr = viewport()->geometry();
+    gutter_->setGeometry(vr.left() - w, vr.top(), w, vr.height());
+}
+
+void ArtView::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    const QSize c = renderer_.cellSize();
+    cache_.keepRows(firstVisibleLine() - 64, lastVisibleLine() + 64);
+    // Only the lines in the area asked for.
+    const QRect area = event->rect();
+    const int scrolled = verticalScrollBar()->value();
+    const int first = std::max(firstVisibleLine(), (area.top() + scrolled) / c.height());
+    const int last = std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height());
+    // A column more on each side: a glyph may reach a little into its neighbour's cell.
+    const int firstCol = std::max(0, horizontalScrollBar()->value() / c.width() - 1);
+    const int cols =
+        (horizontalScrollBar()->value() + viewport()->width()) / c.width() - firstCol + 2;
+    const std::uint64_t readsBefore = cache_.reads();
+    std::vector<const ShownLine*> lines;
+    for (int i = first; i <= last; ++i)
+        lines.push_back(&cache_.shown(i));
+    const QRect origin = cellRect(first, firstCol);
+    renderer_.drawLines(p, origin.topLeft(), lines, firstCol, cols);
+    const int bottom = cellRect(cache_.lineCount(), 0).top();
+    if (bottom < viewport()->height())
+        p.fillRect(QRect(0, bottom, viewport()->width(), viewport()->height() - bottom),
+                   QColor::fromRgb(kBeyondLines));
+    paintSelection(p, first, last);
+    // Lines read for the first time here may carry marks the status has not counted yet.
+    if (cache_.reads() != readsBefore && !settle_.isActive())
+        settle_.start();
+}
+
+void ArtView::paintSelection(QPainter& p, int first, int last) {
+    const std::int64_t start = buffer_.selStart();
+    const std::int64_t end = start + buffer_.selLength();
+    const int l0 = std::max(first, buffer_.lineOfByte(start));
+    int endLine = buffer_.lineOfByte(end);
+    // A selection that ends where a line begins covers none of that line.
+    if (end > start && endLine > 0 && end == buffer_.lineStartByte(endLine))
+        --endLine;
+    const int l1 = std::min(last, endLine);
+    p.setBrush(Qt::NoBrush);
+    for (int line = l0; line <= l1; ++line) {
+        const ShownLine& shown = cache_.shown(line);
+        const std::int64_t lineStart = buffer_.lineStartByte(line);
+        auto column = [&](std::int64_t byte) {
+            return columnOfByte(shown, static_cast<std::uint32_t>(std::clamp<std::int64_t>(
+                                           byte - lineStart, 0, buffer_.lineLength(line))));
+        };
+        const int c0 = column(start);
+        const int c1 =
+            std::max(c0 + 1, line < buffer_.lineOfByte(end) ? static_cast<int>(shown.row.size()) + 1
+                                                            : column(end));
+        const QRect r = cellRect(line, c0).united(cellRect(line, c1 - 1)).adjusted(0, 0, -1, -1);
+        // White under a dashed black line shows on every colour.
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(r);
+        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        p.drawRect(r);
+    }
+}
+
+void ArtView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    layoutGutter();
+    updateScrollBars();
+}
+
+void ArtView::scrollContentsBy(int dx, int dy) {
+    // What stays in view moves as it is; only the strip that comes into view is drawn.
+    viewport()->scroll(dx, dy);
+    if (dy)
+        gutter_->scroll(0, dy);
+}
+
+void ArtView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    const QPoint cell = cellAt(event->position().toPoint());
+    if (cell.y() < 0)
+        return;
+    const int line = cell.y();
+    const std::uint32_t length = static_cast<std::uint32_t>(buffer_.lineLength(line));
+    buffer_.setSelStart(buffer_.lineStartByte(line) +
+                        byteOfColumn(cache_.shown(line), cell.x(), length));
+}
+
+void ArtView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return QAbstractScrollArea::wheelEvent(event);
+    const int dy = event->angleDelta().y();
+    if (dy > 0)
+        zoomIn();
+    else if (dy < 0)
+        zoomOut();
+    event->accept();
+}
+
+void ArtView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    followCaret_ = true;
+    schedule();
+}
+
+} // namespace vextil::art

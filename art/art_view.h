@@ -1,0 +1,104 @@
+#pragma once
+
+#include "art/cell_renderer.h"
+#include "art/line_cache.h"
+
+#include <QAbstractScrollArea>
+#include <QTimer>
+
+#include <cstdint>
+#include <utility>
+
+namespace vextil {
+
+class EditorBuffer;
+
+namespace art {
+
+class ArtGutter;
+
+// The document as a channel shows it, every line, kept in step with the editor: each change
+// re-reads only the lines it replaced, and the cell of the editor's caret (or the cells of its
+// selection) is outlined and kept in view. A click on a cell puts the editor's caret on the
+// byte that draws it.
+class ArtView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr QRgb kBeyondLines = 0x808080;
+
+    ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent = nullptr);
+    ~ArtView() override;
+
+    LineCache& cache() { return cache_; }
+    const CellRenderer& renderer() const { return renderer_; }
+    EditorBuffer& buffer() { return buffer_; }
+
+    // Zoom steps; the zoom stays one of them.
+    static const std::vector<qreal>& zoomSteps();
+    void setZoom(qreal zoom);
+    qreal zoom() const { return renderer_.zoom(); }
+    void zoomIn();
+    void zoomOut();
+
+    void setScheme(Scheme scheme);
+    Scheme scheme() const { return renderer_.scheme(); }
+    void setGrid(bool on);
+    bool grid() const { return renderer_.grid(); }
+
+    // Nick and channel for the playback limit; re-checks every line when they changed.
+    void setCheck(const irc::LineCheckContext& context);
+
+    // The caret: its line and the column of the cell it stands in (as of the last pass of the
+    // event loop after a change).
+    int caretLine() const { return caretLine_; }
+    int caretColumn() const { return caretColumn_; }
+
+    // A cell's place in the viewport (it may lie outside the visible part).
+    QRect cellRect(int line, int column) const;
+    // The line and column under a viewport point; line -1 below the last line.
+    QPoint cellAt(QPoint viewportPos) const;
+    int firstVisibleLine() const;
+    int lastVisibleLine() const;
+
+Q_SIGNALS:
+    void caretMoved();
+    void marksChanged();
+    void zoomChanged(qreal zoom);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onLinesChanged(int first, int removed, int added);
+    void onSelectionChanged();
+    // After changes: the caret, scroll bars and reading, once for all changes of one pass.
+    void schedule();
+    // Draws these lines again (those in view), and their gutter.
+    void updateLines(int first, int last);
+    void settle();
+    void readSome();
+    void updateScrollBars();
+    void updateCaret();
+    void ensureVisible(int line, int column);
+    void paintSelection(QPainter& p, int first, int last);
+    void layoutGutter();
+
+    EditorBuffer& buffer_;
+    LineCache cache_;
+    CellRenderer renderer_;
+    ArtGutter* gutter_ = nullptr;
+    QTimer reader_;
+    QTimer settle_;
+    bool followCaret_ = false;
+    std::pair<int, int> outlined_{0, 0}; // the lines the selection outline was last put on
+    int caretLine_ = 0;
+    int caretColumn_ = 0;
+};
+
+} // namespace art
+} // namespace vextil

@@ -1,0 +1,200 @@
+#include "art/art_window.h"
+
+#include "art/art_status.h"
+#include "art/art_view.h"
+#include "art/window_placement.h"
+#include "editor/editor_buffer.h"
+#include "export/art_window_exports.h"
+#include "files/settings_record.h"
+#include "ui/app_icon.h"
+#include "ui/art_font.h"
+
+#include <QActionGroup>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+namespace vextil::art {
+
+ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QString preferencesPath,
+                     QWidget* parent)
+    : QMainWindow(parent)
+    , settings_(settings)
+    , preferencesPath_(std::move(preferencesPath))
+    , prefs_(loadPreferences(preferencesPath_)) {
+    setObjectName(QStringLiteral("ArtWindow"));
+    setWindowTitle(QStringLiteral("Vextil-Art"));
+    setWindowFlag(Qt::Window);
+    setWindowIcon(ui::appIcon());
+    view_ = new ArtView(buffer, ui::artFont(), this);
+    setCentralWidget(view_);
+    view_->setScheme(prefs_.scheme);
+    view_->setGrid(prefs_.grid);
+    view_->setZoom(prefs_.zoom);
+    buildMenus();
+    exporting::addExportItems(*this);
+    buildStatusBar();
+    connect(view_, &ArtView::caretMoved, this, &ArtWindow::updateStatus);
+    connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateMarks);
+    // The caret's line may have changed under the caret.
+    connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateStatus);
+    connect(view_, &ArtView::zoomChanged, this, [this](qreal zoom) {
+        ArtPreferences p = prefs_;
+        p.zoom = zoom;
+        setPreferences(p);
+    });
+    settingsChanged();
+    updateStatus();
+    updateMarks();
+    resize(720, 520);
+}
+
+ArtWindow::~ArtWindow() = default;
+
+void ArtWindow::buildMenus() {
+    file_ = menuBar()->addMenu(QStringLiteral("&File"));
+    file_->setObjectName(QStringLiteral("artFile"));
+    QAction* close = file_->addAction(QStringLiteral("Close"), this, &QWidget::close);
+    close->setObjectName(QStringLiteral("artClose"));
+    close->setShortcut(QKeySequence::Close);
+
+    viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
+    viewMenu_->setObjectName(QStringLiteral("artViewMenu"));
+    QAction* in = viewMenu_->addAction(QStringLiteral("Zoom In"), view_, &ArtView::zoomIn);
+    in->setObjectName(QStringLiteral("artZoomIn"));
+    in->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* out = viewMenu_->addAction(QStringLiteral("Zoom Out"), view_, &ArtView::zoomOut);
+    out->setObjectName(QStringLiteral("artZoomOut"));
+    out->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QAction* actual =
+        viewMenu_->addAction(QStringLiteral("Actual Size"), view_, [this] { view_->setZoom(1); });
+    actual->setObjectName(QStringLiteral("artZoomReset"));
+    actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    viewMenu_->addSeparator();
+
+    grid_ = viewMenu_->addAction(QStringLiteral("Cell Grid"));
+    grid_->setObjectName(QStringLiteral("artGrid"));
+    grid_->setCheckable(true);
+    grid_->setChecked(prefs_.grid);
+    connect(grid_, &QAction::toggled, this, [this](bool on) {
+        ArtPreferences p = prefs_;
+        p.grid = on;
+        setPreferences(p);
+    });
+    viewMenu_->addSeparator();
+
+    auto* schemes = new QActionGroup(this);
+    light_ = viewMenu_->addAction(QStringLiteral("Light Client Colours"));
+    light_->setObjectName(QStringLiteral("artLight"));
+    dark_ = viewMenu_->addAction(QStringLiteral("Dark Client Colours"));
+    dark_->setObjectName(QStringLiteral("artDark"));
+    for (QAction* a : {light_, dark_}) {
+        a->setCheckable(true);
+        schemes->addAction(a);
+    }
+    (prefs_.scheme == Scheme::Dark ? dark_ : light_)->setChecked(true);
+    connect(schemes, &QActionGroup::triggered, this, [this](QAction* a) {
+        ArtPreferences p = prefs_;
+        p.scheme = a == dark_ ? Scheme::Dark : Scheme::Light;
+        setPreferences(p);
+    });
+}
+
+void ArtWindow::buildStatusBar() {
+    auto makeLabel = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        statusBar()->addWidget(l);
+        return l;
+    };
+    caret_ = makeLabel("artCaretStatus");
+    bytes_ = makeLabel("artBytesStatus");
+    marks_ = makeLabel("artMarksStatus");
+}
+
+void ArtWindow::setPreferences(const ArtPreferences& prefs) {
+    if (prefs == prefs_)
+        return;
+    prefs_ = prefs;
+    view_->setScheme(prefs_.scheme);
+    view_->setGrid(prefs_.grid);
+    view_->setZoom(prefs_.zoom);
+    savePreferences(preferencesPath_, prefs_);
+}
+
+void ArtWindow::updateStatus() {
+    const int line = view_->caretLine();
+    caret_->setText(caretText(line + 1, view_->caretColumn() + 1));
+    bytes_->setText(lineBytesText(view_->buffer().lineBytes(line), view_->cache().limit()));
+}
+
+void ArtWindow::updateMarks() {
+    const LineCache& cache = view_->cache();
+    marks_->setText(markedLinesText(cache.markedLines(), cache.allRead()));
+}
+
+namespace {
+
+// The settings keep names centred in spaces; a nick or channel never holds one.
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+void ArtWindow::settingsChanged() {
+    irc::LineCheckContext context;
+    context.nick = trimmed(settings_.myNick);
+    context.channel = trimmed(settings_.channel);
+    view_->setCheck(context);
+    updateStatus();
+}
+
+void ArtWindow::showEvent(QShowEvent* event) {
+    settingsChanged();
+    QMainWindow::showEvent(event);
+}
+
+void ArtWindow::changeEvent(QEvent* event) {
+    // The settings dialog may have changed the nick or channel meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        settingsChanged();
+    QMainWindow::changeEvent(event);
+}
+
+void ArtWindow::placeBeside(QWidget* editor) {
+    const QScreen* screen = editor->screen();
+    if (!screen)
+        return;
+    // The frame around the client area: not known before this window is first shown, so the
+    // editor's, which the same window manager draws.
+    const QRect inner = editor->geometry();
+    const QRect outerEditor = editor->frameGeometry();
+    const QMargins frame(inner.left() - outerEditor.left(), inner.top() - outerEditor.top(),
+                         outerEditor.right() - inner.right(),
+                         outerEditor.bottom() - inner.bottom());
+    const QSize outer = size().grownBy(frame);
+    if (const auto r =
+            art::placeBeside(editor->frameGeometry(), outer, screen->availableGeometry())) {
+        resize(r->size().shrunkBy(frame));
+        move(r->topLeft());
+    }
+}
+
+void ArtWindow::showBeside(QWidget* editor) {
+    if (!placed_ && editor) {
+        placeBeside(editor);
+        placed_ = true;
+    }
+    show();
+    raise();
+}
+
+} // namespace vextil::art

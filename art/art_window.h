@@ -1,0 +1,70 @@
+#pragma once
+
+#include "art/art_preferences.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace vextil {
+
+class EditorBuffer;
+struct SettingsRecord;
+
+namespace art {
+
+class ArtView;
+
+// "Vextil-Art": the document as the channel will see it, beside the editor. Closing it only
+// hides it, so that it keeps its size and place for the session.
+class ArtWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // `settings` gives the nick and channel of the playback limit; `preferencesPath` the file of
+    // the window's own choices (empty: nothing is remembered).
+    ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QString preferencesPath,
+              QWidget* parent = nullptr);
+    ~ArtWindow() override;
+
+    ArtView& view() { return *view_; }
+    // Menus for more items (exports go into File).
+    QMenu* fileMenu() { return file_; }
+    QMenu* viewMenu() { return viewMenu_; }
+    const ArtPreferences& preferences() const { return prefs_; }
+
+    // Shows and raises the window; the first time beside `editor` where the screen has room.
+    void showBeside(QWidget* editor);
+    // Takes the nick and channel of the settings again (for the playback limit).
+    void settingsChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    void updateStatus();
+    void updateMarks();
+    void setPreferences(const ArtPreferences& prefs);
+    void placeBeside(QWidget* editor);
+
+    const SettingsRecord& settings_;
+    const QString preferencesPath_;
+    ArtPreferences prefs_;
+    ArtView* view_ = nullptr;
+    QMenu* file_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* grid_ = nullptr;
+    QAction* light_ = nullptr;
+    QAction* dark_ = nullptr;
+    QLabel* caret_ = nullptr;
+    QLabel* bytes_ = nullptr;
+    QLabel* marks_ = nullptr;
+    bool placed_ = false;
+};
+
+} // namespace art
+} // namespace vextil

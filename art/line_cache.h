@@ -1,0 +1,86 @@
+#pragma once
+
+#include "art/shown_line.h"
+#include "irc/line_check.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vextil::art {
+
+// The line check's findings of one line, as flags.
+enum LineMark : std::uint8_t {
+    MarkTooLong = 1,
+    MarkAmbiguousColour = 2,
+    MarkReadsAsUtf8 = 4,
+};
+
+// What the art view knows of each document line: its row of cells while it is near the view,
+// its width and its line-check marks always (once read). A change re-reads only the lines it
+// replaced; lines far from the view give their rows back so that a large document costs a few
+// bytes a line.
+class LineCache {
+public:
+    using Source = std::function<std::string(int line)>;
+
+    explicit LineCache(Source source, std::size_t rowBudget = 4096);
+
+    // Every line unread: after opening a document or a new check context.
+    void reset(int lineCount);
+    // Lines [first, first + removed) are now [first, first + added), unread.
+    void splice(int first, int removed, int added);
+    void setCheck(irc::LineCheckContext context, int limit);
+    const irc::LineCheckContext& checkContext() const { return context_; }
+    int limit() const { return limit_; }
+
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    const ShownLine& shown(int line);
+    std::uint8_t marks(int line);
+    int width(int line);
+    bool isRead(int line) const { return lines_[static_cast<std::size_t>(line)].width >= 0; }
+
+    // Reads unread lines (their check and width, not keeping rows outside the kept range)
+    // until `maxLines` were read; returns whether every line has been read.
+    bool readAhead(int maxLines);
+    bool allRead() const { return unread_ == 0; }
+
+    // Over what has been read.
+    int widest();
+    int markedLines() const { return marked_; }
+
+    // Rows of these lines stay when rows are given back.
+    void keepRows(int first, int last);
+
+    // Lines read since the cache was made: each read is one line's bytes through the engine.
+    std::uint64_t reads() const { return reads_; }
+
+private:
+    struct Entry {
+        std::unique_ptr<ShownLine> row;
+        int width = -1; // below 0: unread
+        std::uint8_t marks = 0;
+    };
+    Entry& read(int line, bool keepRow);
+    void forget(Entry& e);
+    void trimRows(int justRead);
+
+    Source source_;
+    std::size_t rowBudget_;
+    std::vector<Entry> lines_;
+    irc::LineCheckContext context_;
+    int limit_ = 0;
+    int unread_ = 0;
+    int marked_ = 0;
+    std::size_t rows_ = 0;
+    int widest_ = 0;
+    bool widestStale_ = false;
+    int nextUnread_ = 0;
+    int keepFirst_ = 0;
+    int keepLast_ = -1;
+    std::uint64_t reads_ = 0;
+};
+
+} // namespace vextil::art

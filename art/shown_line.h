@@ -1,0 +1,32 @@
+#pragma once
+
+#include "irc/cell.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace vextil::art {
+
+// What a document line shows in the art view: a line beginning with "/say " (or "/me ", either
+// in any case) shows what the channel sees, the text after it; a line with another IRC command
+// is read as it is but shown dimmed, as not art.
+struct ShownLine {
+    irc::Row row;
+    bool dimmed = false;
+    // Bytes of the line in front of what the row was read from ("/say " is five).
+    std::uint32_t prefixBytes = 0;
+};
+
+enum class LineKind : std::uint8_t { Art, Say, Action, Command };
+LineKind lineKind(std::string_view line);
+
+ShownLine showLine(std::string_view line);
+
+// The column of the cell that the byte at `offset` of the line draws, or that the caret in front
+// of it stands in: a code byte (which takes no cell) gives the next cell; a byte at or past the
+// end gives the column after the last cell.
+int columnOfByte(const ShownLine& line, std::uint32_t offset);
+// The line offset of the first byte of the cell at `column`; past the last cell, `lineLength`.
+std::uint32_t byteOfColumn(const ShownLine& line, int column, std::uint32_t lineLength);
+
+} // namespace vextil::art

@@ -1,0 +1,26 @@
+#include "art/two_digit_command.h"
+
+#include "editor/editor_buffer.h"
+#include "irc/line_check.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vextil::art {
+
+int writeTwoDigitColourNumbers(EditorBuffer& buffer) {
+    std::vector<std::pair<int, std::string>> changed;
+    const int count = buffer.lineCount();
+    for (int line = 0; line < count; ++line) {
+        const std::string bytes = buffer.lineBytes(line);
+        std::string rewritten = irc::rewriteTwoDigit(bytes);
+        if (rewritten != bytes)
+            changed.emplace_back(line, std::move(rewritten));
+    }
+    if (!changed.empty())
+        buffer.replaceLines(changed);
+    return static_cast<int>(changed.size());
+}
+
+} // namespace vextil::art

@@ -1,0 +1,48 @@
+#include "export/art_window_exports.h"
+
+#include "art/art_view.h"
+#include "art/art_window.h"
+#include "editor/editor_buffer.h"
+#include "export/export_commands.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace vextil::exporting {
+
+std::size_t BufferLines::lineCount() const {
+    return static_cast<std::size_t>(buffer_.lineCount());
+}
+
+art::ShownLine BufferLines::line(std::size_t index) const {
+    return art::showLine(buffer_.lineBytes(static_cast<int>(index)));
+}
+
+void addExportItems(art::ArtWindow& window) {
+    QMenu* menu = window.fileMenu();
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().constFirst();
+    struct Item {
+        ExportFormat format;
+        const char* objectName;
+    };
+    for (const Item item :
+         {Item{ExportFormat::Png, "artExportPng"}, Item{ExportFormat::Html, "artExportHtml"},
+          Item{ExportFormat::Ansi, "artExportAnsi"}}) {
+        auto* action = new QAction(QStringLiteral("Export %1…").arg(formatName(item.format)), menu);
+        action->setObjectName(QLatin1String(item.objectName));
+        QObject::connect(action, &QAction::triggered, &window, [&window, format = item.format] {
+            art::ArtView& view = window.view();
+            const BufferLines lines(view.buffer());
+            ArtToExport what;
+            what.lines = &lines;
+            what.font = view.renderer().font();
+            what.scheme = view.scheme();
+            exportArt(&window, format, what);
+        });
+        menu->insertAction(first, action);
+    }
+    if (first)
+        menu->insertSeparator(first);
+}
+
+} // namespace vextil::exporting

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "export/export_format.h"
+#include "export/exporter.h"
+#include "export/line_source.h"
+
+#include <QFont>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// The art window's "Export …" commands: choices, a file name, the export under a progress
+// dialog, and a message when it fails.
+namespace vextil::exporting {
+
+struct ArtToExport {
+    const LineSource* lines = nullptr;
+    QFont font;                              // the art font at zoom 1
+    art::Scheme scheme = art::Scheme::Light; // the window's default colours, offered first
+    QString documentPath;                    // the document's file, if it has one
+};
+
+// The writer for the format, drawing with the art window's renderer where it draws.
+std::unique_ptr<ExportWriter> makeWriter(ExportFormat format, const ExportChoices& choices,
+                                         const QFont& font, const QString& title = {});
+
+// The file name offered: the document's own with the format's ending, or nothing.
+QString offeredPath(const QString& documentPath, ExportFormat format);
+
+// Runs the export, showing a progress dialog with a Cancel button when it takes a while.
+ExportResult runWithProgress(QWidget* parent, Exporter& exporter, ExportFormat format,
+                             const QString& path);
+
+// The whole command. Nothing when the user stopped before an export began; otherwise the
+// result, a failure already told to the user.
+std::optional<ExportResult> exportArt(QWidget* parent, ExportFormat format, const ArtToExport& art);
+
+} // namespace vextil::exporting

@@ -1,0 +1,46 @@
+#include "export/export_format.h"
+
+namespace vextil::exporting {
+
+QString formatName(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::Png:
+        return QStringLiteral("PNG");
+    case ExportFormat::Html:
+        return QStringLiteral("HTML");
+    case ExportFormat::Ansi:
+        return QStringLiteral("ANSI");
+    }
+    return {};
+}
+
+QString formatSuffix(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::Png:
+        return QStringLiteral("png");
+    case ExportFormat::Html:
+        return QStringLiteral("html");
+    case ExportFormat::Ansi:
+        return QStringLiteral("ans");
+    }
+    return {};
+}
+
+QStringList formatFilters(ExportFormat format) {
+    const QString all = QStringLiteral("All Files (*)");
+    switch (format) {
+    case ExportFormat::Png:
+        return {QStringLiteral("PNG Images (*.png)"), all};
+    case ExportFormat::Html:
+        return {QStringLiteral("Web Pages (*.html *.htm)"), all};
+    case ExportFormat::Ansi:
+        return {QStringLiteral("ANSI Text (*.ans *.txt)"), all};
+    }
+    return {all};
+}
+
+bool hasChoices(ExportFormat format) {
+    return format != ExportFormat::Ansi;
+}
+
+} // namespace vextil::exporting

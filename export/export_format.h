@@ -1,0 +1,29 @@
+#pragma once
+
+#include "art/scheme.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vextil::exporting {
+
+enum class ExportFormat { Png, Html, Ansi };
+
+// What the user picks before an export: the zoom and the default colours (a picture and a
+// page; terminal text keeps the terminal's own).
+struct ExportChoices {
+    int zoom = 1; // 1 or 2
+    art::Scheme scheme = art::Scheme::Light;
+    friend bool operator==(const ExportChoices&, const ExportChoices&) = default;
+};
+
+// "PNG", "HTML", "ANSI".
+QString formatName(ExportFormat format);
+// The file name ending the format writes, without the dot.
+QString formatSuffix(ExportFormat format);
+// The file dialog's filters for the format, its own first.
+QStringList formatFilters(ExportFormat format);
+// Whether the format has choices to make before the file is asked for.
+bool hasChoices(ExportFormat format);
+
+} // namespace vextil::exporting
