@@ -103,17 +103,12 @@ void EditorBuffer::replaceText(std::string_view bytes) {
     textbuf::TextDocument& doc = *box_.document();
     // Only the part between what the old and new text share at their start and end is
     // replaced, so that views re-read just the lines that really changed.
-    const std::string now = doc.text();
-    const std::size_t shorter = std::min(now.size(), bytes.size());
-    std::size_t head = 0;
-    while (head < shorter && now[head] == bytes[head])
-        ++head;
-    std::size_t tail = 0;
-    while (tail < shorter - head && now[now.size() - 1 - tail] == bytes[bytes.size() - 1 - tail])
-        ++tail;
-    doc.replace(static_cast<std::int64_t>(head),
-                static_cast<std::int64_t>(now.size() - head - tail),
-                bytes.substr(head, bytes.size() - head - tail));
+    const std::int64_t head = doc.sharedHead(bytes);
+    const std::int64_t shorter = std::min<std::int64_t>(doc.size(), std::ssize(bytes));
+    const std::int64_t tail = doc.sharedTail(bytes, shorter - head);
+    doc.replace(head, doc.size() - head - tail,
+                bytes.substr(static_cast<std::size_t>(head),
+                             bytes.size() - static_cast<std::size_t>(head + tail)));
     box_.setCaret(0);
     box_.ensureCaretVisible();
 }

@@ -171,22 +171,77 @@ void ChunkStore::setFormat(TextFormat format) {
     assign(all);
 }
 
-std::vector<std::string> ChunkStore::split(std::string_view bytes) const {
+// The parts, one after the other, cut into fresh chunks without joining them first: a large
+// insertion copies its bytes once.
+std::vector<std::string> ChunkStore::split(Parts parts) const {
+    std::size_t total = 0;
+    for (std::string_view p : parts)
+        total += p.size();
+    auto byteAt = [&parts](std::size_t i) {
+        for (std::string_view p : parts) {
+            if (i < p.size())
+                return p[i];
+            i -= p.size();
+        }
+        return '\0';
+    };
     std::vector<std::string> out;
+    out.reserve(total / kFillChunk + 1);
     std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t n = std::min(kFillChunk, bytes.size() - at);
+    std::size_t part = 0;
+    std::size_t offset = 0;
+    while (at < total) {
+        std::size_t n = std::min(kFillChunk, total - at);
         // Keep a CR LF pair together.
-        if (at + n < bytes.size() && bytes[at + n - 1] == '\r' && bytes[at + n] == '\n')
+        if (at + n < total && byteAt(at + n - 1) == '\r' && byteAt(at + n) == '\n')
             ++n;
-        out.emplace_back(bytes.substr(at, n));
+        std::string chunk;
+        chunk.reserve(n);
+        for (std::size_t need = n; need > 0;) {
+            while (offset == parts[part].size()) {
+                ++part;
+                offset = 0;
+            }
+            const std::size_t take = std::min(need, parts[part].size() - offset);
+            chunk.append(parts[part].substr(offset, take));
+            offset += take;
+            need -= take;
+        }
+        out.push_back(std::move(chunk));
         at += n;
     }
     return out;
 }
 
+std::int64_t ChunkStore::sharedHead(std::string_view bytes) const {
+    std::int64_t same = 0;
+    for (const std::string& c : chunks_) {
+        const std::size_t n = std::min(c.size(), bytes.size() - static_cast<std::size_t>(same));
+        const auto at = std::mismatch(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(n),
+                                      bytes.begin() + same);
+        same += at.first - c.begin();
+        if (at.first != c.begin() + static_cast<std::ptrdiff_t>(c.size()))
+            break;
+    }
+    return same;
+}
+
+std::int64_t ChunkStore::sharedTail(std::string_view bytes, std::int64_t limit) const {
+    std::int64_t same = 0;
+    for (auto c = chunks_.rbegin(); c != chunks_.rend() && same < limit; ++c) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(*c), limit - same));
+        const auto at = std::mismatch(c->rbegin(), c->rbegin() + static_cast<std::ptrdiff_t>(n),
+                                      bytes.rbegin() + same);
+        same += at.first - c->rbegin();
+        if (at.first != c->rend())
+            break;
+    }
+    return same;
+}
+
 void ChunkStore::assign(std::string_view bytes) {
-    chunks_ = split(bytes);
+    chunks_ = split({bytes, {}, {}});
     counts_.assign(chunks_.size(), Counts{});
     shapes_.assign(chunks_.size(), Shape{});
     for (std::size_t i = 0; i < chunks_.size(); ++i)
@@ -306,8 +361,8 @@ void ChunkStore::fixSeamsAround(std::size_t first, std::size_t last) {
 }
 
 // Replaces chunks first..last (inclusive) by the bytes, cut into fresh chunks.
-void ChunkStore::replaceChunks(std::size_t first, std::size_t last, std::string_view bytes) {
-    std::vector<std::string> pieces = split(bytes);
+void ChunkStore::replaceChunks(std::size_t first, std::size_t last, Parts parts) {
+    std::vector<std::string> pieces = split(parts);
     const auto at = static_cast<std::ptrdiff_t>(first);
     const auto end = static_cast<std::ptrdiff_t>(last + 1);
     chunks_.erase(chunks_.begin() + at, chunks_.begin() + end);
@@ -344,10 +399,8 @@ void ChunkStore::insert(std::int64_t pos, std::string_view bytes) {
         fixSeamsAround(i, i);
         return;
     }
-    std::string joined;
-    joined.reserve(c.size() + bytes.size());
-    joined.append(c, 0, offset).append(bytes).append(c, offset);
-    replaceChunks(i, i, joined);
+    const std::string_view whole(c);
+    replaceChunks(i, i, {whole.substr(0, offset), bytes, whole.substr(offset)});
 }
 
 void ChunkStore::erase(std::int64_t pos, std::int64_t length) {
@@ -378,7 +431,7 @@ void ChunkStore::erase(std::int64_t pos, std::int64_t length) {
         else if (first > 0 && chunks_[first - 1].size() < kFillChunk)
             kept.insert(0, chunks_[--first]);
     }
-    replaceChunks(first, through, kept);
+    replaceChunks(first, through, {kept, {}, {}});
 }
 
 } // namespace vextil::textbuf

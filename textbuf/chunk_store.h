@@ -46,6 +46,11 @@ public:
     // The position right after break number `k` (counted from 1); 0 for k = 0.
     std::int64_t afterBreak(std::int64_t k) const;
 
+    // How many bytes at the start, and at the end (at most `limit`), the store shares with
+    // the given bytes.
+    std::int64_t sharedHead(std::string_view bytes) const;
+    std::int64_t sharedTail(std::string_view bytes, std::int64_t limit) const;
+
     // The most columns any line holds, breaks not counted.
     std::int64_t widestLine() const;
 
@@ -72,8 +77,9 @@ private:
     std::size_t chunkEndingAt(std::int64_t pos) const;
     std::size_t chunkHolding(std::int64_t pos) const;
     std::int64_t chunkStart(std::size_t i) const { return sums_[Bytes].prefix(i); }
-    std::vector<std::string> split(std::string_view bytes) const;
-    void replaceChunks(std::size_t first, std::size_t last, std::string_view bytes);
+    using Parts = std::array<std::string_view, 3>;
+    std::vector<std::string> split(Parts parts) const;
+    void replaceChunks(std::size_t first, std::size_t last, Parts parts);
     bool fixSeam(std::size_t j);
     void fixSeamsAround(std::size_t first, std::size_t last);
 

@@ -46,6 +46,12 @@ public:
 
     // A new document: undo starts afresh.
     void setText(std::string_view bytes);
+    // How many bytes at the start, and at the end (at most `limit`), the document shares with
+    // the given ones: what a replacement of the whole text can leave in place.
+    std::int64_t sharedHead(std::string_view bytes) const { return store_.sharedHead(bytes); }
+    std::int64_t sharedTail(std::string_view bytes, std::int64_t limit) const {
+        return store_.sharedTail(bytes, limit);
+    }
     // The one edit: `length` bytes at `pos` become `bytes`, recorded for undo as `kind` says.
     void replace(std::int64_t pos, std::int64_t length, std::string_view bytes,
                  EditKind kind = EditKind::Step);

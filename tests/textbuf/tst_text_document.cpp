@@ -402,6 +402,35 @@ private Q_SLOTS:
         QCOMPARE(doc.revision(), before); // the state is no change of the text
     }
 
+    // What a new whole text shares with the document at both ends, across many chunks.
+    void sharedHeadAndTail_data() {
+        QTest::addColumn<int>("at");    // where one byte differs
+        QTest::addColumn<int>("extra"); // bytes the new text has more there
+        QTest::newRow("start") << 0 << 0;
+        QTest::newRow("middle") << 15000 << 0;
+        QTest::newRow("end") << 29999 << 0;
+        QTest::newRow("longer in the middle") << 15000 << 5;
+        QTest::newRow("same text") << -1 << 0;
+    }
+    void sharedHeadAndTail() {
+        QFETCH(int, at);
+        QFETCH(int, extra);
+        std::mt19937 rng(7);
+        std::string old = randomText(rng, 20000);
+        old.resize(30000);
+        TextDocument doc;
+        doc.setText(old);
+        std::string now = old;
+        if (at >= 0) {
+            now[static_cast<std::size_t>(at)] ^= 0x55;
+            now.insert(static_cast<std::size_t>(at), static_cast<std::size_t>(extra), 'e');
+        }
+        const std::int64_t head = doc.sharedHead(now);
+        const std::int64_t tail = doc.sharedTail(now, std::ssize(old) - head);
+        QCOMPARE(head, at < 0 ? qint64(old.size()) : qint64(at));
+        QCOMPARE(tail, at < 0 ? qint64(0) : qint64(old.size() - at - 1));
+    }
+
     void undoPutsTheCaretAtTheEdit() {
         TextDocument doc;
         doc.setText("hello");
