@@ -2,6 +2,7 @@
 
 #include "art/art_status.h"
 #include "art/art_view.h"
+#include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
 #include "export/art_window_exports.h"
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -37,6 +39,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     buildMenus();
     exporting::addExportItems(*this);
     buildStatusBar();
+    tools_ = new PaintTools(*this, *view_);
     connect(view_, &ArtView::caretMoved, this, &ArtWindow::updateStatus);
     connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateMarks);
     // The caret's line may have changed under the caret.
@@ -49,7 +52,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     settingsChanged();
     updateStatus();
     updateMarks();
-    resize(720, 520);
+    resize(960, 560); // the cells beside the palettes
 }
 
 ArtWindow::~ArtWindow() = default;
@@ -181,8 +184,12 @@ void ArtWindow::placeBeside(QWidget* editor) {
                          outerEditor.right() - inner.right(),
                          outerEditor.bottom() - inner.bottom());
     const QSize outer = size().grownBy(frame);
-    if (const auto r =
-            art::placeBeside(editor->frameGeometry(), outer, screen->availableGeometry())) {
+    // Narrower than this, the palettes would leave the cells no room worth having.
+    if (layout())
+        layout()->activate();
+    const int minWidth = 320 + (width() - view_->width());
+    if (const auto r = art::placeBeside(editor->frameGeometry(), outer, screen->availableGeometry(),
+                                        minWidth)) {
         resize(r->size().shrunkBy(frame));
         move(r->topLeft());
     }

@@ -16,6 +16,7 @@ struct SettingsRecord;
 namespace art {
 
 class ArtView;
+class PaintTools;
 
 // "Vextil-Art": the document as the channel will see it, beside the editor. Closing it only
 // hides it, so that it keeps its size and place for the session.
@@ -29,6 +30,7 @@ public:
     ~ArtWindow() override;
 
     ArtView& view() { return *view_; }
+    PaintTools& tools() { return *tools_; }
     // Menus for more items (exports go into File).
     QMenu* fileMenu() { return file_; }
     QMenu* viewMenu() { return viewMenu_; }
@@ -55,6 +57,7 @@ private:
     const QString preferencesPath_;
     ArtPreferences prefs_;
     ArtView* view_ = nullptr;
+    PaintTools* tools_ = nullptr;
     QMenu* file_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QAction* grid_ = nullptr;

@@ -14,9 +14,15 @@ std::optional<QRect> placeBeside(const QRect& editor, QSize size, const QRect& a
         return QRect(editor.right() + 1, top, size.width(), height);
     if (roomLeft >= size.width())
         return QRect(editor.left() - size.width(), top, size.width(), height);
-    const int room = std::max(roomLeft, roomRight);
-    if (room < minWidth)
+    if (available.isEmpty())
         return std::nullopt;
+    const int room = std::max(roomLeft, roomRight);
+    if (room < minWidth) {
+        const int width = std::min({size.width(), minWidth, available.width()});
+        if (roomRight >= roomLeft)
+            return QRect(available.right() + 1 - width, top, width, height);
+        return QRect(available.left(), top, width, height);
+    }
     if (roomRight >= roomLeft)
         return QRect(editor.right() + 1, top, room, height);
     return QRect(available.left(), top, room, height);

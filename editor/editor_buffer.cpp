@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace vextil {
 
@@ -97,6 +98,48 @@ void EditorBuffer::replaceLines(std::span<const std::pair<int, std::string>> lin
             joined += doc.slice(doc.lineEnd(line), doc.lineStart(line + 1) - doc.lineEnd(line));
     }
     doc.replace(start, end - start, joined);
+}
+
+void EditorBuffer::replaceLineRanges(std::span<const LineRange> ranges, bool joinPrevious) {
+    textbuf::TextDocument& doc = *box_.document();
+    std::vector<const LineRange*> order;
+    for (const LineRange& r : ranges)
+        order.push_back(&r);
+    if (order.empty())
+        return;
+    std::sort(order.begin(), order.end(),
+              [](const LineRange* a, const LineRange* b) { return a->first < b->first; });
+    const std::int64_t lines = doc.lineCount();
+    const std::string_view brk = doc.format().lineBreak == textbuf::LineBreak::CrLf ? "\r\n" : "\n";
+    // One edit from the first run to the last, the lines between them copied as they are: one
+    // notice of the lines it touched.
+    auto startOf = [&](const LineRange* r) {
+        return r->first >= lines ? doc.size() : doc.lineStart(r->first);
+    };
+    auto endOf = [&](const LineRange* r) {
+        return r->first >= lines ? doc.size() : doc.lineEnd(r->first + std::max(1, r->count) - 1);
+    };
+    const std::int64_t start = startOf(order.front());
+    std::int64_t at = start;
+    std::string joined;
+    for (const LineRange* r : order) {
+        joined += doc.slice(at, startOf(r) - at);
+        if (r->first >= lines)
+            joined += brk; // appended as new lines behind the last
+        joined += r->bytes;
+        at = endOf(r);
+    }
+    doc.beginStep(joinPrevious);
+    doc.replace(start, at - start, joined);
+    doc.endStep();
+}
+
+void EditorBuffer::undo() {
+    box_.undo();
+}
+
+void EditorBuffer::redo() {
+    box_.redo();
 }
 
 void EditorBuffer::replaceText(std::string_view bytes) {

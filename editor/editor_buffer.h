@@ -43,6 +43,22 @@ public:
     // undo step; the other lines keep theirs.
     void replaceLines(std::span<const std::pair<int, std::string>> lines);
 
+    // A run of lines and the bytes that take its place; the bytes may hold CR LF pairs, so the
+    // run may become more lines. `first == lineCount()` with `count == 0` appends the bytes as
+    // new lines behind the last (a CR LF goes in front of them).
+    struct LineRange {
+        int first = 0;
+        int count = 1;
+        std::string bytes;
+    };
+    // Replaces each run (in any order, none overlapping, numbered as the document is before the
+    // call) as one undo step; with `joinPrevious` the step joins the last one, so that a drag
+    // made of many changes is undone at once. Lines outside the runs keep their bytes.
+    void replaceLineRanges(std::span<const LineRange> ranges, bool joinPrevious = false);
+    // The text box's own history, for windows that edit the document through the buffer.
+    void undo();
+    void redo();
+
     std::string text() const;
     // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh.
     void setText(std::string_view bytes);

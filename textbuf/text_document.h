@@ -96,7 +96,8 @@ public:
     // Take back or make again one step; the caret position after it, or -1 when none was left.
     std::int64_t undo();
     std::int64_t redo();
-    void beginStep() { history_.beginGroup(); }
+    // Everything until endStep() is one undo step; with `joinLast`, part of the last step.
+    void beginStep(bool joinLast = false) { history_.beginGroup(joinLast); }
     void endStep();
     // The next typing starts an undo step of its own.
     void closeTypingStep() { history_.close(); }

@@ -47,9 +47,16 @@ void UndoHistory::record(Edit edit, EditKind kind) {
     mergeOpen_ = kind != EditKind::Step;
 }
 
-void UndoHistory::beginGroup() {
-    if (depth_++ == 0)
-        done_.push_back(UndoStep{{}, EditKind::Step});
+void UndoHistory::beginGroup(bool joinLast) {
+    if (depth_++ > 0)
+        return;
+    if (joinLast && !done_.empty() && undone_.empty()) {
+        if (isClean())
+            cleanAt_ = -1; // the step of the clean state grows
+        done_.back().kind = EditKind::Step;
+        return;
+    }
+    done_.push_back(UndoStep{{}, EditKind::Step});
 }
 
 void UndoHistory::endGroup() {

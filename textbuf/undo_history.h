@@ -26,8 +26,9 @@ struct UndoStep {
 class UndoHistory {
 public:
     void record(Edit edit, EditKind kind);
-    // Everything recorded between the outermost begin and end is one step.
-    void beginGroup();
+    // Everything recorded between the outermost begin and end is one step; with `joinLast`,
+    // it goes into the last step (a drag of many changes undone at once).
+    void beginGroup(bool joinLast = false);
     void endGroup();
     // The next typing or erasing starts a step of its own (the caret went elsewhere).
     void close() { mergeOpen_ = false; }

@@ -27,7 +27,10 @@ private Q_SLOTS:
             << QRect(1000, 100, 700, 500) << QSize(600, 400) << QRect(400, 100, 600, 400);
         QTest::newRow("narrower on the roomier side")
             << QRect(500, 100, 1000, 500) << QSize(600, 400) << QRect(0, 100, 500, 400);
-        QTest::newRow("no room") << QRect(200, 0, 1600, 900) << QSize(600, 400) << QRect();
+        QTest::newRow("no room: against the roomier edge, over the editor")
+            << QRect(200, 0, 1600, 900) << QSize(600, 400) << QRect(0, 0, 320, 400);
+        QTest::newRow("no room, right roomier")
+            << QRect(100, 0, 1650, 900) << QSize(600, 400) << QRect(1600, 0, 320, 400);
         QTest::newRow("kept on the screen vertically")
             << QRect(100, 900, 700, 150) << QSize(600, 400) << QRect(800, 680, 600, 400);
         QTest::newRow("no taller than the screen")
@@ -41,7 +44,8 @@ private Q_SLOTS:
         QCOMPARE(r.has_value(), !expected.isNull());
         if (r) {
             QCOMPARE(*r, expected);
-            QVERIFY(!r->intersects(editor));
+            const bool roomBeside = std::max(editor.left(), 1920 - 1 - editor.right()) >= 320;
+            QCOMPARE(r->intersects(editor), !roomBeside);
         }
     }
 

@@ -53,7 +53,11 @@ struct CommandFixture : ArtFixture {
     ScriptedDialogs dialogs;
     ScriptedChoices choices;
     CommandFixture()
-        : ArtFixture(documentOf(colourArt())) {}
+        : ArtFixture(documentOf(colourArt())) {
+        // Room for the whole picture beside the tool bar and the palettes.
+        window->resize(1600, 900);
+        QTRY_VERIFY(view().viewport()->width() > 1200);
+    }
     void trigger(const char* name) {
         auto* action = window->findChild<QAction*>(QLatin1String(name));
         QVERIFY2(action, name);

@@ -334,6 +334,9 @@ private Q_SLOTS:
         QTest::newRow("a group is one step")
             << QStringList{"t:0:0:ab", "group", "s:0:1:X", "s:2:0:Y", "end", "t:3:0:z"}
             << QStringList{"XbY", "ab", ""};
+        QTest::newRow("a joined group goes into the step before")
+            << QStringList{"s:0:0:ab", "s:2:0:c", "join", "s:3:0:d", "s:0:1:", "end"}
+            << QStringList{"ab", ""};
     }
     void undoSteps() {
         QFETCH(QStringList, edits);
@@ -344,8 +347,8 @@ private Q_SLOTS:
                 doc.closeTypingStep();
                 continue;
             }
-            if (e == "group" || e == "end") {
-                e == "group" ? doc.beginStep() : doc.endStep();
+            if (e == "group" || e == "join" || e == "end") {
+                e == "end" ? doc.endStep() : doc.beginStep(e == "join");
                 continue;
             }
             const QStringList f = e.split(':');

@@ -1,0 +1,100 @@
+#include "art/tools/paint_overlay.h"
+
+#include "art/art_view.h"
+
+#include <QPainter>
+
+namespace vextil::art {
+
+PaintOverlay::PaintOverlay(ArtView& view)
+    : QWidget(view.viewport())
+    , view_(view) {
+    setObjectName(QStringLiteral("artPaintOverlay"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QRect PaintOverlay::cellsRect(paint::Pos tl, int width, int height) const {
+    const QRect a = view_.cellRect(tl.line, tl.column);
+    return {a.topLeft(), QSize(a.width() * width, a.height() * height)};
+}
+
+void PaintOverlay::paintFloating(QPainter& p) {
+    std::vector<ShownLine> lines;
+    for (const irc::Row& r : floating->rows)
+        lines.push_back({r, false, 0});
+    std::vector<const ShownLine*> ptrs;
+    for (const ShownLine& l : lines)
+        ptrs.push_back(&l);
+    const QRect r = cellsRect(floatingAt, floating->width(), floating->height());
+    view_.renderer().drawLines(p, r.topLeft(), ptrs, 0, floating->width());
+    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+void PaintOverlay::paintMirror(QPainter& p) {
+    const QSize c = view_.renderer().cellSize();
+    p.setPen(QPen(QColor(0, 160, 255), 2, Qt::DashDotLine));
+    if (mirrorWidth > 0) {
+        // The middle column's centre: between two columns for an even width.
+        const int x = view_.cellRect(0, 0).left() + mirrorWidth * c.width() / 2;
+        p.drawLine(x, 0, x, height());
+    }
+    if (mirrorHeight > 0) {
+        const int y = view_.cellRect(0, 0).top() + mirrorHeight * c.height() / 2;
+        p.drawLine(0, y, width(), y);
+    }
+}
+
+void PaintOverlay::setBrush(std::optional<paint::CellRect> cells) {
+    if (cells == brush)
+        return;
+    auto area = [this](const paint::CellRect& r) {
+        return cellsRect(r.topLeft, r.width, r.height).adjusted(-1, -1, 1, 1);
+    };
+    if (brush)
+        update(area(*brush));
+    brush = cells;
+    if (brush)
+        update(area(*brush));
+}
+
+void PaintOverlay::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (brush) {
+        const QRect r =
+            cellsRect(brush->topLeft, brush->width, brush->height).adjusted(0, 0, -1, -1);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(r);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(r);
+    }
+    if (!preview.empty()) {
+        QColor fill = previewColour;
+        fill.setAlpha(170);
+        for (const paint::Pos& q : preview)
+            p.fillRect(view_.cellRect(q.line, q.column), fill);
+    }
+    if (floating)
+        paintFloating(p);
+    if (selection) {
+        const QRect r = cellsRect(selection->topLeft, selection->width, selection->height)
+                            .adjusted(0, 0, -1, -1);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(r);
+        p.setPen(QPen(QColor(0, 90, 255), 1, Qt::DashLine));
+        p.drawRect(r);
+    }
+    // The view outlines the editor's caret, which follows the text cursor where the document
+    // has a byte for it; past that the cursor is drawn here.
+    if (textCursor &&
+        !(textCursor->line == view_.caretLine() && textCursor->column == view_.caretColumn())) {
+        const QRect r = view_.cellRect(textCursor->line, textCursor->column).adjusted(0, 0, -1, -1);
+        p.setPen(QPen(QColor(255, 120, 0), 2));
+        p.drawRect(r);
+    }
+    paintMirror(p);
+}
+
+} // namespace vextil::art

@@ -1,0 +1,327 @@
+// Painting against its anchors:
+// - a brush stroke across 300 cells of a 200 x 100 art: one mouse move until the art window has
+//   repainted, the write-back into the editor included (goal: under 4 ms), with brush sizes 1
+//   and 9, against putting already written bytes of one line into the editor until the repaint;
+// - a fill of 250,000 cells (500 x 500), alone and written back to bytes, against reading the
+//   same lines; the Fill tool in the window over 500 x 500 and 1,000 x 1,000 cells; each with
+//   lines left alike by the fill and with lines that differ;
+// - writing a 200 x 100 painted art back: bytes per cell of the shortest writing against a plain
+//   writing of one code per change (the shortest must never be longer: counter "longer_lines").
+#include "art/art_view.h"
+#include "art/art_window.h"
+#include "art/tools/colour_palette.h"
+#include "art/tools/paint_tools.h"
+#include "textview/text_view.h"
+#include "editor/editor_buffer.h"
+#include "files/settings_record.h"
+#include "irc/read_line.h"
+#include "irc/write_line.h"
+#include "paint/canvas.h"
+#include "paint/strokes.h"
+
+#include "bench/support/qt_bench_main.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QtTest>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace vextil;
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QObject* watched) { watched->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+bool waitForPaint(const PaintCounter& paints, int before) {
+    for (int i = 0; i < 100000 && paints.count == before; ++i)
+        QCoreApplication::processEvents();
+    return paints.count != before;
+}
+
+// 200 x 100 cells of art: runs of background colours with some block characters.
+std::string paintedArt(int width, int height) {
+    std::mt19937 rng(15);
+    std::string doc;
+    for (int l = 0; l < height; ++l) {
+        if (l)
+            doc += "\r\n";
+        int c = 0;
+        while (c < width) {
+            const int run = 1 + int(rng() % 12);
+            doc += '\x03' + std::to_string(rng() % 16) + ',' + std::to_string(rng() % 99);
+            for (int i = 0; i < run && c < width; ++i, ++c)
+                doc += rng() % 4 ? ' ' : '\xDB';
+        }
+    }
+    return doc;
+}
+
+struct Window {
+    SettingsRecord settings;
+    TextView box;
+    EditorBuffer buffer{box};
+    std::unique_ptr<art::ArtWindow> window;
+
+    bool open(const std::string& doc) {
+        buffer.setText(doc);
+        box.show();
+        window = std::make_unique<art::ArtWindow>(buffer, settings, QString());
+        window->resize(1900, 1000);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        for (int i = 0; i < 100000 && !window->view().cache().allRead(); ++i)
+            QCoreApplication::processEvents();
+        return true;
+    }
+    QWidget* vp() { return window->view().viewport(); }
+    void mouse(QEvent::Type type, int line, int column, Qt::MouseButtons held) {
+        const QPoint p = window->view().cellRect(line, column).center();
+        QMouseEvent e(type, p, vp()->mapToGlobal(p),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, {});
+        QApplication::sendEvent(vp(), &e);
+    }
+};
+
+// The 300 cells: along line 10 to the right, then back along line 11.
+paint::Pos strokeCell(int i) {
+    return i < 200 ? paint::Pos{10, i} : paint::Pos{11, 199 - (i - 200)};
+}
+
+void BM_BrushMoveToRepaint(benchmark::State& state) {
+    Window w;
+    if (!w.open(paintedArt(200, 100))) {
+        state.SkipWithError("not exposed");
+        return;
+    }
+    w.window->tools().setTool(art::Tool::Brush);
+    w.window->tools().setBrushSize(int(state.range(0)));
+    PaintCounter paints(w.vp());
+    int i = 0;
+    int colour = 20;
+    w.window->tools().colours().setBackground(irc::Colour::index(colour));
+    w.mouse(QEvent::MouseButtonPress, 10, 0, Qt::LeftButton);
+    for (auto _ : state) {
+        if (++i == 300) {
+            state.PauseTiming();
+            // A new stroke in another colour, so that every move changes its cell.
+            w.mouse(QEvent::MouseButtonRelease, 11, 100, Qt::NoButton);
+            w.window->tools().colours().setBackground(irc::Colour::index(++colour % 99));
+            w.mouse(QEvent::MouseButtonPress, 10, 0, Qt::LeftButton);
+            i = 1;
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        const int before = paints.count;
+        const paint::Pos p = strokeCell(i);
+        w.mouse(QEvent::MouseMove, p.line, p.column, Qt::LeftButton);
+        if (!waitForPaint(paints, before)) {
+            state.SkipWithError("no repaint");
+            break;
+        }
+    }
+    w.mouse(QEvent::MouseButtonRelease, 11, 100, Qt::NoButton);
+}
+
+// The same line changes through the buffer with bytes written beforehand.
+void BM_ReplaceLineToRepaint_Anchor(benchmark::State& state) {
+    Window w;
+    if (!w.open(paintedArt(200, 100))) {
+        state.SkipWithError("not exposed");
+        return;
+    }
+    const std::string a = w.buffer.lineBytes(10);
+    const std::string b = w.buffer.lineBytes(12);
+    PaintCounter paints(w.vp());
+    bool flip = false;
+    for (auto _ : state) {
+        const int before = paints.count;
+        const std::vector<EditorBuffer::LineRange> r{{10, 1, flip ? a : b}};
+        w.buffer.replaceLineRanges(r, true);
+        flip = !flip;
+        if (!waitForPaint(paints, before)) {
+            state.SkipWithError("no repaint");
+            break;
+        }
+    }
+}
+
+// Lines of `side` cells of one colour to fill; with `distinct`, each line ends in a number of
+// another colour that the fill does not take, so that no two filled lines are alike (the
+// write-back writes alike lines once).
+std::vector<std::string> fillLines(int side, bool distinct) {
+    std::vector<std::string> lines;
+    for (int l = 0; l < side; ++l) {
+        std::string line = "\x03"
+                           "1,2" +
+                           std::string(std::size_t(side), ' ');
+        if (distinct)
+            line += "\x03"
+                    "0,4" +
+                    std::to_string(l);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// range(0): 1 to write the filled lines back, 0 for the fill of the cells alone; range(1): 1
+// for lines that are not alike.
+void BM_Fill250k(benchmark::State& state) {
+    const std::vector<std::string> one = fillLines(500, state.range(1) != 0);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        paint::Canvas canvas([&one](int n) { return one[std::size_t(n)]; }, 500,
+                             paint::Charset::Cp1252);
+        paint::Painter painter(canvas);
+        const std::vector<paint::Pos> region = paint::fillRegion(canvas, {250, 250}, 500, 500);
+        const irc::Colour bg = irc::Colour::index(9);
+        painter.put(region, [bg](const irc::Cell& c) { return paint::withBackground(c, bg); });
+        if (state.range(0))
+            for (const paint::LineRun& r : canvas.takeChanges())
+                bytes += r.bytes.size();
+        if (region.size() != 250000)
+            state.SkipWithError("region not whole");
+    }
+    state.counters["cells"] = 250000;
+    benchmark::DoNotOptimize(bytes);
+}
+
+// The Fill tool in the art window: a click until the window has repainted, the write-back of
+// every line included. range(0): the side of the square of cells (500: 250,000 cells);
+// range(1): 1 for lines that are not alike.
+void BM_FillToolToRepaint(benchmark::State& state) {
+    const int side = int(state.range(0));
+    std::string doc;
+    for (const std::string& line : fillLines(side, state.range(1) != 0))
+        doc += (doc.empty() ? "" : "\r\n") + line;
+    Window w;
+    if (!w.open(doc)) {
+        state.SkipWithError("not exposed");
+        return;
+    }
+    w.window->tools().setTool(art::Tool::Fill);
+    PaintCounter paints(w.vp());
+    int colour = 3;
+    for (auto _ : state) {
+        w.window->tools().colours().setBackground(irc::Colour::index(colour++ % 99));
+        const int before = paints.count;
+        w.mouse(QEvent::MouseButtonPress, 5, 5, Qt::LeftButton);
+        w.mouse(QEvent::MouseButtonRelease, 5, 5, Qt::NoButton);
+        if (!waitForPaint(paints, before)) {
+            state.SkipWithError("no repaint");
+            break;
+        }
+    }
+    state.counters["cells"] = double(side) * side;
+}
+
+// Reading the same 500 lines of 500 cells, the least a fill must do.
+void BM_Read250k_Anchor(benchmark::State& state) {
+    std::vector<std::string> one(500, "\x03"
+                                      "1,2" +
+                                          std::string(500, ' '));
+    for (auto _ : state) {
+        std::size_t cells = 0;
+        for (const std::string& l : one)
+            cells += irc::readLine(l, irc::Decoding::Cp1252).size();
+        benchmark::DoNotOptimize(cells);
+    }
+}
+
+// One colour code wherever the colours change, both numbers in full; a toggle byte wherever a
+// toggle changes; 0F where everything goes back to the default.
+std::string plainWriting(const irc::Row& row) {
+    std::string out;
+    irc::Cell now;
+    auto number = [](const irc::Colour& c) {
+        return std::to_string(c.isDefault() ? 99 : int(c.value));
+    };
+    for (const irc::Cell& c : row) {
+        if (!(c.fg == now.fg) || !(c.bg == now.bg)) {
+            const std::string fg = number(c.fg);
+            std::string bg = number(c.bg);
+            if (c.ch >= U'0' && c.ch <= U'9' && bg.size() == 1)
+                bg = '0' + bg;
+            out += '\x03' + fg + ',' + bg;
+        }
+        if (c.bold != now.bold)
+            out += '\x02';
+        if (c.reverse != now.reverse)
+            out += '\x16';
+        if (c.underline != now.underline)
+            out += '\x1F';
+        now = c;
+        out += static_cast<char>(c.ch);
+    }
+    return out;
+}
+
+void BM_WritePainted200x100(benchmark::State& state) {
+    // The art after painting: read as rows (the writer's input).
+    const std::string doc = paintedArt(200, 100);
+    std::vector<irc::Row> rows;
+    std::size_t start = 0;
+    while (start <= doc.size()) {
+        std::size_t end = doc.find("\r\n", start);
+        if (end == std::string::npos)
+            end = doc.size();
+        rows.push_back(
+            irc::readLine(std::string_view(doc).substr(start, end - start), irc::Decoding::Cp1252));
+        start = end + 2;
+    }
+    std::size_t shortest = 0;
+    std::size_t plain = 0;
+    std::size_t cells = 0;
+    int longer = 0;
+    for (const irc::Row& r : rows) {
+        const std::size_t s = irc::writeLine(r, irc::Target::Cp1252).size();
+        const std::size_t p = plainWriting(r).size();
+        shortest += s;
+        plain += p;
+        cells += r.size();
+        longer += s > p;
+    }
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const irc::Row& r : rows)
+            n += irc::writeLine(r, irc::Target::Cp1252).size();
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["cells"] = double(cells);
+    state.counters["bytes_per_cell_shortest"] = double(shortest) / double(cells);
+    state.counters["bytes_per_cell_plain"] = double(plain) / double(cells);
+    state.counters["longer_lines"] = longer;
+}
+
+} // namespace
+
+BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReplaceLineToRepaint_Anchor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Fill250k)->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillToolToRepaint)
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_Read250k_Anchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    return vextil::bench::runQtBenchmarks(argc, argv);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "irc/cell.h"
+#include "paint/charset.h"
+#include "paint/line_rules.h"
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vextil::paint {
+
+// A cell's place: line of the document and column of the shown row.
+struct Pos {
+    int line = 0;
+    int column = 0;
+    friend bool operator==(const Pos&, const Pos&) = default;
+};
+
+// Lines [first, first + count) of the document and the bytes that take their place (with CR LF
+// pairs between lines). count 0 with first at the document's end: new lines to append.
+struct LineRun {
+    int first = 0;
+    int count = 1;
+    std::string bytes;
+};
+
+// Lines a stroke wanted to paint and left alone, with why.
+struct Skip {
+    int line = 0;
+    std::string reason;
+};
+
+// The rows of the lines a stroke touches, read from the document when first touched and written
+// back as the shortest bytes that look the same. Cells past a row's end and lines past the last
+// are default spaces; setting one grows the row or the document.
+class Canvas {
+public:
+    using Source = std::function<std::string(int line)>;
+
+    Canvas(Source source, int lineCount, Charset charset);
+
+    Charset charset() const { return charset_; }
+    // Lines of the document, with those this canvas has added and written back.
+    int lineCount() const { return lineCount_; }
+
+    irc::Cell cell(Pos p);
+    // Cells in the line's row (0 for lines past the end).
+    int rowLength(int line);
+    // Whether a stroke may change the line (lines past the end may be added).
+    bool paintable(int line);
+
+    // Sets the cell unless its line is left alone (the line is listed in skipped()), the place
+    // lies before the first line or column, or the character is one the document cannot hold.
+    // A cell that looks as it did changes nothing. Returns whether the place now looks so.
+    bool set(Pos p, const irc::Cell& cell);
+
+    const std::vector<Skip>& skipped() const { return skipped_; }
+    // Lists a line that is not paintable among the skipped ones (a fill that met it).
+    void noteSkipped(int line);
+
+    // The lines changed since the last call, as runs to put into the document; after it the
+    // canvas counts those lines as the document's.
+    std::vector<LineRun> takeChanges();
+
+    // The bytes a row is written as: a row of nothing but default cells as one space, so that
+    // the line can still be played.
+    std::string writeRow(const irc::Row& row) const;
+
+private:
+    struct Line {
+        irc::Row row;
+        LineRule rule;
+        bool dirty = false;
+    };
+    Line& line(int n);
+    std::string lineBytes(const Line& l) const;
+    // For each line, the first of them with the same prefix and cells (itself if none).
+    static std::vector<std::size_t> firstAlike(const std::vector<const Line*>& lines);
+    void skip(int line, const std::string& reason);
+
+    Source source_;
+    int lineCount_ = 0;
+    Charset charset_;
+    std::unordered_map<int, Line> lines_;
+    std::vector<Skip> skipped_;
+    int lastLine_ = -1;
+    Line* last_ = nullptr;
+};
+
+// Whether every cell looks like a default space.
+bool isBlank(const irc::Row& row);
+
+} // namespace vextil::paint

@@ -1,0 +1,210 @@
+#include "paint/strokes.h"
+
+#include "irc/same_look.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+namespace vextil::paint {
+
+std::vector<Pos> Mirror::images(Pos p) const {
+    std::vector<Pos> out{p};
+    auto add = [&out](Pos q) {
+        if (q.line >= 0 && q.column >= 0 && std::find(out.begin(), out.end(), q) == out.end())
+            out.push_back(q);
+    };
+    const int mc = width - 1 - p.column;
+    const int ml = height - 1 - p.line;
+    if (columns)
+        add({p.line, mc});
+    if (lines)
+        add({ml, p.column});
+    if (columns && lines)
+        add({ml, mc});
+    return out;
+}
+
+irc::Cell withBackground(const irc::Cell& before, const irc::Colour& background) {
+    irc::Cell c = before;
+    (c.reverse ? c.fg : c.bg) = background;
+    return c;
+}
+
+void Painter::put(Pos p, const CellEdit& edit) {
+    for (const Pos& q : mirror_.images(p))
+        canvas_.set(q, edit(canvas_.cell(q)));
+}
+
+void Painter::put(const std::vector<Pos>& places, const CellEdit& edit) {
+    for (const Pos& p : places)
+        put(p, edit);
+}
+
+const std::vector<int>& brushSizes() {
+    static const std::vector<int> sizes = {1, 2, 3, 5, 9};
+    return sizes;
+}
+
+int nextBrushSize(int size, int step) {
+    const std::vector<int>& s = brushSizes();
+    auto it = std::lower_bound(s.begin(), s.end(), size);
+    int i = static_cast<int>(it - s.begin()) + step;
+    i = std::clamp(i, 0, static_cast<int>(s.size()) - 1);
+    return s[static_cast<std::size_t>(i)];
+}
+
+std::vector<Pos> square(Pos p, int size) {
+    std::vector<Pos> out;
+    const int from = -(size - 1) / 2;
+    for (int dl = from; dl < from + size; ++dl)
+        for (int dc = from; dc < from + size; ++dc)
+            out.push_back({p.line + dl, p.column + dc});
+    return out;
+}
+
+std::vector<Pos> linePlaces(Pos a, Pos b) {
+    std::vector<Pos> out;
+    const int dx = std::abs(b.column - a.column);
+    const int dy = -std::abs(b.line - a.line);
+    const int sx = a.column < b.column ? 1 : -1;
+    const int sy = a.line < b.line ? 1 : -1;
+    int err = dx + dy;
+    Pos p = a;
+    while (true) {
+        out.push_back(p);
+        if (p == b)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            p.column += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            p.line += sy;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<Pos> stamped(const std::vector<Pos>& centres, int size) {
+    if (size <= 1)
+        return centres;
+    std::set<std::pair<int, int>> seen;
+    std::vector<Pos> out;
+    for (const Pos& c : centres) {
+        for (const Pos& q : square(c, size)) {
+            if (seen.insert({q.line, q.column}).second)
+                out.push_back(q);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Pos> brushLine(Pos a, Pos b, int size) {
+    return stamped(linePlaces(a, b), size);
+}
+
+std::vector<Pos> rectanglePlaces(Pos a, Pos b, int size, bool filled) {
+    const int l0 = std::min(a.line, b.line);
+    const int l1 = std::max(a.line, b.line);
+    const int c0 = std::min(a.column, b.column);
+    const int c1 = std::max(a.column, b.column);
+    std::vector<Pos> out;
+    if (filled) {
+        for (int l = l0; l <= l1; ++l)
+            for (int c = c0; c <= c1; ++c)
+                out.push_back({l, c});
+        return out;
+    }
+    // The outline's cells, then the brush around each, as a stroke along the four sides.
+    std::vector<Pos> outline;
+    for (int c = c0; c <= c1; ++c) {
+        outline.push_back({l0, c});
+        if (l1 != l0)
+            outline.push_back({l1, c});
+    }
+    for (int l = l0 + 1; l < l1; ++l) {
+        outline.push_back({l, c0});
+        if (c1 != c0)
+            outline.push_back({l, c1});
+    }
+    return stamped(outline, size);
+}
+
+namespace {
+
+struct ShownColours {
+    irc::Colour fg;
+    irc::Colour bg;
+};
+ShownColours shown(const irc::Cell& c) {
+    return c.reverse ? ShownColours{c.bg, c.fg} : ShownColours{c.fg, c.bg};
+}
+
+} // namespace
+
+bool looksAlike(const irc::Cell& a, const irc::Cell& b) {
+    const ShownColours sa = shown(a);
+    const ShownColours sb = shown(b);
+    // Reverse of the default colours is not the same as the defaults: compare the reverse too
+    // where both are default.
+    const bool bgSame = sa.bg == sb.bg && (!sa.bg.isDefault() || a.reverse == b.reverse);
+    if (!bgSame || a.ch != b.ch)
+        return false;
+    const bool fgShows = irc::foregroundShows(a) || irc::foregroundShows(b);
+    return !fgShows || sa.fg == sb.fg;
+}
+
+std::vector<Pos> fillRegion(Canvas& canvas, Pos start, int width, int lineCount) {
+    std::vector<Pos> region;
+    if (start.line < 0 || start.line >= lineCount || start.column < 0 || start.column >= width)
+        return region;
+    if (!canvas.paintable(start.line)) {
+        canvas.noteSkipped(start.line);
+        return region;
+    }
+    const irc::Cell seed = canvas.cell(start);
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<bool> visited(w * static_cast<std::size_t>(lineCount), false);
+    std::vector<char> lineOk(static_cast<std::size_t>(lineCount), -1);
+    auto inside = [&](Pos p) {
+        if (p.line < 0 || p.line >= lineCount || p.column < 0 || p.column >= width)
+            return false;
+        const std::size_t i =
+            static_cast<std::size_t>(p.line) * w + static_cast<std::size_t>(p.column);
+        if (visited[i])
+            return false;
+        char& ok = lineOk[static_cast<std::size_t>(p.line)];
+        if (ok < 0) {
+            ok = canvas.paintable(p.line) ? 1 : 0;
+            canvas.noteSkipped(p.line);
+        }
+        if (!ok || !looksAlike(canvas.cell(p), seed))
+            return false;
+        visited[i] = true;
+        return true;
+    };
+    std::vector<Pos> stack;
+    inside(start);
+    stack.push_back(start);
+    while (!stack.empty()) {
+        const Pos p = stack.back();
+        stack.pop_back();
+        region.push_back(p);
+        for (const Pos q : {Pos{p.line - 1, p.column}, Pos{p.line + 1, p.column},
+                            Pos{p.line, p.column - 1}, Pos{p.line, p.column + 1}}) {
+            if (inside(q))
+                stack.push_back(q);
+        }
+    }
+    return region;
+}
+
+} // namespace vextil::paint
