@@ -14,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import editor_steps as steps  # noqa: E402
-from xsession import Failure, XSession  # noqa: E402
+from xsession import Failure  # noqa: E402
 
 DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                              "packaging", "vextil32.desktop")
@@ -138,22 +138,7 @@ def main():
     if not os.access(program, os.X_OK):
         print("no program at %s" % program)
         return 1
-    try:
-        with XSession(log=log) as x:
-            try:
-                scenario(x, program, args.artifacts)
-            except Failure as e:
-                log("FAIL: %s" % e)
-                steps.keep_artifacts(x, args.artifacts, log)
-                return 1
-    except FileNotFoundError as e:
-        print("missing tool for the X desktop test: %s (tools/setup.sh installs it)" % e)
-        return 77
-    except Failure as e:
-        log("FAIL: %s" % e)
-        return 1
-    log("all steps passed")
-    return 0
+    return steps.run_scenario(lambda x: scenario(x, program, args.artifacts), args.artifacts, log)
 
 
 if __name__ == "__main__":
