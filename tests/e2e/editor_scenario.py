@@ -7,7 +7,6 @@ question, and checks what it shows on screen and what it writes to disk.
 Exit status 0 when every step passed, 1 on a failed step (with a screenshot and the program's
 output in DIR), 77 when a tool of the X desktop is missing."""
 
-import argparse
 import os
 import sys
 import time
@@ -130,15 +129,11 @@ def scenario(x, program, artifacts):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--artifacts")
-    args = ap.parse_args()
-    program = os.path.abspath(args.program)
+    program, artifacts = steps.scenario_arguments()
     if not os.access(program, os.X_OK):
         print("no program at %s" % program)
         return 1
-    return steps.run_scenario(lambda x: scenario(x, program, args.artifacts), args.artifacts, log)
+    return steps.run_scenario(lambda x: scenario(x, program, artifacts), artifacts, log)
 
 
 if __name__ == "__main__":

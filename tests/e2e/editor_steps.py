@@ -4,6 +4,7 @@ Controls are found where the windows' layout puts them: positions in twips relat
 client area (15 twips to a pixel at 96 dpi). Before a box is clicked its colour on screen is
 checked, so a layout that moved shows up as a clear failure instead of a click into nothing."""
 
+import argparse
 import os
 import time
 
@@ -108,6 +109,15 @@ def keep_artifacts(x, folder, log):
     with open(os.path.join(folder, "program.log"), "w") as f:
         f.write(x.program_log())
     log("screenshot and program output kept in %s" % folder)
+
+
+def scenario_arguments():
+    """The scenario's command line: --program (made absolute) and --artifacts."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--artifacts")
+    args = ap.parse_args()
+    return os.path.abspath(args.program), args.artifacts
 
 
 def run_scenario(scenario, artifacts, log):

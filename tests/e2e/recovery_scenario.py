@@ -7,7 +7,6 @@ edit, started again; two programs running at once; a damaged recovery file.
 Exit status 0 when every step passed, 1 on a failed step, 77 when a tool of the X desktop is
 missing."""
 
-import argparse
 import glob
 import os
 import signal
@@ -189,12 +188,8 @@ def scenario(x, program):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--artifacts")
-    args = ap.parse_args()
-    program = os.path.abspath(args.program)
-    return steps.run_scenario(lambda x: scenario(x, program), args.artifacts, log)
+    program, artifacts = steps.scenario_arguments()
+    return steps.run_scenario(lambda x: scenario(x, program), artifacts, log)
 
 
 if __name__ == "__main__":
