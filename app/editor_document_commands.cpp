@@ -32,6 +32,18 @@ QString EditorWindow::titleText(const QString& text) {
     return t.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
 }
 
+void EditorWindow::setCaption(const QString& name, const QString& after) {
+    captionName_ = name;
+    captionAfter_ = after;
+    refreshCaption();
+}
+
+void EditorWindow::refreshCaption() {
+    // The format follows the document's name; a Windows-1252 CR LF document's caption has none.
+    setWindowTitle(titleText(captionName_) + captionTag(buffer_->format()) +
+                   titleText(captionAfter_));
+}
+
 QString EditorWindow::askDocumentPath(bool forSaving) {
     ui::FileRequest request;
     request.mode = forSaving ? ui::FileMode::Save : ui::FileMode::Open;
@@ -53,8 +65,8 @@ bool EditorWindow::LoadDocument(const QString& path) {
                    ui::Icon::Exclamation, QStringLiteral("Vextil32"));
         return false;
     }
-    buffer().setText(*bytes);
-    setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + path));
+    buffer().setText(*bytes, detectFormat(*bytes));
+    setCaption(QStringLiteral("Vextil-Edit: ") + path);
     documentIsFile(path);
     return true;
 }
@@ -86,12 +98,13 @@ bool EditorWindow::SaveDocument(const QString& path) {
     // A dangling link is asked about too: saving creates the file it points to.
     if ((target.exists() || target.isSymLink()) && !ui::confirmOverwrite(this))
         return false;
-    const WriteOutcome written = writeDocument(path, buffer().text());
+    const WriteOutcome written =
+        writeDocument(path, buffer().text(), {}, buffer().format().breakBytes());
     if (!written.ok)
         return fail(written.keptBackup);
     // Saving leaves the caption alone, but one that says the text is not saved would lie.
     if (recovered_)
-        setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + path));
+        setCaption(QStringLiteral("Vextil-Edit: ") + path);
     documentIsFile(path);
     return true;
 }
@@ -99,8 +112,8 @@ bool EditorWindow::SaveDocument(const QString& path) {
 // NEW
 void EditorWindow::Command3_Click() {
     ctx_.viewer()->clearGrid();
-    buffer().setText({});
-    setWindowTitle(QStringLiteral("Vextil-Edit: \\Untitled"));
+    buffer().setText({}, newDocumentFormat());
+    setCaption(QStringLiteral("Vextil-Edit: \\Untitled"));
     documentPath_.clear();
     recovered_ = false;
     buffer().focus();
@@ -129,8 +142,8 @@ bool EditorWindow::saveThroughDialog() {
 }
 
 void EditorWindow::new_Click() {
-    buffer().setText({});
-    setWindowTitle(QStringLiteral("VEXTIL EDITOR: Untitled"));
+    buffer().setText({}, newDocumentFormat());
+    setCaption(QStringLiteral("VEXTIL EDITOR: Untitled"));
     documentPath_.clear();
     recovered_ = false;
 }

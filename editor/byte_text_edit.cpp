@@ -1,6 +1,7 @@
 #include "editor/byte_text_edit.h"
 
 #include "document/capacity.h"
+#include "editor/box_text.h"
 #include "editor/display_glyphs.h"
 #include "text/cp1252.h"
 #include "ui/art_font.h"
@@ -13,10 +14,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QUrl>
+#include <algorithm>
 
 namespace vextil {
 
@@ -32,9 +35,10 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFont(ui::artFont());
     setUndoRedoEnabled(true);
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
         if (!typing_)
             runOpen_ = false;
+        noteEdit(pos, added);
     });
 
     // White, and the selection stays highlighted while a colour box has the focus.
@@ -48,29 +52,16 @@ ByteTextEdit::ByteTextEdit(QWidget* parent)
 }
 
 QMimeData* ByteTextEdit::createMimeDataFromSelection() const {
-    const QString shown = textCursor().selection().toRawText();
+    const QTextCursor c = textCursor();
     auto* data = new QMimeData;
-    data->setText(cp1252::decode(glyphs::toBytes(shown)));
+    data->setText(
+        textFromBytes(bytesBetween(c.selectionStart(), c.selectionEnd()), format_.encoding));
     return data;
 }
 
-std::int64_t ByteTextEdit::byteSize() const {
-    const QTextDocument* doc = document();
-    // characterCount() includes the final paragraph separator; every other one is CR LF.
-    return doc->characterCount() - 1 + (doc->blockCount() - 1);
-}
-
 std::int64_t ByteTextEdit::selectionBytes() const {
-    return bytesOf(textCursor().selection().toRawText());
-}
-
-std::int64_t ByteTextEdit::bytesOf(QStringView shown) {
-    std::int64_t n = shown.size();
-    for (QChar c : shown) {
-        if (c == u'\n' || c == QChar::ParagraphSeparator)
-            ++n;
-    }
-    return n;
+    const QTextCursor c = textCursor();
+    return bytePosition(c.selectionEnd()) - bytePosition(c.selectionStart());
 }
 
 bool ByteTextEdit::admitEdit(std::int64_t removed, std::int64_t added) {
@@ -90,20 +81,20 @@ void ByteTextEdit::insertFromMimeData(const QMimeData* source) {
         return;
     // A clipboard may hold more than there is memory for in the box's form.
     ui::guardMemory(this, [&] {
-        const QString shown = glyphsFromOutside(source->text());
-        if (!admitEdit(selectionBytes(), bytesOf(shown)))
+        const std::string bytes = bytesFromOutside(source->text());
+        if (!admitEdit(selectionBytes(), static_cast<std::int64_t>(bytes.size())))
             return;
         // A paste is a step of its own.
         QTextCursor c = textCursor();
         c.beginEditBlock();
-        c.insertText(shown);
+        insertBytes(c, bytes);
         c.endEditBlock();
         setTextCursor(c);
         ensureCursorVisible();
     });
 }
 
-void ByteTextEdit::typeText(const QString& shown) {
+void ByteTextEdit::typeText(std::string_view bytes) {
     QTextCursor c = textCursor();
     const bool continues = runOpen_ && !c.hasSelection() && c.position() == runEnd_;
     typing_ = true;
@@ -113,7 +104,7 @@ void ByteTextEdit::typeText(const QString& shown) {
         c.joinPreviousEditBlock();
     else
         c.beginEditBlock();
-    c.insertText(shown);
+    insertBytes(c, bytes);
     c.endEditBlock();
     typing_ = false;
     setTextCursor(c);
@@ -194,22 +185,22 @@ void ByteTextEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (!typed.isEmpty() && typed.at(0).isPrint()) {
         // Typed characters go through the code page like pasted ones.
-        const QString shown = glyphsFromOutside(typed);
-        if (admitEdit(selectionBytes(), bytesOf(shown)))
-            typeText(shown);
+        const std::string bytes = bytesFromOutside(typed);
+        if (admitEdit(selectionBytes(), static_cast<std::int64_t>(bytes.size())))
+            typeText(bytes);
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-        const QString tab(QChar(glyphs::forByte('\t')));
         if (admitEdit(selectionBytes(), 1))
-            typeText(tab);
+            typeText("\t");
         event->accept();
         return;
     }
-    // A line break is CR LF, two bytes.
+    // A line break is the document's: CR LF, two bytes, or LF.
     const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (lineBreak && !admitEdit(selectionBytes(), 2)) {
+    if (lineBreak &&
+        !admitEdit(selectionBytes(), static_cast<std::int64_t>(format_.breakBytes().size()))) {
         event->accept();
         return;
     }
@@ -221,14 +212,17 @@ void ByteTextEdit::inputMethodEvent(QInputMethodEvent* event) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    const QString shown = glyphsFromOutside(event->commitString());
-    if (!admitEdit(selectionBytes(), bytesOf(shown))) {
+    const std::string bytes = bytesFromOutside(event->commitString());
+    if (!admitEdit(selectionBytes(), static_cast<std::int64_t>(bytes.size()))) {
         event->accept();
         return;
     }
+    // The box takes the replacement and the preedit; the committed characters go in as
+    // typing does, shown in the document's format.
     QInputMethodEvent converted(event->preeditString(), event->attributes());
-    converted.setCommitString(shown, event->replacementStart(), event->replacementLength());
+    converted.setCommitString(QString(), event->replacementStart(), event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&converted);
+    typeText(bytesFromOutside(event->commitString()));
 }
 
 } // namespace vextil

@@ -1,7 +1,9 @@
 #include "editor/editor_buffer.h"
 
+#include "editor/box_text.h"
 #include "editor/byte_text_edit.h"
 #include "editor/display_glyphs.h"
+#include "text/utf8.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,6 +15,35 @@
 #include <vector>
 
 namespace vextil {
+
+namespace {
+
+// How many bytes the two texts share at their start and at their end, each cut back to a
+// boundary of whole characters that splits no CR LF pair in either text.
+std::pair<std::size_t, std::size_t> sharedEnds(std::string_view a, std::string_view b,
+                                               DocumentFormat format) {
+    const std::size_t shorter = std::min(a.size(), b.size());
+    const bool utf = format.encoding == Encoding::Utf8;
+    const bool crlf = format.lineBreak == LineBreak::CrLf;
+    auto splits = [&](std::string_view t, std::size_t at) {
+        return at > 0 && at < t.size() &&
+               ((utf && !utf8::startsChar(static_cast<std::uint8_t>(t[at]))) ||
+                (crlf && t[at - 1] == '\r' && t[at] == '\n'));
+    };
+    std::size_t head = 0;
+    while (head < shorter && a[head] == b[head])
+        ++head;
+    while (head > 0 && (splits(a, head) || splits(b, head)))
+        --head;
+    std::size_t tail = 0;
+    while (tail < shorter - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    while (tail > 0 && (splits(a, a.size() - tail) || splits(b, b.size() - tail)))
+        --tail;
+    return {head, tail};
+}
+
+} // namespace
 
 EditorBuffer::EditorBuffer(ByteTextEdit& box)
     : box_(box)
@@ -26,6 +57,7 @@ EditorBuffer::EditorBuffer(ByteTextEdit& box)
                      &DocumentSignals::selectionChanged);
     QObject::connect(&box_, &QPlainTextEdit::selectionChanged, sig,
                      &DocumentSignals::selectionChanged);
+    QObject::connect(&box_, &ByteTextEdit::formatChanged, sig, &DocumentSignals::formatChanged);
 }
 
 EditorBuffer::~EditorBuffer() = default;
@@ -49,17 +81,20 @@ int EditorBuffer::lineCount() const {
 }
 
 std::string EditorBuffer::lineBytes(int line) const {
-    return glyphs::toBytes(box_.document()->findBlockByNumber(line).text());
+    const QTextBlock b = box_.document()->findBlockByNumber(line);
+    if (!b.isValid())
+        return {};
+    return box_.bytesBetween(b.position(), b.position() + b.length() - 1);
 }
 
 std::int64_t EditorBuffer::lineLength(int line) const {
     const QTextBlock b = box_.document()->findBlockByNumber(line);
-    return b.isValid() ? b.length() - 1 : 0;
+    return b.isValid() ? glyphs::blockBytes(b, box_.format()) : 0;
 }
 
 std::int64_t EditorBuffer::lineStartByte(int line) const {
     const QTextBlock b = box_.document()->findBlockByNumber(line);
-    return b.isValid() ? static_cast<std::int64_t>(b.position()) + line : size();
+    return b.isValid() ? box_.blockStartByte(line) : size();
 }
 
 int EditorBuffer::lineOfByte(std::int64_t byte) const {
@@ -69,7 +104,7 @@ int EditorBuffer::lineOfByte(std::int64_t byte) const {
     int hi = doc->blockCount() - 1;
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
-        if (static_cast<std::int64_t>(doc->findBlockByNumber(mid).position()) + mid <= byte)
+        if (box_.blockStartByte(mid) <= byte)
             lo = mid;
         else
             hi = mid - 1;
@@ -86,7 +121,7 @@ void EditorBuffer::replaceLines(std::span<const std::pair<int, std::string>> lin
             continue;
         c.setPosition(b.position());
         c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
-        c.insertText(glyphs::fromBytes(bytes));
+        box_.insertBytes(c, bytes);
     }
     c.endEditBlock();
 }
@@ -128,12 +163,19 @@ void EditorBuffer::redo() {
 }
 
 std::string EditorBuffer::text() const {
-    // toPlainText() turns the no-break space into a plain one; the raw text keeps it.
-    return glyphs::toBytes(box_.document()->toRawText());
+    return box_.bytesBetween(0, box_.document()->characterCount() - 1);
+}
+
+DocumentFormat EditorBuffer::format() const {
+    return box_.format();
 }
 
 void EditorBuffer::setText(std::string_view bytes) {
-    box_.setPlainText(glyphs::fromBytes(bytes));
+    setText(bytes, box_.format());
+}
+
+void EditorBuffer::setText(std::string_view bytes, DocumentFormat format) {
+    box_.setDocument(bytes, format);
     // Also where the box's undo history had a clean state of its own: from here on, this text
     // is the clean one. The box does not always say so when its history is cleared.
     setModified(false);
@@ -141,25 +183,23 @@ void EditorBuffer::setText(std::string_view bytes) {
 
 void EditorBuffer::replaceText(std::string_view bytes) {
     // Only the part between what the old and new text share at their start and end is
-    // replaced, so that views re-read just the lines that really changed.
-    QString now = box_.document()->toRawText();
-    now.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    const QString next = glyphs::fromBytes(bytes);
-    const qsizetype shorter = std::min(now.size(), next.size());
-    qsizetype head = 0;
-    while (head < shorter && now[head] == next[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && now[now.size() - 1 - tail] == next[next.size() - 1 - tail])
-        ++tail;
+    // replaced, so that views re-read just the lines that really changed. The shared parts end
+    // on whole characters and line breaks, which the box can place exactly.
+    const std::string now = text();
+    const auto [head, tail] = sharedEnds(now, bytes, box_.format());
     QTextCursor c(box_.document());
     c.beginEditBlock();
-    c.setPosition(static_cast<int>(head));
-    c.setPosition(static_cast<int>(now.size() - tail), QTextCursor::KeepAnchor);
-    c.insertText(next.mid(head, next.size() - head - tail));
+    c.setPosition(box_.boxPosition(head));
+    c.setPosition(box_.boxPosition(static_cast<std::int64_t>(now.size() - tail)),
+                  QTextCursor::KeepAnchor);
+    box_.insertBytes(c, std::string_view(bytes).substr(head, bytes.size() - head - tail));
     c.endEditBlock();
     c.setPosition(0);
     box_.setTextCursor(c);
+}
+
+void EditorBuffer::replaceText(std::string_view bytes, DocumentFormat format) {
+    box_.reformat(bytes, format);
 }
 
 std::int64_t EditorBuffer::size() const {
@@ -167,19 +207,11 @@ std::int64_t EditorBuffer::size() const {
 }
 
 std::int64_t EditorBuffer::bytePos(int pos) const {
-    const QTextBlock block = box_.document()->findBlock(pos);
-    return static_cast<std::int64_t>(pos) + std::max(0, block.blockNumber());
+    return box_.bytePosition(pos);
 }
 
 int EditorBuffer::boxPos(std::int64_t byte) const {
-    const QTextDocument* doc = box_.document();
-    if (byte <= 0)
-        return 0;
-    const int lo = lineOfByte(byte);
-    const QTextBlock block = doc->findBlockByNumber(lo);
-    const std::int64_t offset = byte - (static_cast<std::int64_t>(block.position()) + lo);
-    // A position between the CR and the LF of a pair stays in front of the pair.
-    return block.position() + static_cast<int>(std::min<std::int64_t>(offset, block.length() - 1));
+    return box_.boxPosition(byte);
 }
 
 std::int64_t EditorBuffer::selStart() const {
@@ -208,18 +240,25 @@ void EditorBuffer::setSelLength(std::int64_t length) {
     // The caret goes to the start, as a selection made from the left would have it at the end;
     // keep the anchor at the start so the selection reads left to right.
     c.setPosition(start);
-    c.setPosition(boxPos(end), QTextCursor::KeepAnchor);
+    int endPos = boxPos(end);
+    // An end inside a UTF-8 character takes the whole character, so that every byte asked for
+    // is selected.
+    const QTextBlock block = box_.document()->findBlock(endPos);
+    if (bytePos(endPos) < end && endPos < block.position() + block.length() - 1)
+        endPos += box_.document()->characterAt(endPos).isHighSurrogate() ? 2 : 1;
+    c.setPosition(endPos, QTextCursor::KeepAnchor);
     box_.setTextCursor(c);
 }
 
 std::string EditorBuffer::selectedText() const {
-    return glyphs::toBytes(box_.textCursor().selection().toRawText());
+    const QTextCursor c = box_.textCursor();
+    return box_.bytesBetween(c.selectionStart(), c.selectionEnd());
 }
 
 void EditorBuffer::setSelectedText(std::string_view bytes) {
     QTextCursor c = box_.textCursor();
     c.beginEditBlock();
-    c.insertText(glyphs::fromBytes(bytes));
+    box_.insertBytes(c, bytes);
     c.endEditBlock();
     box_.setTextCursor(c);
 }
@@ -233,16 +272,23 @@ bool EditorBuffer::insertAtSelection(std::string_view snippet) {
     // Inserting at the start keeps the selected text as it is instead of rewriting it.
     c.beginEditBlock();
     c.setPosition(start);
-    const QString shown = glyphs::fromBytes(snippet);
-    c.insertText(shown);
+    box_.insertBytes(c, snippet);
+    const int added = c.position() - start;
     c.endEditBlock();
-    c.setPosition(end + static_cast<int>(shown.size()));
+    c.setPosition(end + added);
     box_.setTextCursor(c);
     return true;
 }
 
 std::uint64_t EditorBuffer::revision() const {
     return static_cast<std::uint64_t>(box_.document()->revision());
+}
+
+void EditorBuffer::onFormatChanged(std::function<void(DocumentFormat)> handler) {
+    formatWatcher_ = std::make_unique<QObject>();
+    if (handler)
+        QObject::connect(&box_, &ByteTextEdit::formatChanged, formatWatcher_.get(),
+                         std::move(handler));
 }
 
 void EditorBuffer::focus() {
