@@ -32,6 +32,18 @@ QString EditorWindow::titleText(const QString& text) {
     return t.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
 }
 
+void EditorWindow::setCaption(const QString& name, const QString& after) {
+    captionName_ = name;
+    captionAfter_ = after;
+    refreshCaption();
+}
+
+void EditorWindow::refreshCaption() {
+    // The format follows the document's name; a Windows-1252 CR LF document's caption has none.
+    setWindowTitle(titleText(captionName_) + captionTag(buffer_->format()) +
+                   titleText(captionAfter_));
+}
+
 QString EditorWindow::askDocumentPath(bool forSaving) {
     ui::FileRequest request;
     request.mode = forSaving ? ui::FileMode::Save : ui::FileMode::Open;
@@ -53,8 +65,8 @@ bool EditorWindow::LoadDocument(const QString& path) {
                    ui::Icon::Exclamation, QStringLiteral("Vextil32"));
         return false;
     }
-    buffer().setText(*bytes);
-    setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + path));
+    buffer().setText(*bytes, detectFormat(*bytes));
+    setCaption(QStringLiteral("Vextil-Edit: ") + path);
     documentIsFile(path);
     return true;
 }
@@ -84,21 +96,15 @@ bool EditorWindow::SaveDocument(const QString& path) {
     if (path.isEmpty() || (target.exists() && !target.isFile()))
         return fail({});
     // A dangling link is asked about too: saving creates the file it points to.
-    if (target.exists() || target.isSymLink()) {
-        ui::Message question;
-        question.text = QStringLiteral("Overwrite existing file?");
-        question.buttons = {ui::Button::Yes, ui::Button::No};
-        question.icon = ui::Icon::Question;
-        question.defaultButton = ui::Button::No;
-        if (ui::dialogs().message(this, question) != ui::Button::Yes)
-            return false;
-    }
-    const WriteOutcome written = writeDocument(path, buffer().text());
+    if ((target.exists() || target.isSymLink()) && !ui::confirmOverwrite(this))
+        return false;
+    const WriteOutcome written =
+        writeDocument(path, buffer().text(), {}, buffer().format().breakBytes());
     if (!written.ok)
         return fail(written.keptBackup);
     // Saving leaves the caption alone, but one that says the text is not saved would lie.
     if (recovered_)
-        setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + path));
+        setCaption(QStringLiteral("Vextil-Edit: ") + path);
     documentIsFile(path);
     return true;
 }
@@ -106,8 +112,8 @@ bool EditorWindow::SaveDocument(const QString& path) {
 // NEW
 void EditorWindow::Command3_Click() {
     ctx_.viewer()->clearGrid();
-    buffer().setText({});
-    setWindowTitle(QStringLiteral("Vextil-Edit: \\Untitled"));
+    buffer().setText({}, newDocumentFormat());
+    setCaption(QStringLiteral("Vextil-Edit: \\Untitled"));
     documentPath_.clear();
     recovered_ = false;
     buffer().focus();
@@ -136,8 +142,8 @@ bool EditorWindow::saveThroughDialog() {
 }
 
 void EditorWindow::new_Click() {
-    buffer().setText({});
-    setWindowTitle(QStringLiteral("VEXTIL EDITOR: Untitled"));
+    buffer().setText({}, newDocumentFormat());
+    setCaption(QStringLiteral("VEXTIL EDITOR: Untitled"));
     documentPath_.clear();
     recovered_ = false;
 }

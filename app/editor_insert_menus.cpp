@@ -2,6 +2,7 @@
 
 #include "editor/menu_catalogue.h"
 #include "text/cp1252.h"
+#include "text/format_conversion.h"
 
 #include <QAction>
 #include <QMenu>
@@ -48,7 +49,12 @@ void EditorWindow::buildInsertMenus() {
 
 // The focus stays where it was: the menu gives it back when it closes.
 void EditorWindow::menuItem_Click(const MenuItem& item) {
-    buffer().insertAtSelection(item.snippet);
+    // The same characters in the document's encoding; a block has no place in Windows-1252.
+    const DocumentFormat f = buffer().format();
+    const EncodingConversion c =
+        convertEncoding(item.snippet, DocumentFormat{item.encoding, f.lineBreak}, f.encoding);
+    if (c.bytes)
+        buffer().insertAtSelection(*c.bytes);
 }
 
 } // namespace vextil

@@ -76,7 +76,7 @@ void EditorWindow::offerRecovery() {
 }
 
 void EditorWindow::takeRecoveredText(const RecoveryCopy& copy) {
-    buffer_->setText(copy.text);
+    buffer_->setText(copy.text, detectFormat(copy.text));
     documentPath_ = copy.sourcePath;
     if (!copy.sourcePath.isEmpty())
         dialogFileName_ = copy.sourcePath;
@@ -84,8 +84,7 @@ void EditorWindow::takeRecoveredText(const RecoveryCopy& copy) {
     buffer_->setModified(true);
     recovered_ = true;
     const QString name = copy.sourcePath.isEmpty() ? QStringLiteral("\\Untitled") : copy.sourcePath;
-    setWindowTitle(titleText(QStringLiteral("Vextil-Edit: ") + name +
-                             QStringLiteral(" (recovered, not saved)")));
+    setCaption(QStringLiteral("Vextil-Edit: ") + name, QStringLiteral(" (recovered, not saved)"));
     buffer_->focus();
 }
 

@@ -39,7 +39,6 @@ EditorWindow::EditorWindow(AppContext& ctx)
     : ctx_(ctx) {
     ctx_.editor = this;
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Vextil-Edit"));
     setWindowIcon(ui::appIcon());
     setFont(ui::designFont(FontKind::SansSerif, 8.25));
 
@@ -49,7 +48,16 @@ EditorWindow::EditorWindow(AppContext& ctx)
     buildInsertMenus();
     buildFormatAndHelpMenus();
     buildArtMenu();
+    buildBlocksMenu();
+    // The document at start is a new one, in the encoding chosen for new documents.
+    buffer_->setText({}, newDocumentFormat());
     startRecovery();
+    buffer_->onFormatChanged([this](DocumentFormat) {
+        refreshCaption();
+        refreshFormatMenus();
+    });
+    setCaption(QStringLiteral("Vextil-Edit"));
+    refreshFormatMenus();
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
     connect(rtb1_, &TextView::fileDropped, this, [this](const QString& path) {
@@ -184,6 +192,7 @@ void EditorWindow::buildMenus() {
     addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
     addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
     addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
+    buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.
     addItem(file, "closeWindow", QStringLiteral("Close"), &QWidget::close, Qt::CTRL | Qt::Key_Q);
@@ -362,7 +371,8 @@ void EditorWindow::Command4_Click() {
     ViewerWindow* viewer = ctx_.viewer();
     viewer->setBackColor(backColor());
     // A copy of the whole document: without the memory for it the viewer keeps its text.
-    if (!ui::guardMemory(this, [&] { viewer->text1().setText(buffer_->text()); }))
+    if (!ui::guardMemory(this,
+                         [&] { viewer->text1().setText(buffer_->text(), buffer_->format()); }))
         return;
     viewer->show();
     viewer->raise();

@@ -87,6 +87,15 @@ public:
     bool LoadDocument(const QString& path);
     bool SaveDocument(const QString& path);
 
+    // File > Line Ends and File > Encoding (app/editor_format_commands.cpp). Converting
+    // rewrites the bytes as one undo step; reopening reads the same bytes the other way.
+    void lineEnds_Click(LineBreak lineBreak);
+    void convert_Click(Encoding encoding);
+    void reopen_Click(Encoding encoding);
+    // The encoding new documents start in, kept beside the settings file.
+    void setNewDocumentEncoding(Encoding encoding);
+    DocumentFormat newDocumentFormat() const;
+
     // Recovery copies and recent documents (app/editor_recovery.cpp). The window keeps a
     // recovery copy of the document in the recovery folder while it is unsaved.
     // offerRecovery() offers, once, the copies that programs no longer running left there.
@@ -129,6 +138,13 @@ private:
     void buildFormatAndHelpMenus();
     void buildArtMenu();
     void buildRecentMenu(QMenu* file);
+    void buildFormatMenus(QMenu* file);
+    void buildBlocksMenu();
+    // The format items and the Blocks submenu follow the document's format.
+    void refreshFormatMenus();
+    // The caption: the document's name, its format, then what follows.
+    void setCaption(const QString& name, const QString& after = QString());
+    void refreshCaption();
 
     void startRecovery();
     void takeRecoveredText(const RecoveryCopy& copy);
@@ -157,6 +173,13 @@ private:
     QString documentPath_;
     // The caption says the text came from a recovery copy until it is saved or replaced.
     bool recovered_ = false;
+    QString captionName_;
+    QString captionAfter_;
+    Encoding newEncoding_ = Encoding::Cp1252;
+    QMenu* lineEndsMenu_ = nullptr;
+    QMenu* encodingMenu_ = nullptr;
+    QMenu* blocksMenu_ = nullptr;
+    QAction* blocksConvert_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     std::unique_ptr<RecentFiles> recent_;
     std::unique_ptr<RecoverySession> recoverySession_;

@@ -49,6 +49,9 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
         p.zoom = zoom;
         setPreferences(p);
     });
+    // A UTF-8 document is read as UTF-8 and its lines are not marked for reading as such.
+    connect(&buffer.documentSignals(), &DocumentSignals::formatChanged, this,
+            &ArtWindow::settingsChanged);
     settingsChanged();
     updateStatus();
     updateMarks();
@@ -156,6 +159,7 @@ void ArtWindow::settingsChanged() {
     irc::LineCheckContext context;
     context.nick = trimmed(settings_.myNick);
     context.channel = trimmed(settings_.channel);
+    context.cp1252Document = view_->buffer().format().encoding == Encoding::Cp1252;
     view_->setCheck(context);
     updateStatus();
 }

@@ -35,7 +35,7 @@ LineKind lineKind(std::string_view line) {
     return irc::isOtherCommand(line) ? LineKind::Command : LineKind::Art;
 }
 
-ShownLine showLine(std::string_view line) {
+ShownLine showLine(std::string_view line, irc::Decoding decoding) {
     ShownLine shown;
     switch (lineKind(line)) {
     case LineKind::Say:
@@ -50,7 +50,7 @@ ShownLine showLine(std::string_view line) {
     case LineKind::Art:
         break;
     }
-    shown.row = irc::readLine(line.substr(shown.prefixBytes));
+    shown.row = irc::readLine(line.substr(shown.prefixBytes), decoding);
     return shown;
 }
 

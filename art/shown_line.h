@@ -1,6 +1,7 @@
 #pragma once
 
 #include "irc/cell.h"
+#include "irc/read_line.h"
 
 #include <cstdint>
 #include <string_view>
@@ -20,7 +21,9 @@ struct ShownLine {
 enum class LineKind : std::uint8_t { Art, Say, Action, Command };
 LineKind lineKind(std::string_view line);
 
-ShownLine showLine(std::string_view line);
+// Read as clients read it (UTF-8 when valid, else Windows-1252) unless a decoding is forced:
+// a UTF-8 document's lines are read as UTF-8.
+ShownLine showLine(std::string_view line, irc::Decoding decoding = irc::Decoding::Auto);
 
 // The column of the cell that the byte at `offset` of the line draws, or that the caret in front
 // of it stands in: a code byte (which takes no cell) gives the next cell; a byte at or past the

@@ -17,6 +17,8 @@ Q_SIGNALS:
     void linesChanged(int firstLine, int linesRemoved, int linesAdded);
     // The caret moved or the selection changed.
     void selectionChanged();
+    // The document is read in another format (encoding or line break) now.
+    void formatChanged();
 };
 
 } // namespace vextil

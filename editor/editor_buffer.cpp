@@ -9,6 +9,22 @@
 
 namespace vextil {
 
+namespace {
+
+textbuf::TextFormat toTextFormat(DocumentFormat f) {
+    return {f.lineBreak == LineBreak::CrLf ? textbuf::LineBreak::CrLf : textbuf::LineBreak::Lf,
+            f.encoding == Encoding::Utf8 ? textbuf::Encoding::Utf8 : textbuf::Encoding::Cp1252};
+}
+
+DocumentFormat toDocumentFormat(textbuf::TextFormat f) {
+    DocumentFormat d;
+    d.encoding = f.encoding == textbuf::Encoding::Utf8 ? Encoding::Utf8 : Encoding::Cp1252;
+    d.lineBreak = f.lineBreak == textbuf::LineBreak::CrLf ? LineBreak::CrLf : LineBreak::Lf;
+    return d;
+}
+
+} // namespace
+
 EditorBuffer::EditorBuffer(TextView& box)
     : box_(box)
     , signals_(std::make_unique<DocumentSignals>()) {
@@ -23,6 +39,8 @@ EditorBuffer::EditorBuffer(TextView& box)
     QObject::connect(&box_, &TextView::cursorPositionChanged, sig,
                      &DocumentSignals::selectionChanged);
     QObject::connect(&box_, &TextView::selectionChanged, sig, &DocumentSignals::selectionChanged);
+    QObject::connect(box_.document(), &textbuf::TextDocument::formatChanged, sig,
+                     &DocumentSignals::formatChanged);
 }
 
 EditorBuffer::~EditorBuffer() = default;
@@ -31,7 +49,16 @@ std::string EditorBuffer::text() const {
     return box_.document()->text();
 }
 
+DocumentFormat EditorBuffer::format() const {
+    return toDocumentFormat(box_.document()->format());
+}
+
 void EditorBuffer::setText(std::string_view bytes) {
+    setText(bytes, format());
+}
+
+void EditorBuffer::setText(std::string_view bytes, DocumentFormat format) {
+    box_.document()->setFormat(toTextFormat(format));
     box_.document()->setText(bytes);
     box_.setCaret(0);
     box_.ensureCaretVisible();
@@ -156,6 +183,16 @@ void EditorBuffer::replaceText(std::string_view bytes) {
     box_.ensureCaretVisible();
 }
 
+void EditorBuffer::replaceText(std::string_view bytes, DocumentFormat format) {
+    if (toTextFormat(format) == box_.document()->format()) {
+        replaceText(bytes);
+        return;
+    }
+    box_.document()->replaceInFormat(bytes, toTextFormat(format));
+    box_.setCaret(0);
+    box_.ensureCaretVisible();
+}
+
 std::int64_t EditorBuffer::size() const {
     return box_.document()->size();
 }
@@ -179,8 +216,16 @@ std::int64_t EditorBuffer::selLength() const {
 
 void EditorBuffer::setSelLength(std::int64_t length) {
     // The anchor stays at the start, so that the selection reads left to right.
+    const textbuf::TextDocument& doc = *box_.document();
     const std::int64_t start = box_.selectionStart();
-    box_.setSelection(start, std::min(size(), start + std::max<std::int64_t>(0, length)));
+    std::int64_t end = std::min(size(), start + std::max<std::int64_t>(0, length));
+    // An end inside a UTF-8 character takes the whole character, so that every byte asked for
+    // is selected; one between the CR and LF of a pair stays in front of the pair.
+    const std::int64_t stop = doc.snapToStop(end);
+    if (stop != end && !(doc.format().lineBreak == textbuf::LineBreak::CrLf &&
+                         doc.byteAt(end - 1) == '\r' && doc.byteAt(end) == '\n'))
+        end = doc.nextPosition(stop);
+    box_.setSelection(start, end);
 }
 
 std::string EditorBuffer::selectedText() const {
@@ -205,6 +250,15 @@ bool EditorBuffer::insertAtSelection(std::string_view snippet) {
 
 std::uint64_t EditorBuffer::revision() const {
     return box_.document()->revision();
+}
+
+void EditorBuffer::onFormatChanged(std::function<void(DocumentFormat)> handler) {
+    formatWatcher_ = std::make_unique<QObject>();
+    if (!handler)
+        return;
+    textbuf::TextDocument* doc = box_.document();
+    QObject::connect(doc, &textbuf::TextDocument::formatChanged, formatWatcher_.get(),
+                     [doc, h = std::move(handler)] { h(toDocumentFormat(doc->format())); });
 }
 
 void EditorBuffer::focus() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/document_signals.h"
+#include "text/document_format.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +21,9 @@ class TextView;
 // two. Reading and writing the selection and inserting at it take time in the logarithm of the
 // document, not its length.
 //
-// A line is what lies between two CR LF pairs (a lone CR or LF is a byte of its line), without
-// the pair. Line access takes the logarithm of the document plus the line's length.
+// A line is what lies between two of the format's line breaks (in a CR LF document a lone CR or
+// LF is a byte of its line), without the break. Line access takes the logarithm of the document
+// plus the line's length.
 class EditorBuffer {
 public:
     explicit EditorBuffer(TextView& box);
@@ -60,10 +62,15 @@ public:
     void redo();
 
     std::string text() const;
-    // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh.
+    DocumentFormat format() const;
+    // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh. The
+    // format stays unless one is given.
     void setText(std::string_view bytes);
-    // Replaces the document as one step that Undo can take back.
+    void setText(std::string_view bytes, DocumentFormat format);
+    // Replaces the document as one step that Undo can take back, in the format it has or in a
+    // new one (which Undo then takes back too).
     void replaceText(std::string_view bytes);
+    void replaceText(std::string_view bytes, DocumentFormat format);
 
     std::int64_t size() const;
     std::int64_t selStart() const;
@@ -95,6 +102,8 @@ public:
     // Called after each change of the text and each change of the modified state, with the
     // state. One handler; a later call replaces it.
     void onChanged(std::function<void(bool modified)> handler);
+    // Called when the document is read in another format, Undo and Redo included. One handler.
+    void onFormatChanged(std::function<void(DocumentFormat)> handler);
 
 private:
     TextView& box_;
@@ -102,6 +111,7 @@ private:
     // The receiver of the change handler's connections, so that replacing it drops them all.
     std::unique_ptr<QObject> watcher_;
     std::shared_ptr<std::function<void(bool)>> handler_;
+    std::unique_ptr<QObject> formatWatcher_;
 };
 
 } // namespace vextil

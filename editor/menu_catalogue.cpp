@@ -1,5 +1,7 @@
 #include "editor/menu_catalogue.h"
 
+#include "text/utf8.h"
+
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -195,6 +197,88 @@ std::size_t countItems(const MenuItem& entry) {
     for (const MenuItem& child : entry.children)
         n += countItems(child);
     return n;
+}
+
+} // namespace vextil
+
+namespace vextil {
+
+namespace {
+
+struct Block {
+    const char* name;
+    char32_t codePoint;
+};
+
+MenuItem blockSet(std::string_view name, std::string_view caption,
+                  std::initializer_list<Block> blocks) {
+    std::vector<MenuItem> items;
+    for (const Block& b : blocks) {
+        const std::string ch = utf8::encode(b.codePoint);
+        MenuItem entry = item(b.name, ch, ch);
+        entry.encoding = Encoding::Utf8;
+        items.push_back(std::move(entry));
+    }
+    MenuItem set = menu(name, caption, std::move(items));
+    set.encoding = Encoding::Utf8;
+    return set;
+}
+
+MenuItem blocks() {
+    std::vector<MenuItem> sets;
+    sets.push_back(blockSet("blkWhole", "Full and Half",
+                            {{"blkFull", 0x2588},
+                             {"blkUpper", 0x2580},
+                             {"blkLower", 0x2584},
+                             {"blkLeft", 0x258C},
+                             {"blkRight", 0x2590}}));
+    sets.push_back(blockSet("blkShades", "Shades",
+                            {{"blkLight", 0x2591}, {"blkMedium", 0x2592}, {"blkDark", 0x2593}}));
+    sets.push_back(blockSet("blkQuadrants", "Quadrants",
+                            {{"blkQ1", 0x2596},
+                             {"blkQ2", 0x2597},
+                             {"blkQ3", 0x2598},
+                             {"blkQ4", 0x259D},
+                             {"blkQ5", 0x2599},
+                             {"blkQ6", 0x259A},
+                             {"blkQ7", 0x259B},
+                             {"blkQ8", 0x259C},
+                             {"blkQ9", 0x259E},
+                             {"blkQ10", 0x259F}}));
+    sets.push_back(blockSet("blkLines", "Lines",
+                            {{"boxH", 0x2500},
+                             {"boxV", 0x2502},
+                             {"boxDR", 0x250C},
+                             {"boxDL", 0x2510},
+                             {"boxUR", 0x2514},
+                             {"boxUL", 0x2518},
+                             {"boxVR", 0x251C},
+                             {"boxVL", 0x2524},
+                             {"boxDH", 0x252C},
+                             {"boxUH", 0x2534},
+                             {"boxVH", 0x253C}}));
+    sets.push_back(blockSet("blkDouble", "Double Lines",
+                            {{"dblH", 0x2550},
+                             {"dblV", 0x2551},
+                             {"dblDR", 0x2554},
+                             {"dblDL", 0x2557},
+                             {"dblUR", 0x255A},
+                             {"dblUL", 0x255D},
+                             {"dblVR", 0x2560},
+                             {"dblVL", 0x2563},
+                             {"dblDH", 0x2566},
+                             {"dblUH", 0x2569},
+                             {"dblVH", 0x256C}}));
+    MenuItem all = menu("blocks", "Blocks", std::move(sets));
+    all.encoding = Encoding::Utf8;
+    return all;
+}
+
+} // namespace
+
+const MenuItem& blocksMenu() {
+    static const MenuItem m = blocks();
+    return m;
 }
 
 } // namespace vextil

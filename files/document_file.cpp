@@ -63,14 +63,15 @@ std::optional<std::string> readDocument(const QString& path) {
 }
 
 WriteOutcome writeDocument(const QString& path, std::string_view text,
-                           const ChunkObserver& observer) {
+                           const ChunkObserver& observer, std::string_view finalBreak) {
     // Written as two parts, so that the largest document is never copied for its line break.
-    const std::array<std::string_view, 2> parts = {text, "\r\n"};
+    const std::array<std::string_view, 2> parts = {text, finalBreak};
     return writeFileCarefully(path, parts, observer);
 }
 
-bool saveDocumentBytes(const QString& path, std::string_view text, QString* error) {
-    const WriteOutcome out = writeDocument(path, text);
+bool saveDocumentBytes(const QString& path, std::string_view text, QString* error,
+                       std::string_view finalBreak) {
+    const WriteOutcome out = writeDocument(path, text, {}, finalBreak);
     if (!out.ok && error)
         *error = out.error;
     return out.ok;

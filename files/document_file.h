@@ -21,12 +21,14 @@ inline constexpr std::int64_t kEditorCapacity = capacity::kDocumentBytes;
 // never read past capacity::kFileBytes + 1 bytes.
 std::optional<std::string> readDocument(const QString& path);
 
-// Writes the text followed by one CR LF through writeFileCarefully: a failed or interrupted
-// save leaves the earlier text whole, a link is followed, and a target that is no regular file
-// (a folder, a device, a pipe) is refused.
+// Writes the text followed by one line break (CR LF unless told otherwise) through
+// writeFileCarefully: a failed or interrupted save leaves the earlier text whole, a link is
+// followed, and a target that is no regular file (a folder, a device, a pipe) is refused.
 WriteOutcome writeDocument(const QString& path, std::string_view text,
-                           const ChunkObserver& observer = {});
+                           const ChunkObserver& observer = {},
+                           std::string_view finalBreak = "\r\n");
 // The same; false on any failure, with the reason if asked for.
-bool saveDocumentBytes(const QString& path, std::string_view text, QString* error = nullptr);
+bool saveDocumentBytes(const QString& path, std::string_view text, QString* error = nullptr,
+                       std::string_view finalBreak = "\r\n");
 
 } // namespace vextil

@@ -38,16 +38,23 @@ QLineEdit* makeBox(QWidget* frame, const char* name) {
     return box;
 }
 
-// The bytes a box's text stands for. Text copied from the editor arrives either as the glyphs
-// the editor shows (a heart for the colour code) or as the real control characters, so both
-// count; anything else goes through the code page.
-std::string boxBytes(const QString& text) {
+// The bytes a box's text stands for in a document of the encoding. Text copied from the editor
+// arrives either as the glyphs the editor shows (a heart for the colour code) or as the real
+// control characters, so both count; anything else goes through the code page, or is UTF-8.
+std::string boxBytes(const QString& text, Encoding encoding) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const int glyph = glyphs::byteOf(c.unicode());
-        if (glyph >= 0) {
+        const bool code =
+            glyph >= 0 && (encoding == Encoding::Cp1252 || glyph < 0x20 || glyph == 0x7F);
+        if (code) {
             out.push_back(static_cast<char>(glyph));
+        } else if (encoding == Encoding::Utf8) {
+            const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            out += bytesFromText(QStringView(text).mid(i, n), encoding);
+            i += n - 1;
         } else if (auto b = cp1252::fromUnicode(c.unicode())) {
             out.push_back(static_cast<char>(*b));
         } else {
@@ -130,11 +137,11 @@ void FindReplaceWindow::Form_Load() {
 }
 
 std::string FindReplaceWindow::findWhat() const {
-    return boxBytes(text1_->text());
+    return boxBytes(text1_->text(), ctx_.document().format().encoding);
 }
 
 std::string FindReplaceWindow::replaceWith() const {
-    return boxBytes(text2_->text());
+    return boxBytes(text2_->text(), ctx_.document().format().encoding);
 }
 
 void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position,
@@ -201,7 +208,8 @@ void FindReplaceWindow::Command3_Click() {
     ui::guardMemory(this, [this] {
         const std::string f = findWhat();
         const std::string t = ctx_.document().text();
-        const std::int64_t p = search::findForReplace(t, f, selStart());
+        const std::int64_t p =
+            search::findForReplace(t, f, selStart(), ctx_.document().format().encoding);
         if (p != 0)
             replace(t, p, f, replaceWith());
     });

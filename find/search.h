@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/document_format.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,9 +22,10 @@ std::int64_t findFrom(std::string_view t, std::string_view f, std::int64_t from)
 std::int64_t findFirst(std::string_view t, std::string_view f);
 // Find Next: from the second byte of the selection (or the second after the caret).
 std::int64_t findNext(std::string_view t, std::string_view f, std::int64_t selStart);
-// Replace: from one byte before the selection when it starts at the third byte or later, from
-// its first byte otherwise.
-std::int64_t findForReplace(std::string_view t, std::string_view f, std::int64_t selStart);
+// Replace: from one character before the selection when it starts at the third character or
+// later, from its first character otherwise (a character is a byte in Windows-1252).
+std::int64_t findForReplace(std::string_view t, std::string_view f, std::int64_t selStart,
+                            Encoding encoding = Encoding::Cp1252);
 
 // t with the lf bytes at position p (from 1) replaced by r.
 std::string replaceAt(std::string_view t, std::int64_t p, std::int64_t lf, std::string_view r);

@@ -11,35 +11,36 @@ struct LineSpan {
     std::size_t end = 0; // before the CR LF
 };
 
-std::vector<LineSpan> lineSpans(std::string_view document) {
+std::vector<LineSpan> lineSpans(std::string_view document, LineBreak lineBreak) {
+    const std::string_view brk = lineBreak == LineBreak::CrLf ? "\r\n" : "\n";
     std::vector<LineSpan> spans;
     std::size_t begin = 0;
     while (begin < document.size()) {
-        const std::size_t breakAt = document.find("\r\n", begin);
+        const std::size_t breakAt = document.find(brk, begin);
         if (breakAt == std::string_view::npos) {
             spans.push_back({begin, document.size()});
             break;
         }
         spans.push_back({begin, breakAt});
-        begin = breakAt + 2;
+        begin = breakAt + brk.size();
     }
     return spans;
 }
 
 } // namespace
 
-std::vector<DocumentLine> documentLines(std::string_view document) {
+std::vector<DocumentLine> documentLines(std::string_view document, LineBreak lineBreak) {
     std::vector<DocumentLine> lines;
     int number = 0;
-    for (const LineSpan& span : lineSpans(document))
+    for (const LineSpan& span : lineSpans(document, lineBreak))
         lines.push_back(
             {++number, std::string(document.substr(span.begin, span.end - span.begin))});
     return lines;
 }
 
 std::vector<DocumentLine> selectedLines(std::string_view document, std::int64_t start,
-                                        std::int64_t length) {
-    const std::vector<LineSpan> spans = lineSpans(document);
+                                        std::int64_t length, LineBreak lineBreak) {
+    const std::vector<LineSpan> spans = lineSpans(document, lineBreak);
     const auto size = std::int64_t(document.size());
     const std::int64_t first = std::clamp<std::int64_t>(start, 0, size);
     const std::int64_t last =

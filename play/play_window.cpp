@@ -35,7 +35,7 @@ PlayWindow::SourceFn editorSource(AppContext& ctx) {
         if (!ctx.hasEditor())
             return PlaySource{};
         const EditorBuffer& b = ctx.document();
-        return PlaySource{b.text(), b.selStart(), b.selLength()};
+        return PlaySource{b.text(), b.selStart(), b.selLength(), b.format().lineBreak};
     };
 }
 
@@ -190,8 +190,9 @@ void PlayWindow::Play_Click() {
         return;
     const PlaySource s = source_();
     std::vector<play::DocumentLine> lines =
-        selectedLines_->isChecked() ? play::selectedLines(s.document, s.selStart, s.selLength)
-                                    : play::documentLines(s.document);
+        selectedLines_->isChecked()
+            ? play::selectedLines(s.document, s.selStart, s.selLength, s.lineBreak)
+            : play::documentLines(s.document, s.lineBreak);
     if (lines.empty()) {
         ui::inform(this, QStringLiteral("There is nothing to play."), ui::Icon::Exclamation,
                    title());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/document_format.h"
+
 #include "play/play_session.h"
 
 #include <QWidget>
@@ -26,6 +28,8 @@ struct PlaySource {
     std::string document;
     std::int64_t selStart = 0;
     std::int64_t selLength = 0;
+    // What ends the document's lines.
+    LineBreak lineBreak = LineBreak::CrLf;
 };
 
 // The settings' names the window starts with (Windows-1252 bytes, as in the settings record).

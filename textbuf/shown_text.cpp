@@ -135,6 +135,19 @@ std::string bytesFromOutside(QStringView text, Encoding encoding) {
     return text.toUtf8().toStdString();
 }
 
+std::string bytesFromOutside(QStringView text, TextFormat format) {
+    std::string bytes = bytesFromOutside(text, format.encoding);
+    if (format.lineBreak == LineBreak::Lf) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+                bytes[out++] = bytes[i];
+        }
+        bytes.resize(out);
+    }
+    return bytes;
+}
+
 QString textForOutside(std::string_view bytes, Encoding encoding) {
     if (encoding == Encoding::Cp1252)
         return cp1252::decode(bytes);

@@ -31,6 +31,9 @@ char32_t characterOf(std::string_view bytes, Encoding encoding);
 // Text that comes in from outside (typed, pasted, dropped) as document bytes: through
 // Windows-1252 ('?' where it has no byte), or as UTF-8. Line breaks keep their bytes.
 std::string bytesFromOutside(QStringView text, Encoding encoding);
+// The same for a document of that format: in an LF document a CR LF pair becomes the LF that
+// breaks its lines.
+std::string bytesFromOutside(QStringView text, TextFormat format);
 
 // Document bytes as the characters they are, for the clipboard and drags: control codes and
 // line breaks included, so that a paste into an IRC client carries the codes.

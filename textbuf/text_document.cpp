@@ -8,12 +8,25 @@ TextDocument::TextDocument(QObject* parent)
     : QObject(parent) {}
 
 void TextDocument::setFormat(TextFormat format) {
+    applyFormat(format);
+}
+
+void TextDocument::applyFormat(TextFormat format) {
     if (format == store_.format())
         return;
     const std::int64_t lines = lineCount();
     store_.setFormat(format);
     ++revision_;
     Q_EMIT changed(Change{0, size(), size(), 0, lines, lineCount()});
+    Q_EMIT formatChanged();
+}
+
+void TextDocument::replaceInFormat(std::string_view bytes, TextFormat format) {
+    beginStep();
+    history_.recordFormat(store_.format(), format);
+    applyFormat(format);
+    replace(0, size(), bytes);
+    endStep();
 }
 
 std::string TextDocument::slice(std::int64_t pos, std::int64_t length) const {
@@ -94,8 +107,12 @@ std::int64_t TextDocument::undo() {
     const UndoStep& step = history_.takeUndo();
     for (auto e = step.edits.rbegin(); e != step.edits.rend(); ++e)
         apply(e->pos, std::ssize(e->inserted), e->removed);
+    if (step.switchesFormat)
+        applyFormat(step.formatBefore);
     modifiedSince(was);
     Q_EMIT undoRedoChanged();
+    if (step.edits.empty())
+        return 0;
     const Edit& first = step.edits.front();
     return first.pos + std::ssize(first.removed);
 }
@@ -105,10 +122,14 @@ std::int64_t TextDocument::redo() {
         return -1;
     const bool was = isModified();
     const UndoStep& step = history_.takeRedo();
+    if (step.switchesFormat)
+        applyFormat(step.formatAfter);
     for (const Edit& e : step.edits)
         apply(e.pos, std::ssize(e.removed), e.inserted);
     modifiedSince(was);
     Q_EMIT undoRedoChanged();
+    if (step.edits.empty())
+        return 0;
     const Edit& last = step.edits.back();
     return last.pos + std::ssize(last.inserted);
 }

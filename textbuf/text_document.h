@@ -46,6 +46,9 @@ public:
 
     // A new document: undo starts afresh.
     void setText(std::string_view bytes);
+    // The whole text replaced by bytes read in another format, as one undo step that takes the
+    // format back too.
+    void replaceInFormat(std::string_view bytes, TextFormat format);
     // How many bytes at the start, and at the end (at most `limit`), the document shares with
     // the given ones: what a replacement of the whole text can leave in place.
     std::int64_t sharedHead(std::string_view bytes) const { return store_.sharedHead(bytes); }
@@ -106,9 +109,12 @@ Q_SIGNALS:
     void changed(const vextil::textbuf::Change& change);
     void undoRedoChanged();
     void modificationChanged(bool modified);
+    // The document is read in another format now, Undo and Redo included.
+    void formatChanged();
 
 private:
     void apply(std::int64_t pos, std::int64_t length, std::string_view bytes);
+    void applyFormat(TextFormat format);
     // Tells of a change of the modified state since `was`.
     void modifiedSince(bool was);
     // The last line an edit ending at pos touches: one further when pos splits a CR LF pair.

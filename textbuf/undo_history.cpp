@@ -47,6 +47,16 @@ void UndoHistory::record(Edit edit, EditKind kind) {
     mergeOpen_ = kind != EditKind::Step;
 }
 
+void UndoHistory::recordFormat(TextFormat before, TextFormat after) {
+    if (depth_ == 0)
+        return;
+    UndoStep& step = done_.back();
+    if (!step.switchesFormat)
+        step.formatBefore = before;
+    step.switchesFormat = true;
+    step.formatAfter = after;
+}
+
 void UndoHistory::beginGroup(bool joinLast) {
     if (depth_++ > 0)
         return;
@@ -56,13 +66,13 @@ void UndoHistory::beginGroup(bool joinLast) {
         done_.back().kind = EditKind::Step;
         return;
     }
-    done_.push_back(UndoStep{{}, EditKind::Step});
+    done_.emplace_back();
 }
 
 void UndoHistory::endGroup() {
     if (depth_ == 0 || --depth_ > 0)
         return;
-    if (done_.back().edits.empty())
+    if (done_.back().edits.empty() && !done_.back().switchesFormat)
         done_.pop_back();
     mergeOpen_ = false;
 }
@@ -72,7 +82,7 @@ void UndoHistory::clear() {
     undone_.clear();
     cleanAt_ = 0;
     if (depth_ > 0)
-        done_.push_back(UndoStep{{}, EditKind::Step});
+        done_.emplace_back();
     mergeOpen_ = false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textbuf/text_format.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,12 +22,18 @@ struct Edit {
 struct UndoStep {
     std::vector<Edit> edits;
     EditKind kind = EditKind::Step;
+    // A step that reads the document another way: the format before its edits and after.
+    bool switchesFormat = false;
+    TextFormat formatBefore;
+    TextFormat formatAfter;
 };
 
 // The done and undone steps, without the document: the caller applies what it takes out.
 class UndoHistory {
 public:
     void record(Edit edit, EditKind kind);
+    // Inside a group: the group's step also switches the format.
+    void recordFormat(TextFormat before, TextFormat after);
     // Everything recorded between the outermost begin and end is one step; with `joinLast`,
     // it goes into the last step (a drag of many changes undone at once).
     void beginGroup(bool joinLast = false);
@@ -43,7 +51,9 @@ public:
     void markUnclean() { cleanAt_ = -1; }
     bool isClean() const { return cleanAt_ == static_cast<std::int64_t>(done_.size()); }
 
-    bool canUndo() const { return !done_.empty() && !done_.back().edits.empty(); }
+    bool canUndo() const {
+        return !done_.empty() && (!done_.back().edits.empty() || done_.back().switchesFormat);
+    }
     bool canRedo() const { return !undone_.empty(); }
     // The step to take back (its edits in the order they were made); it moves to redo. The
     // reference holds until the next call.

@@ -302,7 +302,7 @@ void TextView::insertFromMimeData(const QMimeData* source) {
         return;
     // A clipboard may hold more than there is memory for as document bytes.
     ui::guardMemory(this, [&] {
-        const std::string bytes = textbuf::bytesFromOutside(source->text(), doc_.format().encoding);
+        const std::string bytes = textbuf::bytesFromOutside(source->text(), doc_.format());
         if (admitEdit(selectionBytes(), static_cast<std::int64_t>(bytes.size())))
             replaceSelection(bytes); // a paste is a step of its own
     });

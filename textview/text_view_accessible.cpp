@@ -197,8 +197,7 @@ void TextViewAccessible::replaceText(int start, int end, const QString& text) {
     if (view()->isReadOnly())
         return;
     view()->setSelection(byteAt(start), byteAt(end));
-    view()->replaceSelection(
-        textbuf::bytesFromOutside(text, view()->document()->format().encoding));
+    view()->replaceSelection(textbuf::bytesFromOutside(text, view()->document()->format()));
 }
 
 void notifyAccessibleChange(TextView* view, const textbuf::Change& c) {

@@ -32,7 +32,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* e) {
     }
     preedit_ = e->preeditString();
     if (!e->commitString().isEmpty() || e->replacementLength() > 0)
-        insertTyped(textbuf::bytesFromOutside(e->commitString(), doc_.format().encoding));
+        insertTyped(textbuf::bytesFromOutside(e->commitString(), doc_.format()));
     preedit_ = e->preeditString();
     viewport()->update();
     e->accept();

@@ -178,7 +178,7 @@ bool TextView::handleEdit(QKeyEvent* e) {
 bool TextView::handleTyping(QKeyEvent* e) {
     if (!typesText(e))
         return false;
-    insertTyped(textbuf::bytesFromOutside(e->text(), doc_.format().encoding));
+    insertTyped(textbuf::bytesFromOutside(e->text(), doc_.format()));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "viewer/cell_grid_widget.h"
 
 #include "editor/display_glyphs.h"
+#include "text/utf8.h"
 #include "ui/colours.h"
 
 #include <QEvent>
@@ -226,7 +227,11 @@ void CellGridWidget::paintCellText(QPainter& p, const CellGrid::Cell& cell, cons
         const QStaticText& st = glyph(static_cast<unsigned char>(cell.text[0]));
         p.drawStaticText(placeIn(rect, st.size(), align), st);
     } else {
-        p.drawText(rect, static_cast<int>(align), glyphs::fromBytes(cell.text));
+        // More than one byte is one UTF-8 character of a UTF-8 view.
+        const bool utf8 = utf8::isValid(cell.text);
+        p.drawText(rect, static_cast<int>(align),
+                   utf8 ? QString::fromUtf8(cell.text.data(), qsizetype(cell.text.size()))
+                        : glyphs::fromBytes(cell.text));
     }
 }
 

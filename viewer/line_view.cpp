@@ -1,5 +1,6 @@
 #include "viewer/line_view.h"
 
+#include "text/utf8.h"
 #include "viewer/painter.h"
 
 #include <string>
@@ -9,7 +10,6 @@ namespace vextil {
 namespace {
 
 constexpr char kColourCode = 0x03;
-constexpr std::string_view kLineBreak = "\r\n";
 // The first 1-based position that a 16-bit line position cannot hold a line break at.
 constexpr std::size_t kMaxBreakPosition = 32767;
 
@@ -22,6 +22,19 @@ void emptyViewLines(ViewLineSlots& lines) {
 int findCode(const std::string& line, int from) {
     const std::size_t at = line.find(kColourCode, static_cast<std::size_t>(from - 1));
     return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// The up to five characters behind the 1-based position.
+std::string charsAfter(const std::string& line, int codePos, Encoding encoding) {
+    const auto start = static_cast<std::size_t>(codePos);
+    std::size_t end = start;
+    for (int n = 0; n < 5 && end < line.size(); ++n) {
+        ++end;
+        while (encoding == Encoding::Utf8 && end < line.size() &&
+               !utf8::startsChar(static_cast<std::uint8_t>(line[end])))
+            ++end;
+    }
+    return line.substr(start, end - start);
 }
 
 void walk(ViewerState& state, ViewerHost& host) {
@@ -45,7 +58,7 @@ void walk(ViewerState& state, ViewerHost& host) {
                 state.CellBack = 0xFFFFFF;
                 state.CellFore = 1;
             }
-            const std::string afterCode = line.substr(static_cast<std::size_t>(codePos), 5);
+            const std::string afterCode = charsAfter(line, codePos, state.encoding);
             PaintShapes(state, host, afterCode, codePos, nextCodePos, n);
         }
         j = codePos + 1;
@@ -59,7 +72,8 @@ void walk(ViewerState& state, ViewerHost& host) {
 
 } // namespace
 
-bool splitViewLines(std::string_view text, ViewLineSlots& lines) {
+bool splitViewLines(std::string_view text, ViewLineSlots& lines, DocumentFormat format) {
+    const std::string_view kLineBreak = format.breakBytes();
     std::size_t brk = text.find(kLineBreak);
     if (brk == std::string_view::npos) {
         lines[1] = std::string(text);
@@ -68,7 +82,7 @@ bool splitViewLines(std::string_view text, ViewLineSlots& lines) {
     std::size_t start = 0;
     for (int slot = 1;; ++slot) {
         const bool last = brk == std::string_view::npos;
-        if (!last && brk + 1 >= kMaxBreakPosition)
+        if (!last && charCount(text.substr(0, brk), format.encoding) + 1 >= kMaxBreakPosition)
             return false;
         if (slot > kViewRows)
             return false;
@@ -85,7 +99,7 @@ bool splitViewLines(std::string_view text, ViewLineSlots& lines) {
     }
 }
 
-void IrcView(ViewerState& state, ViewerHost& host, std::string_view text) {
+void IrcView(ViewerState& state, ViewerHost& host, std::string_view text, DocumentFormat format) {
     if (text.empty()) {
         host.message(kEmptyViewMessage);
         return;
@@ -94,7 +108,8 @@ void IrcView(ViewerState& state, ViewerHost& host, std::string_view text) {
     state.painterWarned = false;
     // Hidden while up to 4,000 cells change, so that they appear together.
     host.setGridVisible(false);
-    if (!splitViewLines(text, state.ViewLines)) {
+    state.encoding = format.encoding;
+    if (!splitViewLines(text, state.ViewLines, format)) {
         host.message(kViewLimitMessage);
         emptyViewLines(state.ViewLines);
         return;
@@ -104,11 +119,12 @@ void IrcView(ViewerState& state, ViewerHost& host, std::string_view text) {
     emptyViewLines(state.ViewLines);
 }
 
-void RefreshView(ViewerState& state, ViewerHost& host, std::string_view text) {
+void RefreshView(ViewerState& state, ViewerHost& host, std::string_view text,
+                 DocumentFormat format) {
     state.CellBack = 0;
     state.CellFore = 0;
     state.FG.clear();
-    IrcView(state, host, text);
+    IrcView(state, host, text, format);
 }
 
 } // namespace vextil

@@ -1,6 +1,7 @@
 #include "viewer/painter.h"
 
 #include "files/settings_record.h"
+#include "text/utf8.h"
 #include "viewer/viewer_palette.h"
 
 #include <algorithm>
@@ -47,10 +48,11 @@ struct CodeReading {
 // The numbers after the code: a foreground and, in the three pair shapes "DD,D?", "D,D??" and
 // "D,D?", a background; what is missing comes from the carried colours.
 CodeReading readCode(std::string_view a, const ViewerState& state) {
-    const bool commaSecond =
-        (a.size() == 4 || a.size() == 5) && isDigit(a[0]) && a[1] == ',' && isDigit(a[2]);
+    // The shapes are told by the number of characters; digits and commas are single bytes.
+    const std::size_t n = charCount(a, state.encoding);
+    const bool commaSecond = (n == 4 || n == 5) && isDigit(a[0]) && a[1] == ',' && isDigit(a[2]);
     const bool commaThird =
-        a.size() == 5 && isDigit(a[0]) && isDigit(a[1]) && a[2] == ',' && isDigit(a[3]);
+        n == 5 && isDigit(a[0]) && isDigit(a[1]) && a[2] == ',' && isDigit(a[3]);
     std::string_view fore;
     std::string_view back;
     if (commaSecond) {
@@ -148,7 +150,8 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
                  int nextCodePos, int lineNo) {
     // A new line, or a bare code before a space and four more characters, starts from black on
     // white.
-    if (lineNo != state.LastLine || (afterCode.size() == 5 && afterCode[0] == ' ')) {
+    if (lineNo != state.LastLine ||
+        (charCount(afterCode, state.encoding) == 5 && afterCode[0] == ' ')) {
         state.CellBack = kWhite;
         state.CellFore = kBlack;
     }
@@ -181,13 +184,17 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
             warnOnce(state, host);
             return;
         }
-        for (char ch : t) {
+        for (std::size_t i = 0; i < t.size();) {
+            // One cell per character: a UTF-8 character keeps all its bytes in its cell.
+            const int n = state.encoding == Encoding::Utf8 ? utf8::charLength(t, i) : 1;
+            const std::size_t len = n == 0 ? 1 : static_cast<std::size_t>(n);
             state.FG.setRow(lineNo - 1);
             state.FG.setCol(state.CellCol); // fails past the last column
             state.FG.setCellAlignment(CellGrid::AlignCenterCenter);
             state.FG.setCellBackColor(back);
             state.FG.setCellForeColor(fore);
-            state.FG.setText(std::string(1, ch));
+            state.FG.setText(t.substr(i, len));
+            i += len;
             ++state.CellCol;
             state.CellBack = back;
             state.CellFore = fore;

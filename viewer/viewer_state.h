@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/document_format.h"
 #include "viewer/cell_grid.h"
 
 #include <array>
@@ -32,6 +33,8 @@ struct ViewerState {
     // and a long line could otherwise ask for hundreds of thousands of boxes.
     bool painterWarned = false;
     CellGrid FG{kViewRows, kViewColumns};
+    // How the lines of the view make characters, one cell each; set by each view.
+    Encoding encoding = Encoding::Cp1252;
 };
 
 // What the view needs from its window, so that the logic knows no widgets.

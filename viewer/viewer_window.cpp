@@ -138,7 +138,8 @@ void ViewerWindow::Check1_Click() {
 }
 
 void ViewerWindow::Command1_Click() {
-    ui::guardMemory(this, [this] { IrcView(state_, *this, text1Buffer_->text()); });
+    ui::guardMemory(
+        this, [this] { IrcView(state_, *this, text1Buffer_->text(), text1Buffer_->format()); });
 }
 
 void ViewerWindow::Command2_Click() {
@@ -164,12 +165,15 @@ void ViewerWindow::modifyFile() {
 }
 
 void ViewerWindow::Command3_Click() {
-    ui::guardMemory(this, [this] { RefreshView(state_, *this, text1Buffer_->text()); });
+    ui::guardMemory(
+        this, [this] { RefreshView(state_, *this, text1Buffer_->text(), text1Buffer_->format()); });
 }
 
 void ViewerWindow::Command4_Click() {
     if (ctx_.hasEditor())
-        ui::guardMemory(this, [this] { text1Buffer_->setText(ctx_.document().text()); });
+        ui::guardMemory(this, [this] {
+            text1Buffer_->setText(ctx_.document().text(), ctx_.document().format());
+        });
 }
 
 void ViewerWindow::resizeEvent(QResizeEvent* event) {

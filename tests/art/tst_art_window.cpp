@@ -518,7 +518,7 @@ private Q_SLOTS:
 
     void closingKeepsSizeAndPlace() {
         ArtFixture f("x");
-        f.window->showBeside(f.box.get()); // first shown: placed beside the editor
+        f.window->showBeside(f.box.get());              // first shown: placed beside the editor
         f.window->setGeometry(QRect(40, 50, 400, 300)); // then moved by the user
         QCoreApplication::processEvents();
         const QRect kept = f.window->geometry();

@@ -276,7 +276,29 @@ private Q_SLOTS:
     // The menus as built show the entries in the table's order, under the right submenus, with
     // the captions as written, and nothing else.
     void menusFollowTheTable() {
-        const std::vector<Walked> real = walkMenus();
+        std::vector<Walked> real;
+        std::vector<Walked> blocks;
+        // Characters > Blocks and the conversion offered beside it come after the table.
+        for (Walked& w : walkMenus()) {
+            const bool block = w.menus.startsWith(QLatin1String("chars/blocks")) ||
+                               w.name == QLatin1String("blocksConvert");
+            (block ? blocks : real).push_back(w);
+        }
+        std::vector<std::pair<QString, QString>> wantBlocks;
+        for (const MenuItem& set : blocksMenu().children) {
+            for (const MenuItem& item : set.children)
+                wantBlocks.emplace_back(QString::fromStdString(item.name),
+                                        QStringLiteral("Characters|Blocks|") +
+                                            QString::fromStdString(set.caption) + QLatin1Char('|') +
+                                            QString::fromStdString(item.caption));
+        }
+        wantBlocks.emplace_back(QStringLiteral("blocksConvert"),
+                                QStringLiteral("Characters|Convert to UTF-8 for Blocks"));
+        QCOMPARE(blocks.size(), wantBlocks.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            QCOMPARE(blocks[i].name, wantBlocks[i].first);
+            QCOMPARE(blocks[i].captions, wantBlocks[i].second);
+        }
         QCOMPARE(real.size(), rows().size());
         for (std::size_t i = 0; i < real.size(); ++i) {
             const Row& want = rows()[i];

@@ -97,7 +97,9 @@ private Q_SLOTS:
         QCOMPARE(f.buffer().size(), std::int64_t(256));
         clickButton(f, "Cmd3");
         QCOMPARE(messageTexts(f), QStringList{QStringLiteral("Overwrite existing file?")});
-        QCOMPARE(fileBytes(path), all + "\r\n");
+        // The bytes hold an LF and no CR LF pair: an LF document, which saving ends with LF.
+        QCOMPARE(f.buffer().format().lineBreak, LineBreak::Lf);
+        QCOMPARE(fileBytes(path), all + "\n");
     }
 
     // A full disk must not cost the file being replaced. A small text sits in a write buffer

@@ -48,6 +48,21 @@ private slots:
         QCOMPARE(texts(documentLines("x\r\n\r\n")), (std::vector<std::string>{"x", ""}));
     }
 
+    // An LF document plays its lines as the editor shows them; a CR stays in its line, where
+    // the check finds it.
+    void splitsAnLfDocumentAtLf() {
+        const auto lines = documentLines("a\nb\r\n\n\xE2\x96\x88\n", vextil::LineBreak::Lf);
+        QCOMPARE(texts(lines), (std::vector<std::string>{"a", "b\r", "", "\xE2\x96\x88"}));
+        QCOMPARE(numbers(lines), (std::vector<int>{1, 2, 3, 4}));
+        // "one\ntwo\nthree": line 2 starts at 4, line 3 at 8.
+        QCOMPARE(numbers(selectedLines("one\ntwo\nthree", 4, 0, vextil::LineBreak::Lf)),
+                 std::vector<int>{2});
+        QCOMPARE(numbers(selectedLines("one\ntwo\nthree", 0, 4, vextil::LineBreak::Lf)),
+                 std::vector<int>{1});
+        QCOMPARE(numbers(selectedLines("one\ntwo\nthree", 2, 7, vextil::LineBreak::Lf)),
+                 (std::vector<int>{1, 2, 3}));
+    }
+
     void selectionTakesTheLinesItTouches_data() {
         QTest::addColumn<qint64>("start");
         QTest::addColumn<qint64>("length");

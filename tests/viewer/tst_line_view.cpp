@@ -2,6 +2,7 @@
 #include "support/irc_text.h"
 #include "viewer/line_view.h"
 #include "viewer/painter.h"
+#include "viewer/viewer_palette.h"
 
 #include <QtTest>
 
@@ -162,6 +163,52 @@ private Q_SLOTS:
         QVERIFY(host.visibility.empty());
         QCOMPARE(state.CellFore, CarriedColour(0));
         QCOMPARE(state.CellBack, CarriedColour(0));
+    }
+
+    // A UTF-8 view paints one cell per character, each cell holding its character's bytes, and
+    // counts the 100 columns in characters; an LF view cuts its lines at LF.
+    void utf8AndLfViews() {
+        const DocumentFormat utfLf{Encoding::Utf8, LineBreak::Lf};
+        const std::string block = "\xE2\x96\x88";
+        std::string wide;
+        for (int i = 0; i < 100; ++i)
+            wide += block;
+        IrcView(state, host,
+                irc("^4,1" + block +
+                    "\xF0\x9F\x98\x80"
+                    "a\r\n^5" +
+                    wide + "\n\n^3,2\xC3\xA9\n"),
+                utfLf);
+        QVERIFY(host.messages.empty());
+        QCOMPARE(state.FG.cell(0, 0).text, block);
+        QCOMPARE(state.FG.cell(0, 1).text, std::string("\xF0\x9F\x98\x80"));
+        QCOMPARE(state.FG.cell(0, 2).text, std::string("a"));
+        // The CR before the LF is a character of the line.
+        QCOMPARE(state.FG.cell(0, 3).text, std::string("\r"));
+        QCOMPARE(state.FG.cell(0, 0).back, std::optional<std::int32_t>(paletteColourValue("1")));
+        QCOMPARE(state.FG.cell(0, 2).fore, std::optional<std::int32_t>(paletteColourValue("4")));
+        QCOMPARE(rowText(state.FG, 1), QByteArray::fromStdString(wide));
+        QCOMPARE(state.FG.cell(1, 99).text, block);
+        QCOMPARE(rowText(state.FG, 3), QByteArray("\xC3\xA9"));
+        // The same bytes in a Windows-1252 view: a cell per byte, one line.
+        reset();
+        IrcView(state, host, irc("^4" + block + "x\n^5y"));
+        QCOMPARE(state.FG.cell(0, 0).text, std::string("\xE2"));
+        QCOMPARE(state.FG.cell(0, 3).text, std::string("x"));
+        QCOMPARE(rowText(state.FG, 1), QByteArray());
+    }
+
+    void splitCountsCharactersInUtf8() {
+        // 32,765 blocks before the break: far more bytes, but the break is at character 32,766.
+        std::string text;
+        for (int i = 0; i < 32765; ++i)
+            text += "\xE2\x96\x88";
+        ViewLineSlots got;
+        QVERIFY(
+            splitViewLines(text + "\r\nb", got, DocumentFormat{Encoding::Utf8, LineBreak::CrLf}));
+        QCOMPARE(*got[2], std::string("b"));
+        QVERIFY(
+            !splitViewLines(text + "x\r\nb", got, DocumentFormat{Encoding::Utf8, LineBreak::CrLf}));
     }
 };
 

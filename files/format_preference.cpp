@@ -1,0 +1,38 @@
+#include "files/format_preference.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vextil {
+
+namespace {
+
+constexpr const char* kUtf8 = "UTF-8";
+constexpr const char* kCp1252 = "Windows-1252";
+
+} // namespace
+
+QString formatPreferencePath(const QString& settingsPath) {
+    return QFileInfo(settingsPath).dir().filePath(QStringLiteral("vextil-encoding.ini"));
+}
+
+Encoding readNewDocumentEncoding(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Encoding::Cp1252;
+    const QByteArray line = file.read(64).trimmed();
+    return line == kUtf8 ? Encoding::Utf8 : Encoding::Cp1252;
+}
+
+bool writeNewDocumentEncoding(const QString& path, Encoding encoding) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray line = QByteArray(encoding == Encoding::Utf8 ? kUtf8 : kCp1252) + "\r\n";
+    return file.write(line) == line.size() && file.commit();
+}
+
+} // namespace vextil
