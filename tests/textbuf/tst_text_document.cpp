@@ -275,6 +275,22 @@ private Q_SLOTS:
         QCOMPARE(mirror.lines, LineMirror::all(doc));
     }
 
+    // A conversion reads the text another way as one step; Undo takes the format back too.
+    void conversionIsOneStepWithItsFormat() {
+        TextDocument doc;
+        doc.setText("a\nb");
+        QSignalSpy formats(&doc, &TextDocument::formatChanged);
+        doc.replaceInFormat("a\nb", kUtf8Lf);
+        QCOMPARE(doc.lineCount(), qint64(2));
+        QVERIFY(doc.undo() >= 0);
+        QCOMPARE(doc.format(), kCp1252CrLf);
+        QCOMPARE(doc.lineCount(), qint64(1));
+        QVERIFY(doc.redo() >= 0);
+        QCOMPARE(doc.format(), kUtf8Lf);
+        QCOMPARE(formats.size(), 3);
+        QCOMPARE(doc.text(), std::string("a\nb"));
+    }
+
     void changeNamesTheLines_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("pos");
