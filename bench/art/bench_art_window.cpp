@@ -6,10 +6,10 @@
 //   the same cells at the same size.
 #include "art/art_view.h"
 #include "art/art_window.h"
-#include "textview/text_view.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
 #include "irc/palette.h"
+#include "textview/text_view.h"
 #include "ui/art_font.h"
 #include "ui/colours.h"
 #include "viewer/cell_grid.h"

@@ -1,6 +1,5 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
-#include "textview/text_view.h"
 #include "document/capacity.h"
 #include "recent/recent_files.h"
 #include "recovery/recovery_journal.h"
@@ -8,6 +7,7 @@
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "textview/text_view.h"
 
 #include <QAction>
 #include <QDir>

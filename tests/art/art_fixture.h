@@ -3,10 +3,10 @@
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "art/shown_line.h"
-#include "textview/text_view.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
 #include "row_text.h"
+#include "textview/text_view.h"
 
 #include <QEvent>
 #include <QLabel>

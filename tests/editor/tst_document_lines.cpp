@@ -1,6 +1,6 @@
-#include "textview/text_view.h"
 #include "editor/editor_buffer.h"
 #include "support/byte_values.h"
+#include "textview/text_view.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,11 +1,11 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
-#include "textview/text_view.h"
 #include "files/format_preference.h"
 #include "find/find_replace_window.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "textview/text_view.h"
 
 #include <QAction>
 #include <QApplication>
