@@ -96,15 +96,8 @@ bool EditorWindow::SaveDocument(const QString& path) {
     if (path.isEmpty() || (target.exists() && !target.isFile()))
         return fail({});
     // A dangling link is asked about too: saving creates the file it points to.
-    if (target.exists() || target.isSymLink()) {
-        ui::Message question;
-        question.text = QStringLiteral("Overwrite existing file?");
-        question.buttons = {ui::Button::Yes, ui::Button::No};
-        question.icon = ui::Icon::Question;
-        question.defaultButton = ui::Button::No;
-        if (ui::dialogs().message(this, question) != ui::Button::Yes)
-            return false;
-    }
+    if ((target.exists() || target.isSymLink()) && !ui::confirmOverwrite(this))
+        return false;
     const WriteOutcome written =
         writeDocument(path, buffer().text(), {}, buffer().format().breakBytes());
     if (!written.ok)

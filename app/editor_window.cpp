@@ -4,7 +4,6 @@
 #include "app/settings_apply.h"
 #include "art/art_window.h"
 #include "art/two_digit_command.h"
-#include "editor/byte_text_edit.h"
 #include "editor/irc_codes.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
@@ -12,6 +11,7 @@
 #include "recent/recent_files.h"
 #include "recovery/recovery_folder.h"
 #include "recovery/recovery_journal.h"
+#include "textview/text_view.h"
 #include "ui/app_icon.h"
 #include "ui/chord_guard.h"
 #include "ui/colours.h"
@@ -60,7 +60,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     refreshFormatMenus();
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
-    connect(rtb1_, &ByteTextEdit::fileDropped, this, [this](const QString& path) {
+    connect(rtb1_, &TextView::fileDropped, this, [this](const QString& path) {
         if (LoadDocument(path))
             buffer_->focus();
     });
@@ -96,7 +96,7 @@ void EditorWindow::buildLayout() {
     command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
     connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
-    rtb1_ = new ByteTextEdit(client_);
+    rtb1_ = new TextView(client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
     rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
     buffer_ = std::make_unique<EditorBuffer>(*rtb1_);

@@ -17,10 +17,10 @@ class QFrame;
 namespace vextil {
 
 class AppContext;
-class ByteTextEdit;
 class RecentFiles;
 class RecoveryJournal;
 class RecoverySession;
+class TextView;
 struct MenuItem;
 namespace ui {
 class ClickBox;
@@ -38,7 +38,7 @@ public:
     ~EditorWindow() override;
 
     EditorBuffer& buffer() { return *buffer_; }
-    ByteTextEdit& rtb1() { return *rtb1_; }
+    TextView& rtb1() { return *rtb1_; }
 
     QColor backColor() const;
     void setBackColor(const QColor& c);
@@ -159,7 +159,7 @@ private:
 
     AppContext& ctx_;
     QWidget* client_ = nullptr;
-    ByteTextEdit* rtb1_ = nullptr;
+    TextView* rtb1_ = nullptr;
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
     QPushButton* command5_ = nullptr;

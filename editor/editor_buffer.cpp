@@ -1,16 +1,9 @@
 #include "editor/editor_buffer.h"
 
-#include "editor/box_text.h"
-#include "editor/byte_text_edit.h"
-#include "editor/display_glyphs.h"
-#include "text/utf8.h"
-
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
+#include "textview/text_view.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,141 +11,154 @@ namespace vextil {
 
 namespace {
 
-// How many bytes the two texts share at their start and at their end, each cut back to a
-// boundary of whole characters that splits no CR LF pair in either text.
-std::pair<std::size_t, std::size_t> sharedEnds(std::string_view a, std::string_view b,
-                                               DocumentFormat format) {
-    const std::size_t shorter = std::min(a.size(), b.size());
-    const bool utf = format.encoding == Encoding::Utf8;
-    const bool crlf = format.lineBreak == LineBreak::CrLf;
-    auto splits = [&](std::string_view t, std::size_t at) {
-        return at > 0 && at < t.size() &&
-               ((utf && !utf8::startsChar(static_cast<std::uint8_t>(t[at]))) ||
-                (crlf && t[at - 1] == '\r' && t[at] == '\n'));
-    };
-    std::size_t head = 0;
-    while (head < shorter && a[head] == b[head])
-        ++head;
-    while (head > 0 && (splits(a, head) || splits(b, head)))
-        --head;
-    std::size_t tail = 0;
-    while (tail < shorter - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
-        ++tail;
-    while (tail > 0 && (splits(a, a.size() - tail) || splits(b, b.size() - tail)))
-        --tail;
-    return {head, tail};
+textbuf::TextFormat toTextFormat(DocumentFormat f) {
+    return {f.lineBreak == LineBreak::CrLf ? textbuf::LineBreak::CrLf : textbuf::LineBreak::Lf,
+            f.encoding == Encoding::Utf8 ? textbuf::Encoding::Utf8 : textbuf::Encoding::Cp1252};
+}
+
+DocumentFormat toDocumentFormat(textbuf::TextFormat f) {
+    DocumentFormat d;
+    d.encoding = f.encoding == textbuf::Encoding::Utf8 ? Encoding::Utf8 : Encoding::Cp1252;
+    d.lineBreak = f.lineBreak == textbuf::LineBreak::CrLf ? LineBreak::CrLf : LineBreak::Lf;
+    return d;
 }
 
 } // namespace
 
-EditorBuffer::EditorBuffer(ByteTextEdit& box)
+EditorBuffer::EditorBuffer(TextView& box)
     : box_(box)
     , signals_(std::make_unique<DocumentSignals>()) {
-    QTextDocument* doc = box_.document();
-    blockCount_ = doc->blockCount();
-    QObject::connect(doc, &QTextDocument::contentsChange, signals_.get(),
-                     [this](int position, int, int added) { onContentsChange(position, added); });
     DocumentSignals* sig = signals_.get();
-    QObject::connect(&box_, &QPlainTextEdit::cursorPositionChanged, sig,
+    // The document names the lines each change touched.
+    QObject::connect(box_.document(), &textbuf::TextDocument::changed, sig,
+                     [sig](const textbuf::Change& c) {
+                         Q_EMIT sig->linesChanged(static_cast<int>(c.firstLine),
+                                                  static_cast<int>(c.linesRemoved),
+                                                  static_cast<int>(c.linesAdded));
+                     });
+    QObject::connect(&box_, &TextView::cursorPositionChanged, sig,
                      &DocumentSignals::selectionChanged);
-    QObject::connect(&box_, &QPlainTextEdit::selectionChanged, sig,
-                     &DocumentSignals::selectionChanged);
-    QObject::connect(&box_, &ByteTextEdit::formatChanged, sig, &DocumentSignals::formatChanged);
+    QObject::connect(&box_, &TextView::selectionChanged, sig, &DocumentSignals::selectionChanged);
+    QObject::connect(box_.document(), &textbuf::TextDocument::formatChanged, sig,
+                     &DocumentSignals::formatChanged);
 }
 
 EditorBuffer::~EditorBuffer() = default;
 
-void EditorBuffer::onContentsChange(int position, int charsAdded) {
-    const QTextDocument* doc = box_.document();
-    // The removed characters are gone, so the removed lines are reckoned from the change in
-    // the line count: the lines from the change's start to its end now replace them.
-    const int last = doc->characterCount() - 1;
-    const int first = doc->findBlock(std::clamp(position, 0, last)).blockNumber();
-    const int end = doc->findBlock(std::clamp(position + charsAdded, 0, last)).blockNumber();
-    const int added = std::max(first, end) - first + 1;
-    const int count = doc->blockCount();
-    const int removed = added - (count - blockCount_);
-    blockCount_ = count;
-    Q_EMIT signals_->linesChanged(first, removed, added);
+std::string EditorBuffer::text() const {
+    return box_.document()->text();
+}
+
+DocumentFormat EditorBuffer::format() const {
+    return toDocumentFormat(box_.document()->format());
+}
+
+void EditorBuffer::setText(std::string_view bytes) {
+    setText(bytes, format());
+}
+
+void EditorBuffer::setText(std::string_view bytes, DocumentFormat format) {
+    box_.document()->setFormat(toTextFormat(format));
+    box_.document()->setText(bytes);
+    box_.setCaret(0);
+    box_.ensureCaretVisible();
+    // From here on, this text is the unmodified one.
+    setModified(false);
 }
 
 int EditorBuffer::lineCount() const {
-    return box_.document()->blockCount();
+    return static_cast<int>(box_.document()->lineCount());
 }
 
 std::string EditorBuffer::lineBytes(int line) const {
-    const QTextBlock b = box_.document()->findBlockByNumber(line);
-    if (!b.isValid())
+    const textbuf::TextDocument& doc = *box_.document();
+    if (line < 0 || line >= doc.lineCount())
         return {};
-    return box_.bytesBetween(b.position(), b.position() + b.length() - 1);
+    const std::int64_t start = doc.lineStart(line);
+    return doc.slice(start, doc.lineEnd(line) - start);
 }
 
 std::int64_t EditorBuffer::lineLength(int line) const {
-    const QTextBlock b = box_.document()->findBlockByNumber(line);
-    return b.isValid() ? glyphs::blockBytes(b, box_.format()) : 0;
+    const textbuf::TextDocument& doc = *box_.document();
+    if (line < 0 || line >= doc.lineCount())
+        return 0;
+    return doc.lineEnd(line) - doc.lineStart(line);
 }
 
 std::int64_t EditorBuffer::lineStartByte(int line) const {
-    const QTextBlock b = box_.document()->findBlockByNumber(line);
-    return b.isValid() ? box_.blockStartByte(line) : size();
+    const textbuf::TextDocument& doc = *box_.document();
+    if (line < 0 || line >= doc.lineCount())
+        return doc.size();
+    return doc.lineStart(line);
 }
 
-int EditorBuffer::lineOfByte(std::int64_t byte) const {
-    const QTextDocument* doc = box_.document();
-    // The last line whose first byte is at or before the position.
-    int lo = 0;
-    int hi = doc->blockCount() - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (box_.blockStartByte(mid) <= byte)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return lo;
+int EditorBuffer::lineOfByte(std::int64_t bytePos) const {
+    const textbuf::TextDocument& doc = *box_.document();
+    return static_cast<int>(doc.lineOf(std::clamp<std::int64_t>(bytePos, 0, doc.size())));
 }
 
 void EditorBuffer::replaceLines(std::span<const std::pair<int, std::string>> lines) {
-    QTextCursor c(box_.document());
-    c.beginEditBlock();
+    textbuf::TextDocument& doc = *box_.document();
+    // One edit from the first listed line to the last, the lines between them rewritten as they
+    // are: one undo step and one notice of the lines it touched.
+    std::map<std::int64_t, std::string_view> fresh;
     for (const auto& [line, bytes] : lines) {
-        const QTextBlock b = box_.document()->findBlockByNumber(line);
-        if (!b.isValid())
-            continue;
-        c.setPosition(b.position());
-        c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
-        box_.insertBytes(c, bytes);
+        if (line >= 0 && line < doc.lineCount())
+            fresh.emplace(line, bytes);
     }
-    c.endEditBlock();
+    if (fresh.empty())
+        return;
+    const std::int64_t first = fresh.begin()->first;
+    const std::int64_t last = fresh.rbegin()->first;
+    const std::int64_t start = doc.lineStart(first);
+    const std::int64_t end = doc.lineEnd(last);
+    std::string joined;
+    for (std::int64_t line = first; line <= last; ++line) {
+        const auto it = fresh.find(line);
+        if (it != fresh.end()) {
+            joined += it->second;
+        } else {
+            const std::int64_t from = doc.lineStart(line);
+            joined += doc.slice(from, doc.lineEnd(line) - from);
+        }
+        if (line < last)
+            joined += doc.slice(doc.lineEnd(line), doc.lineStart(line + 1) - doc.lineEnd(line));
+    }
+    doc.replace(start, end - start, joined);
 }
 
 void EditorBuffer::replaceLineRanges(std::span<const LineRange> ranges, bool joinPrevious) {
-    QTextDocument* doc = box_.document();
-    // From the last run to the first, so that the earlier runs' line numbers still hold.
+    textbuf::TextDocument& doc = *box_.document();
     std::vector<const LineRange*> order;
     for (const LineRange& r : ranges)
         order.push_back(&r);
+    if (order.empty())
+        return;
     std::sort(order.begin(), order.end(),
-              [](const LineRange* a, const LineRange* b) { return a->first > b->first; });
-    QTextCursor c(doc);
-    if (joinPrevious)
-        c.joinPreviousEditBlock();
-    else
-        c.beginEditBlock();
+              [](const LineRange* a, const LineRange* b) { return a->first < b->first; });
+    const std::int64_t lines = doc.lineCount();
+    const std::string_view brk = doc.format().lineBreak == textbuf::LineBreak::CrLf ? "\r\n" : "\n";
+    // One edit from the first run to the last, the lines between them copied as they are: one
+    // notice of the lines it touched.
+    auto startOf = [&](const LineRange* r) {
+        return r->first >= lines ? doc.size() : doc.lineStart(r->first);
+    };
+    auto endOf = [&](const LineRange* r) {
+        return r->first >= lines ? doc.size() : doc.lineEnd(r->first + std::max(1, r->count) - 1);
+    };
+    const std::int64_t start = startOf(order.front());
+    std::int64_t at = start;
+    std::string joined;
     for (const LineRange* r : order) {
-        if (r->first >= doc->blockCount()) {
-            c.movePosition(QTextCursor::End);
-            c.insertText(QStringLiteral("\n"), QTextCharFormat());
-            box_.insertBytes(c, r->bytes);
-            continue;
-        }
-        const QTextBlock b = doc->findBlockByNumber(r->first);
-        const QTextBlock e = doc->findBlockByNumber(r->first + std::max(1, r->count) - 1);
-        c.setPosition(b.position());
-        c.setPosition(e.position() + e.length() - 1, QTextCursor::KeepAnchor);
-        box_.insertBytes(c, r->bytes);
+        joined += doc.slice(at, startOf(r) - at);
+        if (r->first >= lines)
+            joined += brk; // appended as new lines behind the last
+        joined += r->bytes;
+        at = endOf(r);
     }
-    c.endEditBlock();
+    doc.beginStep(joinPrevious);
+    doc.replace(start, at - start, joined);
+    doc.endStep();
 }
 
 void EditorBuffer::undo() {
@@ -163,133 +169,96 @@ void EditorBuffer::redo() {
     box_.redo();
 }
 
-std::string EditorBuffer::text() const {
-    return box_.bytesBetween(0, box_.document()->characterCount() - 1);
-}
-
-DocumentFormat EditorBuffer::format() const {
-    return box_.format();
-}
-
-void EditorBuffer::setText(std::string_view bytes) {
-    setText(bytes, box_.format());
-}
-
-void EditorBuffer::setText(std::string_view bytes, DocumentFormat format) {
-    box_.setDocument(bytes, format);
-    // Also where the box's undo history had a clean state of its own: from here on, this text
-    // is the clean one. The box does not always say so when its history is cleared.
-    setModified(false);
-}
-
 void EditorBuffer::replaceText(std::string_view bytes) {
+    textbuf::TextDocument& doc = *box_.document();
     // Only the part between what the old and new text share at their start and end is
-    // replaced, so that views re-read just the lines that really changed. The shared parts end
-    // on whole characters and line breaks, which the box can place exactly.
-    const std::string now = text();
-    const auto [head, tail] = sharedEnds(now, bytes, box_.format());
-    QTextCursor c(box_.document());
-    c.beginEditBlock();
-    c.setPosition(box_.boxPosition(head));
-    c.setPosition(box_.boxPosition(static_cast<std::int64_t>(now.size() - tail)),
-                  QTextCursor::KeepAnchor);
-    box_.insertBytes(c, std::string_view(bytes).substr(head, bytes.size() - head - tail));
-    c.endEditBlock();
-    c.setPosition(0);
-    box_.setTextCursor(c);
+    // replaced, so that views re-read just the lines that really changed.
+    const std::int64_t head = doc.sharedHead(bytes);
+    const std::int64_t shorter = std::min<std::int64_t>(doc.size(), std::ssize(bytes));
+    const std::int64_t tail = doc.sharedTail(bytes, shorter - head);
+    doc.replace(head, doc.size() - head - tail,
+                bytes.substr(static_cast<std::size_t>(head),
+                             bytes.size() - static_cast<std::size_t>(head + tail)));
+    box_.setCaret(0);
+    box_.ensureCaretVisible();
 }
 
 void EditorBuffer::replaceText(std::string_view bytes, DocumentFormat format) {
-    box_.reformat(bytes, format);
+    if (toTextFormat(format) == box_.document()->format()) {
+        replaceText(bytes);
+        return;
+    }
+    box_.document()->replaceInFormat(bytes, toTextFormat(format));
+    box_.setCaret(0);
+    box_.ensureCaretVisible();
 }
 
 std::int64_t EditorBuffer::size() const {
-    return box_.byteSize();
-}
-
-std::int64_t EditorBuffer::bytePos(int pos) const {
-    return box_.bytePosition(pos);
-}
-
-int EditorBuffer::boxPos(std::int64_t byte) const {
-    return box_.boxPosition(byte);
+    return box_.document()->size();
 }
 
 std::int64_t EditorBuffer::selStart() const {
-    return bytePos(box_.textCursor().selectionStart());
+    return box_.selectionStart();
 }
 
 void EditorBuffer::setSelStart(std::int64_t pos) {
-    QTextCursor c = box_.textCursor();
-    c.setPosition(boxPos(pos));
-    box_.setTextCursor(c);
-}
-
-std::int64_t EditorBuffer::selLength() const {
-    const QTextCursor c = box_.textCursor();
-    return bytePos(c.selectionEnd()) - bytePos(c.selectionStart());
+    // A position between the CR and the LF of a pair stays in front of the pair.
+    box_.setCaret(std::clamp<std::int64_t>(pos, 0, size()));
 }
 
 std::int64_t EditorBuffer::caret() const {
-    return bytePos(box_.textCursor().position());
+    return box_.position();
+}
+
+std::int64_t EditorBuffer::selLength() const {
+    return box_.selectionEnd() - box_.selectionStart();
 }
 
 void EditorBuffer::setSelLength(std::int64_t length) {
-    QTextCursor c = box_.textCursor();
-    const int start = c.selectionStart();
-    const std::int64_t end = bytePos(start) + std::max<std::int64_t>(0, length);
-    // The caret goes to the start, as a selection made from the left would have it at the end;
-    // keep the anchor at the start so the selection reads left to right.
-    c.setPosition(start);
-    int endPos = boxPos(end);
+    // The anchor stays at the start, so that the selection reads left to right.
+    const textbuf::TextDocument& doc = *box_.document();
+    const std::int64_t start = box_.selectionStart();
+    std::int64_t end = std::min(size(), start + std::max<std::int64_t>(0, length));
     // An end inside a UTF-8 character takes the whole character, so that every byte asked for
-    // is selected.
-    const QTextBlock block = box_.document()->findBlock(endPos);
-    if (bytePos(endPos) < end && endPos < block.position() + block.length() - 1)
-        endPos += box_.document()->characterAt(endPos).isHighSurrogate() ? 2 : 1;
-    c.setPosition(endPos, QTextCursor::KeepAnchor);
-    box_.setTextCursor(c);
+    // is selected; one between the CR and LF of a pair stays in front of the pair.
+    const std::int64_t stop = doc.snapToStop(end);
+    if (stop != end && !(doc.format().lineBreak == textbuf::LineBreak::CrLf &&
+                         doc.byteAt(end - 1) == '\r' && doc.byteAt(end) == '\n'))
+        end = doc.nextPosition(stop);
+    box_.setSelection(start, end);
 }
 
 std::string EditorBuffer::selectedText() const {
-    const QTextCursor c = box_.textCursor();
-    return box_.bytesBetween(c.selectionStart(), c.selectionEnd());
+    return box_.selectedBytes();
 }
 
 void EditorBuffer::setSelectedText(std::string_view bytes) {
-    QTextCursor c = box_.textCursor();
-    c.beginEditBlock();
-    box_.insertBytes(c, bytes);
-    c.endEditBlock();
-    box_.setTextCursor(c);
+    box_.replaceSelection(bytes);
 }
 
 bool EditorBuffer::insertAtSelection(std::string_view snippet) {
     if (!box_.admitEdit(0, static_cast<std::int64_t>(snippet.size())))
         return false;
-    QTextCursor c = box_.textCursor();
-    const int start = c.selectionStart();
-    const int end = c.selectionEnd();
+    const std::int64_t start = box_.selectionStart();
+    const std::int64_t end = box_.selectionEnd();
     // Inserting at the start keeps the selected text as it is instead of rewriting it.
-    c.beginEditBlock();
-    c.setPosition(start);
-    box_.insertBytes(c, snippet);
-    const int added = c.position() - start;
-    c.endEditBlock();
-    c.setPosition(end + added);
-    box_.setTextCursor(c);
+    box_.document()->replace(start, 0, snippet);
+    box_.setCaret(end + static_cast<std::int64_t>(snippet.size()));
+    box_.ensureCaretVisible();
     return true;
 }
 
 std::uint64_t EditorBuffer::revision() const {
-    return static_cast<std::uint64_t>(box_.document()->revision());
+    return box_.document()->revision();
 }
 
 void EditorBuffer::onFormatChanged(std::function<void(DocumentFormat)> handler) {
     formatWatcher_ = std::make_unique<QObject>();
-    if (handler)
-        QObject::connect(&box_, &ByteTextEdit::formatChanged, formatWatcher_.get(),
-                         std::move(handler));
+    if (!handler)
+        return;
+    textbuf::TextDocument* doc = box_.document();
+    QObject::connect(doc, &textbuf::TextDocument::formatChanged, formatWatcher_.get(),
+                     [doc, h = std::move(handler)] { h(toDocumentFormat(doc->format())); });
 }
 
 void EditorBuffer::focus() {
@@ -311,11 +280,11 @@ void EditorBuffer::onChanged(std::function<void(bool modified)> handler) {
     handler_.reset();
     if (!handler)
         return;
-    QTextDocument* doc = box_.document();
+    textbuf::TextDocument* doc = box_.document();
     handler_ = std::make_shared<std::function<void(bool)>>(std::move(handler));
-    QObject::connect(doc, &QTextDocument::contentsChanged, watcher_.get(),
+    QObject::connect(doc, &textbuf::TextDocument::changed, watcher_.get(),
                      [doc, h = handler_] { (*h)(doc->isModified()); });
-    QObject::connect(doc, &QTextDocument::modificationChanged, watcher_.get(),
+    QObject::connect(doc, &textbuf::TextDocument::modificationChanged, watcher_.get(),
                      [h = handler_](bool modified) { (*h)(modified); });
 }
 

@@ -15,20 +15,18 @@ class QObject;
 
 namespace vextil {
 
-class ByteTextEdit;
+class TextView;
 
-// The document as bytes over the text box that holds it, read in its format (Windows-1252 or
-// UTF-8, lines ending CR LF or LF). Positions count bytes, so a CR LF pair counts two although
-// the box keeps it as one paragraph break, and a UTF-8 character counts its bytes. Reading and
-// writing the selection and inserting at it take time in the logarithm of the document, not its
-// length.
+// The document as bytes over the text view that holds it. Positions count bytes, a CR LF pair
+// two. Reading and writing the selection and inserting at it take time in the logarithm of the
+// document, not its length.
 //
 // A line is what lies between two of the format's line breaks (in a CR LF document a lone CR or
 // LF is a byte of its line), without the break. Line access takes the logarithm of the document
 // plus the line's length.
 class EditorBuffer {
 public:
-    explicit EditorBuffer(ByteTextEdit& box);
+    explicit EditorBuffer(TextView& box);
     ~EditorBuffer();
     EditorBuffer(const EditorBuffer&) = delete;
     EditorBuffer& operator=(const EditorBuffer&) = delete;
@@ -109,15 +107,8 @@ public:
     void onFormatChanged(std::function<void(DocumentFormat)> handler);
 
 private:
-    // Conversions between the box's positions (a paragraph break counts one) and bytes.
-    std::int64_t bytePos(int boxPos) const;
-    int boxPos(std::int64_t bytePos) const;
-
-    void onContentsChange(int position, int charsAdded);
-
-    ByteTextEdit& box_;
+    TextView& box_;
     std::unique_ptr<DocumentSignals> signals_;
-    int blockCount_ = 1; // as the last change left it
     // The receiver of the change handler's connections, so that replacing it drops them all.
     std::unique_ptr<QObject> watcher_;
     std::shared_ptr<std::function<void(bool)>> handler_;

@@ -36,15 +36,8 @@ std::optional<QString> askPath(QWidget* parent, ExportFormat format, const QStri
     const QString path = withSuffix(*chosen, format);
     const QFileInfo target(path);
     // A dangling link is asked about too: the export creates the file it points to.
-    if (target.exists() || target.isSymLink()) {
-        ui::Message question;
-        question.text = QStringLiteral("Overwrite existing file?");
-        question.buttons = {ui::Button::Yes, ui::Button::No};
-        question.icon = ui::Icon::Question;
-        question.defaultButton = ui::Button::No;
-        if (ui::dialogs().message(parent, question) != ui::Button::Yes)
-            return std::nullopt;
-    }
+    if ((target.exists() || target.isSymLink()) && !ui::confirmOverwrite(parent))
+        return std::nullopt;
     return path;
 }
 

@@ -55,15 +55,20 @@ std::size_t utf8At(std::string_view s, std::size_t p, char32_t& cp) {
     return len;
 }
 
-struct Format {
-    Colour fg;
-    Colour bg;
-    bool bold = false;
-    bool italics = false;
-    bool underline = false;
-    bool strikethrough = false;
-    bool reverse = false;
+// The running format is kept as a cell: its colours and attributes are what the next
+// character gets.
+using Format = Cell;
+
+// The codes that turn one attribute on or off.
+struct Toggle {
+    char code;
+    bool Format::*attribute;
 };
+constexpr Toggle kToggles[] = {{0x02, &Format::bold},
+                               {0x1D, &Format::italics},
+                               {0x1F, &Format::underline},
+                               {0x1E, &Format::strikethrough},
+                               {0x16, &Format::reverse}};
 
 Colour numbered(int n) {
     return n == 99 ? Colour::none() : Colour::index(n);
@@ -128,22 +133,13 @@ std::size_t readHexColour(std::string_view s, std::size_t p, Format& f) {
 
 // A code at p changes the format and takes no cell; returns its length, or 0 if s[p] is none.
 std::size_t readCode(std::string_view s, std::size_t p, Format& f) {
+    for (const Toggle& t : kToggles) {
+        if (s[p] == t.code) {
+            f.*t.attribute = !(f.*t.attribute);
+            return 1;
+        }
+    }
     switch (s[p]) {
-    case 0x02:
-        f.bold = !f.bold;
-        return 1;
-    case 0x1D:
-        f.italics = !f.italics;
-        return 1;
-    case 0x1F:
-        f.underline = !f.underline;
-        return 1;
-    case 0x1E:
-        f.strikethrough = !f.strikethrough;
-        return 1;
-    case 0x16:
-        f.reverse = !f.reverse;
-        return 1;
     case 0x11:
         return 1; // monospace: every cell is fixed already
     case 0x7F:
@@ -161,15 +157,8 @@ std::size_t readCode(std::string_view s, std::size_t p, Format& f) {
 }
 
 Cell cellOf(char32_t ch, const Format& f) {
-    Cell c;
+    Cell c = f;
     c.ch = ch;
-    c.fg = f.fg;
-    c.bg = f.bg;
-    c.bold = f.bold;
-    c.italics = f.italics;
-    c.underline = f.underline;
-    c.strikethrough = f.strikethrough;
-    c.reverse = f.reverse;
     return c;
 }
 

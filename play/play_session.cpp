@@ -58,16 +58,7 @@ void PlaySession::play(const PlayTarget& target, std::vector<DocumentLine> lines
         finish(EndKind::Refused);
         return;
     }
-    if (state_ == State::Ready && target.sameConnection(target_)) {
-        target_ = target;
-        startPlaying();
-        return;
-    }
-    if (state_ != State::Disconnected)
-        quit();
-    target_ = target;
-    playPending_ = true;
-    connectToServer();
+    goTo(target);
 }
 
 void PlaySession::pause() {
@@ -99,6 +90,11 @@ void PlaySession::resumeRest(const PlayTarget& target) {
     }
     canResume_ = false;
     active_ = true;
+    goTo(target);
+}
+
+// Plays over the open connection when it serves the target, else over a new one.
+void PlaySession::goTo(const PlayTarget& target) {
     if (state_ == State::Ready && target.sameConnection(target_)) {
         target_ = target;
         startPlaying();

@@ -87,6 +87,7 @@ signals:
     void finished(const vextil::play::PlayOutcome& outcome);
 
 private:
+    void goTo(const PlayTarget& target);
     void connectToServer();
     void dropSocket();
     void setState(State state);

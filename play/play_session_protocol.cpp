@@ -28,6 +28,22 @@ std::string passCommand(const std::string& password) {
     return (needsTrailing ? "PASS :" : "PASS ") + password;
 }
 
+// What a socket's error means for the play.
+PlayError playErrorOf(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return PlayError::ConnectionRefused;
+    case QAbstractSocket::HostNotFoundError:
+        return PlayError::HostNotFound;
+    case QAbstractSocket::RemoteHostClosedError:
+        return PlayError::Closed;
+    case QAbstractSocket::SocketTimeoutError:
+        return PlayError::Timeout;
+    default:
+        return PlayError::Other;
+    }
+}
+
 } // namespace
 
 void PlaySession::writeLine(const std::string& line) {
@@ -257,23 +273,7 @@ void PlaySession::onSocketError() {
         quit();
         return;
     }
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        finish(EndKind::Error, PlayError::ConnectionRefused, detail);
-        return;
-    case QAbstractSocket::HostNotFoundError:
-        finish(EndKind::Error, PlayError::HostNotFound, detail);
-        return;
-    case QAbstractSocket::RemoteHostClosedError:
-        finish(EndKind::Error, PlayError::Closed, detail);
-        return;
-    case QAbstractSocket::SocketTimeoutError:
-        finish(EndKind::Error, PlayError::Timeout, detail);
-        return;
-    default:
-        finish(EndKind::Error, PlayError::Other, detail);
-        return;
-    }
+    finish(EndKind::Error, playErrorOf(error), detail);
 }
 
 void PlaySession::onDisconnected() {

@@ -10,6 +10,7 @@ VEXTIL_PACKAGES=(
   chromium tmux
   libbenchmark-dev
   xvfb openbox xdotool x11-utils imagemagick desktop-file-utils python3
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   util-linux sed
   clang-format
   ngircd openssl irssi

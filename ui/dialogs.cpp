@@ -136,4 +136,13 @@ void inform(QWidget* parent, const QString& text, Icon icon, const QString& titl
     dialogs().message(parent, m);
 }
 
+bool confirmOverwrite(QWidget* parent) {
+    Message question;
+    question.text = QStringLiteral("Overwrite existing file?");
+    question.buttons = {Button::Yes, Button::No};
+    question.icon = Icon::Question;
+    question.defaultButton = Button::No;
+    return dialogs().message(parent, question) == Button::Yes;
+}
+
 } // namespace vextil::ui

@@ -54,4 +54,7 @@ void setDialogs(Dialogs* replacement);
 void inform(QWidget* parent, const QString& text, Icon icon = Icon::None,
             const QString& title = QStringLiteral("Vextil32"));
 
+// "Overwrite existing file?" with Yes and No, No the default: true when Yes was pressed.
+bool confirmOverwrite(QWidget* parent);
+
 } // namespace vextil::ui

@@ -2,8 +2,8 @@
 
 #include "app/app_context.h"
 #include "document/capacity.h"
-#include "editor/byte_text_edit.h"
 #include "files/settings_record.h"
+#include "textview/text_view.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/controls.h"
@@ -77,7 +77,7 @@ ViewerWindow::ViewerWindow(AppContext& ctx)
     // toggled, not clicked: setting the box from code runs the Grid command too.
     connect(check1_, &QCheckBox::toggled, this, &ViewerWindow::Check1_Click);
 
-    text1_ = new ByteTextEdit(this);
+    text1_ = new TextView(this);
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setGeometry(twipRect(120, 360, 9735, 660));
     text1_->setFont(font());

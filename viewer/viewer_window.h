@@ -12,7 +12,7 @@ class QCheckBox;
 namespace vextil {
 
 class AppContext;
-class ByteTextEdit;
+class TextView;
 class CellGridWidget;
 
 // The viewer window, "Vextil-Pelura": a working copy of the document in Text1 and the grid FG
@@ -56,7 +56,7 @@ private:
 
     AppContext& ctx_;
     ViewerState state_;
-    ByteTextEdit* text1_ = nullptr;
+    TextView* text1_ = nullptr;
     std::unique_ptr<EditorBuffer> text1Buffer_;
     CellGridWidget* fg_ = nullptr;
     QCheckBox* check1_ = nullptr;

@@ -6,16 +6,17 @@
 //   the same cells at the same size.
 #include "art/art_view.h"
 #include "art/art_window.h"
-#include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
 #include "irc/palette.h"
+#include "textview/text_view.h"
 #include "ui/art_font.h"
 #include "ui/colours.h"
 #include "viewer/cell_grid.h"
 #include "viewer/cell_grid_widget.h"
 
 #include "bench/support/art_document.h"
+#include "bench/support/colour_grid.h"
 #include "bench/support/qt_bench_main.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ bool waitForPaint(const PaintCounter& paints, int before) {
 
 void keyToRepaint(benchmark::State& state, bool withArt) {
     SettingsRecord settings;
-    ByteTextEdit box;
+    TextView box;
     EditorBuffer buffer(box);
     buffer.setText(documentFor(state));
     box.resize(700, 450);
@@ -110,34 +111,13 @@ void BM_KeyToEditorRepaint_Anchor(benchmark::State& state) {
 constexpr int kCols = 200;
 constexpr int kRows = 60;
 
-int fgOf(int r, int c) {
-    return (r + c) % 99;
-}
-int bgOf(int r, int c) {
-    return (3 * r + c) % 99;
-}
-char chOf(int r, int c) {
-    return static_cast<char>('A' + (r + c) % 26);
-}
-
-std::string fullWindowArt() {
-    std::string text;
-    for (int r = 0; r < kRows; ++r) {
-        if (r > 0)
-            text += "\r\n";
-        for (int c = 0; c < kCols; ++c) {
-            text += '\x03';
-            text += std::to_string(fgOf(r, c)) + "," + std::to_string(bgOf(r, c));
-            text += chOf(r, c);
-        }
-    }
-    return text;
-}
+// Every cell in colours of its own, out of all 99.
+constexpr bench::ColourGrid kArt{kRows, kCols, 99};
 
 void BM_Paint200x60_ArtView(benchmark::State& state) {
-    ByteTextEdit box;
+    TextView box;
     EditorBuffer buffer(box);
-    buffer.setText(fullWindowArt());
+    buffer.setText(kArt.art());
     art::ArtView view(buffer, ui::artFont());
     const QSize cell = view.renderer().cellSize();
     view.show();
@@ -160,20 +140,11 @@ void BM_Paint200x60_ArtView(benchmark::State& state) {
 
 void BM_Paint200x60_ViewerGridWidget_Anchor(benchmark::State& state) {
     CellGrid grid(kRows, kCols);
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kCols; ++c) {
-            grid.setRow(r);
-            grid.setCol(c);
-            grid.setCellAlignment(CellGrid::AlignCenterCenter);
-            grid.setCellBackColor(ui::toColourValue(QColor::fromRgb(irc::rgbOf(bgOf(r, c)))));
-            grid.setCellForeColor(ui::toColourValue(QColor::fromRgb(irc::rgbOf(fgOf(r, c)))));
-            grid.setText(std::string(1, chOf(r, c)));
-        }
-    }
+    kArt.fill(grid, [](int n) { return QColor::fromRgb(irc::rgbOf(n)); });
     CellGridWidget widget(grid);
     widget.setFont(ui::artFont());
     // The art view's cell size, so both draw the same area.
-    ByteTextEdit box;
+    TextView box;
     EditorBuffer buffer(box);
     const QSize cell = art::ArtView(buffer, ui::artFont()).renderer().cellSize();
     widget.setColumnWidth(cell.width());

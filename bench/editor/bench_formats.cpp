@@ -2,10 +2,10 @@
 // press in its middle (typing a character, then reading the caret back, as the art window and
 // the find commands do). The anchor is the Windows-1252 CR LF document, as the editor has
 // always had it; an LF file used to open as one line of LF glyphs.
-#include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
 #include "text/document_format.h"
 #include "text/format_conversion.h"
+#include "textview/text_view.h"
 
 #include "bench/support/art_document.h"
 #include "bench/support/qt_bench_main.h"
@@ -21,7 +21,7 @@ using namespace vextil;
 namespace {
 
 // range(0): 0 Windows-1252 CR LF, 1 Windows-1252 LF, 2 UTF-8 LF (the cells are full blocks),
-// 3 the LF document read as CR LF: one line of LF glyphs, as it opened before.
+// 3 the LF document read as CR LF: one line of LF glyphs, as LF files opened before.
 std::string document(int kind) {
     const std::string crlf =
         bench::artDocument(std::size_t{1} << 20, kind == 2 ? "\xE2\x96\x88" : "\xDB", true);
@@ -34,7 +34,7 @@ DocumentFormat formatOf(int kind, const std::string& bytes) {
 
 void BM_Open(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
-    ByteTextEdit box;
+    TextView box;
     EditorBuffer buffer(box);
     for (auto _ : state) {
         buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
@@ -47,7 +47,7 @@ void BM_Open(benchmark::State& state) {
 
 void BM_KeyPressInTheMiddle(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
-    ByteTextEdit box;
+    TextView box;
     EditorBuffer buffer(box);
     buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
     buffer.setSelStart(buffer.size() / 2);

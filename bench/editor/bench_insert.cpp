@@ -1,7 +1,7 @@
 // One insertion at the caret, and reading the caret back, in documents of different sizes: the
 // cost must not grow with the document.
-#include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
+#include "textview/text_view.h"
 
 #include "bench/support/art_document.h"
 #include "bench/support/qt_bench_main.h"
@@ -16,7 +16,7 @@ namespace {
 
 // A text box holding the benchmark's document: lines of 80 coloured characters, as text art has.
 struct Document {
-    ByteTextEdit box;
+    TextView box;
     EditorBuffer buffer{box};
     explicit Document(const benchmark::State& state) {
         buffer.setText(bench::artDocument(static_cast<std::size_t>(state.range(0)), "\x7F", false));

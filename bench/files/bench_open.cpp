@@ -3,9 +3,9 @@
 // include the layout and the first paint of the text box.
 #include "app/app_context.h"
 #include "app/editor_window.h"
-#include "editor/byte_text_edit.h"
 #include "editor/display_glyphs.h"
 #include "files/document_file.h"
+#include "textview/text_view.h"
 
 #include "bench/support/art_document.h"
 #include "bench/support/qt_bench_main.h"
@@ -77,7 +77,7 @@ void BM_BareSetPlainText(benchmark::State& state) {
     QPlainTextEdit box;
     if (state.range(0) == 1)
         box.setLineWrapMode(QPlainTextEdit::NoWrap);
-    box.resize(ByteTextEdit().sizeHint().expandedTo(QSize(633, 300)));
+    box.resize(TextView().sizeHint().expandedTo(QSize(633, 300)));
     box.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {

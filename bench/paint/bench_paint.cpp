@@ -11,13 +11,13 @@
 #include "art/art_window.h"
 #include "art/tools/colour_palette.h"
 #include "art/tools/paint_tools.h"
-#include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
 #include "irc/read_line.h"
 #include "irc/write_line.h"
 #include "paint/canvas.h"
 #include "paint/strokes.h"
+#include "textview/text_view.h"
 
 #include "bench/support/qt_bench_main.h"
 
@@ -72,7 +72,7 @@ std::string paintedArt(int width, int height) {
 
 struct Window {
     SettingsRecord settings;
-    ByteTextEdit box;
+    TextView box;
     EditorBuffer buffer{box};
     std::unique_ptr<art::ArtWindow> window;
 

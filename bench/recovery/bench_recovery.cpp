@@ -2,11 +2,11 @@
 // splits it: taking the text out of the editor's box (on the window's thread), and encoding and
 // writing the file atomically (on the writer's thread). The anchor is a plain QFile write of the
 // same bytes, without the temporary file, the rename and the sync.
-#include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
 #include "files/careful_write.h"
 #include "files/document_file.h"
 #include "recovery/recovery_copy.h"
+#include "textview/text_view.h"
 
 #include "bench/support/art_document.h"
 #include "bench/support/qt_bench_main.h"
@@ -27,7 +27,7 @@ const std::string& document() {
 }
 
 void BM_TakeTextFromEditor(benchmark::State& state) {
-    ByteTextEdit box;
+    TextView box;
     EditorBuffer buffer(box);
     buffer.setText(document());
     for (auto _ : state)

@@ -10,6 +10,7 @@
 #include "viewer/line_view.h"
 #include "viewer/viewer_window.h"
 
+#include "bench/support/colour_grid.h"
 #include "bench/support/qt_bench_main.h"
 
 #include <QApplication>
@@ -32,21 +33,8 @@ namespace {
 constexpr int kRows = 40;
 constexpr int kCols = 100;
 
-// Every cell in colours of its own: a colour code with foreground and background before each
-// character.
-std::string fullView() {
-    std::string text;
-    for (int r = 0; r < kRows; ++r) {
-        if (r > 0)
-            text += "\r\n";
-        for (int c = 0; c < kCols; ++c) {
-            text += '\x03';
-            text += std::to_string((r + c) % 16) + "," + std::to_string((3 * r + c) % 16);
-            text += static_cast<char>('A' + (r + c) % 26);
-        }
-    }
-    return text;
-}
+// Every cell in colours of its own, out of the classic sixteen.
+constexpr bench::ColourGrid kView{kRows, kCols, 16};
 
 // The same cells as grid content, for the drawing comparisons.
 struct Cells {
@@ -55,23 +43,11 @@ struct Cells {
         for (int i = 0; i < 16; ++i)
             palette[static_cast<std::size_t>(i)] = QColor::fromHsv(i * 22, 200, 120 + i * 8);
     }
-    QColor fore(int r, int c) const { return palette[static_cast<std::size_t>((r + c) % 16)]; }
-    QColor back(int r, int c) const { return palette[static_cast<std::size_t>((3 * r + c) % 16)]; }
-    char ch(int r, int c) const { return static_cast<char>('A' + (r + c) % 26); }
+    QColor colour(int n) const { return palette[static_cast<std::size_t>(n)]; }
+    QColor fore(int r, int c) const { return colour(kView.fg(r, c)); }
+    QColor back(int r, int c) const { return colour(kView.bg(r, c)); }
+    char ch(int r, int c) const { return kView.ch(r, c); }
 };
-
-void fill(CellGrid& grid, const Cells& cells) {
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kCols; ++c) {
-            grid.setRow(r);
-            grid.setCol(c);
-            grid.setCellAlignment(CellGrid::AlignCenterCenter);
-            grid.setCellBackColor(ui::toColourValue(cells.back(r, c)));
-            grid.setCellForeColor(ui::toColourValue(cells.fore(r, c)));
-            grid.setText(std::string(1, cells.ch(r, c)));
-        }
-    }
-}
 
 QSize allCells() {
     return {kCols * ui::twips(176) + 40, kRows * ui::twips(290) + 40};
@@ -119,10 +95,10 @@ void clickToShownGrid(benchmark::State& state, const std::string& text, bool all
 }
 
 void BM_FullViewClickToShownGrid(benchmark::State& state) {
-    clickToShownGrid(state, fullView(), false);
+    clickToShownGrid(state, kView.art(), false);
 }
 void BM_FullViewAllCellsInSight(benchmark::State& state) {
-    clickToShownGrid(state, fullView(), true);
+    clickToShownGrid(state, kView.art(), true);
 }
 void BM_OneCellView(benchmark::State& state) {
     clickToShownGrid(state,
@@ -136,7 +112,7 @@ void BM_FullViewLogicOnly(benchmark::State& state) {
     QTemporaryDir dir;
     AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
     ViewerWindow* viewer = ctx.viewer();
-    viewer->text1().setText(fullView());
+    viewer->text1().setText(kView.art());
     auto* button = viewer->findChild<QPushButton*>(QStringLiteral("Command1"));
     for (auto _ : state)
         viewer->Command1_Click();
@@ -179,7 +155,8 @@ template <typename W> void paintAll(benchmark::State& state, W& widget, QWidget&
 
 void BM_Paint4000Cells_CellGridWidget(benchmark::State& state) {
     CellGrid grid(kRows, kCols);
-    fill(grid, Cells());
+    const Cells cells;
+    kView.fill(grid, [&](int n) { return cells.colour(n); });
     CellGridWidget widget(grid);
     widget.setFont(ui::designFont(ui::FontKind::Fixed, 9));
     widget.setColumnWidth(ui::twips(176));

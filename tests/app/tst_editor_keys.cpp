@@ -1,11 +1,11 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
-#include "editor/byte_text_edit.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "textview/text_view.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
@@ -39,7 +39,7 @@ class TestEditorKeys : public QObject {
 
     std::unique_ptr<EditorFixture> f;
 
-    ByteTextEdit& rtb1() { return f->form->rtb1(); }
+    TextView& rtb1() { return f->form->rtb1(); }
     std::string text() { return f->buffer().text(); }
 
     void click(const char* name) {
@@ -170,21 +170,21 @@ private Q_SLOTS:
             box = f->ctx->existingSettingsDialog()->findChild<QLineEdit*>("Text1");
         } else {
             click("Command4");
-            box = f->ctx->existingViewer()->findChild<ByteTextEdit*>("Text1");
+            box = f->ctx->existingViewer()->findChild<TextView*>("Text1");
         }
         QVERIFY(box);
         box->setFocus();
         auto contents = [box]() -> QString {
             if (auto* line = qobject_cast<QLineEdit*>(box))
                 return line->text();
-            return static_cast<QPlainTextEdit*>(box)->toPlainText();
+            return static_cast<TextView*>(box)->toPlainText();
         };
         // Some text, all selected.
         if (auto* line = qobject_cast<QLineEdit*>(box)) {
             line->setText(QStringLiteral("hello"));
             line->selectAll();
         } else {
-            auto* edit = static_cast<QPlainTextEdit*>(box);
+            auto* edit = static_cast<TextView*>(box);
             edit->setPlainText(QStringLiteral("hello"));
             edit->selectAll();
         }
@@ -194,7 +194,7 @@ private Q_SLOTS:
         if (auto* line = qobject_cast<QLineEdit*>(box))
             line->clear();
         else
-            static_cast<QPlainTextEdit*>(box)->clear();
+            static_cast<TextView*>(box)->clear();
         QTest::keyClicks(box, "ok");
         QCOMPARE(contents(), QStringLiteral("ok"));
     }

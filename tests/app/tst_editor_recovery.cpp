@@ -1,13 +1,13 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "document/capacity.h"
-#include "editor/byte_text_edit.h"
 #include "recent/recent_files.h"
 #include "recovery/recovery_journal.h"
 #include "recovery/recovery_offer.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "textview/text_view.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
-#include "editor/byte_text_edit.h"
 #include "find/find_replace_window.h"
 #include "support/editor_fixture.h"
+#include "textview/text_view.h"
 #include "ui/colours.h"
 #include "ui/help_window.h"
 #include "ui/twips.h"
@@ -103,14 +103,14 @@ private Q_SLOTS:
         check->show();
         const QImage shot = check->grab().toImage();
         QCOMPARE(shot.pixelColor(shot.width() - 2, shot.height() / 2), QColor(0, 0, 192));
-        auto* rtb1 = f.child<ByteTextEdit>("rtb1");
-        QCOMPARE(rtb1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        auto* rtb1 = f.child<TextView>("rtb1");
+        QCOMPARE(rtb1->lineWrapMode(), TextView::NoWrap);
         QVERIFY(QFontInfo(rtb1->font()).fixedPitch());
     }
 
     void resizeRuleKeepsTheMargins() {
         EditorFixture f(false, true);
-        auto* rtb1 = f.child<ByteTextEdit>("rtb1");
+        auto* rtb1 = f.child<TextView>("rtb1");
         QWidget* client = f.form->centralWidget();
         for (QSize size : {QSize(900, 700), QSize(500, 400), QSize(1200, 300)}) {
             f.form->resize(size);

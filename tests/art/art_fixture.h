@@ -3,10 +3,10 @@
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "art/shown_line.h"
-#include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
 #include "row_text.h"
+#include "textview/text_view.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -37,12 +37,12 @@ protected:
 struct ArtFixture {
     QTemporaryDir dir;
     SettingsRecord settings;
-    std::unique_ptr<ByteTextEdit> box;
+    std::unique_ptr<TextView> box;
     std::unique_ptr<EditorBuffer> buffer;
     std::unique_ptr<art::ArtWindow> window;
 
     explicit ArtFixture(const std::string& doc = {}) {
-        box = std::make_unique<ByteTextEdit>();
+        box = std::make_unique<TextView>();
         buffer = std::make_unique<EditorBuffer>(*box);
         buffer->setText(doc);
         box->resize(500, 300);

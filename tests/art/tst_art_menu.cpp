@@ -4,7 +4,6 @@
 #include "app/editor_window.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
-#include "editor/byte_text_edit.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
 #include "irc/line_check.h"
@@ -13,6 +12,7 @@
 #include "row_text.h"
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
+#include "textview/text_view.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "art/art_window.h"
 #include "art/tools/colour_palette.h"
 #include "art/tools/paint_tools.h"
-#include "editor/byte_text_edit.h"
 #include "irc/read_line.h"
 #include "support/editor_fixture.h"
+#include "textview/text_view.h"
 
 #include <QMouseEvent>
 #include <QtTest>

@@ -428,8 +428,8 @@ private Q_SLOTS:
         QVERIFY(g.pixel(4, y) != g.pixel(4, f.view().cellRect(2, 0).center().y()));
         // Shortened, the line loses its mark.
         f.caretAt(1, 0);
-        QTextCursor c = f.box->textCursor();
-        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        TextView::Cursor c = f.box->textCursor();
+        c.movePosition(TextView::Cursor::EndOfBlock, TextView::Cursor::KeepAnchor);
         f.box->setTextCursor(c);
         QTest::keyClick(f.box.get(), Qt::Key_Delete);
         QTRY_COMPARE(cache.markedLines(), 0);
@@ -518,7 +518,7 @@ private Q_SLOTS:
 
     void closingKeepsSizeAndPlace() {
         ArtFixture f("x");
-        f.window->showBeside(f.box.get()); // first shown: placed beside the editor
+        f.window->showBeside(f.box.get());              // first shown: placed beside the editor
         f.window->setGeometry(QRect(40, 50, 400, 300)); // then moved by the user
         QCoreApplication::processEvents();
         const QRect kept = f.window->geometry();

@@ -7,14 +7,13 @@ question, and checks what it shows on screen and what it writes to disk.
 Exit status 0 when every step passed, 1 on a failed step (with a screenshot and the program's
 output in DIR), 77 when a tool of the X desktop is missing."""
 
-import argparse
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import editor_steps as steps  # noqa: E402
-from xsession import Failure, XSession  # noqa: E402
+from xsession import Failure  # noqa: E402
 
 DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                              "packaging", "vextil32.desktop")
@@ -130,30 +129,11 @@ def scenario(x, program, artifacts):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--artifacts")
-    args = ap.parse_args()
-    program = os.path.abspath(args.program)
+    program, artifacts = steps.scenario_arguments()
     if not os.access(program, os.X_OK):
         print("no program at %s" % program)
         return 1
-    try:
-        with XSession(log=log) as x:
-            try:
-                scenario(x, program, args.artifacts)
-            except Failure as e:
-                log("FAIL: %s" % e)
-                steps.keep_artifacts(x, args.artifacts, log)
-                return 1
-    except FileNotFoundError as e:
-        print("missing tool for the X desktop test: %s (tools/setup.sh installs it)" % e)
-        return 77
-    except Failure as e:
-        log("FAIL: %s" % e)
-        return 1
-    log("all steps passed")
-    return 0
+    return steps.run_scenario(lambda x: scenario(x, program, artifacts), artifacts, log)
 
 
 if __name__ == "__main__":

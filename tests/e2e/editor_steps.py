@@ -4,10 +4,11 @@ Controls are found where the windows' layout puts them: positions in twips relat
 client area (15 twips to a pixel at 96 dpi). Before a box is clicked its colour on screen is
 checked, so a layout that moved shows up as a clear failure instead of a click into nothing."""
 
+import argparse
 import os
 import time
 
-from xsession import Failure, near, px, wait_for
+from xsession import Failure, XSession, near, px, wait_for
 
 RED = (255, 0, 0)
 NAVY = (0, 0, 192)
@@ -108,6 +109,37 @@ def keep_artifacts(x, folder, log):
     with open(os.path.join(folder, "program.log"), "w") as f:
         f.write(x.program_log())
     log("screenshot and program output kept in %s" % folder)
+
+
+def scenario_arguments():
+    """The scenario's command line: --program (made absolute) and --artifacts."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--artifacts")
+    args = ap.parse_args()
+    return os.path.abspath(args.program), args.artifacts
+
+
+def run_scenario(scenario, artifacts, log):
+    """Runs scenario(x) on a fresh X desktop. Returns the exit status: 0 when every step passed,
+    1 on a failed step (with a screenshot and the program's output kept in artifacts), 77 when
+    a tool of the X desktop is missing."""
+    try:
+        with XSession(log=log) as x:
+            try:
+                scenario(x)
+            except Failure as e:
+                log("FAIL: %s" % e)
+                keep_artifacts(x, artifacts, log)
+                return 1
+    except FileNotFoundError as e:
+        print("missing tool for the X desktop test: %s (tools/setup.sh installs it)" % e)
+        return 77
+    except Failure as e:
+        log("FAIL: %s" % e)
+        return 1
+    log("all steps passed")
+    return 0
 
 
 class Editor:

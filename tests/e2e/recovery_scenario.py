@@ -7,7 +7,6 @@ edit, started again; two programs running at once; a damaged recovery file.
 Exit status 0 when every step passed, 1 on a failed step, 77 when a tool of the X desktop is
 missing."""
 
-import argparse
 import glob
 import os
 import signal
@@ -16,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import editor_steps as steps  # noqa: E402
-from xsession import Failure, XSession, wait_for  # noqa: E402
+from xsession import Failure, wait_for  # noqa: E402
 
 START = time.monotonic()
 
@@ -189,27 +188,8 @@ def scenario(x, program):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--artifacts")
-    args = ap.parse_args()
-    program = os.path.abspath(args.program)
-    try:
-        with XSession(log=log) as x:
-            try:
-                scenario(x, program)
-            except Failure as e:
-                log("FAIL: %s" % e)
-                steps.keep_artifacts(x, args.artifacts, log)
-                return 1
-    except FileNotFoundError as e:
-        print("missing tool for the X desktop test: %s (tools/setup.sh installs it)" % e)
-        return 77
-    except Failure as e:
-        log("FAIL: %s" % e)
-        return 1
-    log("all steps passed")
-    return 0
+    program, artifacts = steps.scenario_arguments()
+    return steps.run_scenario(lambda x: scenario(x, program), artifacts, log)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 #include "document/capacity.h"
-#include "editor/byte_text_edit.h"
 #include "editor/colour_boxes.h"
 #include "support/byte_values.h"
 #include "support/editor_fixture.h"
+#include "textview/text_view.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
 
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, backToText);
         activate();
-        ByteTextEdit& rtb1 = f->form->rtb1();
+        TextView& rtb1 = f->form->rtb1();
         rtb1.setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), &rtb1);
 
@@ -330,7 +330,7 @@ private Q_SLOTS:
     // the selection must still show and the code goes in front of it.
     void selectionStaysHighlightedOnBackgroundClick() {
         activate();
-        ByteTextEdit& rtb1 = f->form->rtb1();
+        TextView& rtb1 = f->form->rtb1();
         EditorBuffer& buf = f->buffer();
         buf.setText("aaaaaaaa");
         buf.setSelStart(2);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         // The top row of a lower-case letter's cell is background: highlight inside the
         // selection, the white of the box outside it.
         auto cellTop = [&](int pos) {
-            QTextCursor c = rtb1.textCursor();
+            TextView::Cursor c = rtb1.textCursor();
             c.setPosition(pos);
             const QRect r = rtb1.cursorRect(c);
             return QPoint(r.left() + 3, r.top() + 1);

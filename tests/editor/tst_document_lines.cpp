@@ -1,6 +1,6 @@
-#include "editor/byte_text_edit.h"
 #include "editor/editor_buffer.h"
 #include "support/byte_values.h"
+#include "textview/text_view.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -26,7 +26,7 @@ std::string numberedLines(int n) {
     return s;
 }
 
-using Edit = std::function<void(ByteTextEdit&, EditorBuffer&)>;
+using Edit = std::function<void(TextView&, EditorBuffer&)>;
 
 } // namespace
 
@@ -35,12 +35,12 @@ Q_DECLARE_METATYPE(Edit)
 class TestDocumentLines : public QObject {
     Q_OBJECT
 
-    ByteTextEdit* box = nullptr;
+    TextView* box = nullptr;
     std::unique_ptr<EditorBuffer> buf;
 
 private Q_SLOTS:
     void init() {
-        box = new ByteTextEdit;
+        box = new TextView;
         buf = std::make_unique<EditorBuffer>(*box);
         box->resize(400, 300);
         box->show();
@@ -96,37 +96,37 @@ private Q_SLOTS:
         auto at = [](EditorBuffer& b, int line, int col) {
             b.setSelStart(b.lineStartByte(line) + col);
         };
-        QTest::newRow("typed character") << Edit([at](ByteTextEdit& box, EditorBuffer& b) {
+        QTest::newRow("typed character") << Edit([at](TextView& box, EditorBuffer& b) {
             at(b, 4, 2);
             QTest::keyClick(&box, Qt::Key_X);
         }) << 4 << 1 << 1 << 1;
-        QTest::newRow("Return") << Edit([at](ByteTextEdit& box, EditorBuffer& b) {
+        QTest::newRow("Return") << Edit([at](TextView& box, EditorBuffer& b) {
             at(b, 4, 2);
             QTest::keyClick(&box, Qt::Key_Return);
         }) << 4 << 1 << 2 << 1;
-        QTest::newRow("Backspace joins") << Edit([at](ByteTextEdit& box, EditorBuffer& b) {
+        QTest::newRow("Backspace joins") << Edit([at](TextView& box, EditorBuffer& b) {
             at(b, 4, 0);
             QTest::keyClick(&box, Qt::Key_Backspace);
         }) << 3 << 2 << 1 << 1;
-        QTest::newRow("selection over lines replaced") << Edit([](ByteTextEdit&, EditorBuffer& b) {
+        QTest::newRow("selection over lines replaced") << Edit([](TextView&, EditorBuffer& b) {
             b.setSelStart(b.lineStartByte(2) + 1);
             b.setSelLength(b.lineStartByte(5) + 2 - b.selStart());
             b.setSelectedText("Z");
         }) << 2 << 4 << 1 << 1;
-        QTest::newRow("insertion of two lines") << Edit([at](ByteTextEdit&, EditorBuffer& b) {
+        QTest::newRow("insertion of two lines") << Edit([at](TextView&, EditorBuffer& b) {
             at(b, 6, 1);
             b.insertAtSelection("a\r\nb\r\nc");
         }) << 6 << 1 << 3 << 1;
-        QTest::newRow("whole text, one line differs") << Edit([](ByteTextEdit&, EditorBuffer& b) {
+        QTest::newRow("whole text, one line differs") << Edit([](TextView&, EditorBuffer& b) {
             std::string t = b.text();
             t.replace(t.find("line 5"), 6, "LINE 5");
             b.replaceText(t);
         }) << 5 << 1 << 1 << 1;
-        QTest::newRow("replace lines") << Edit([](ByteTextEdit&, EditorBuffer& b) {
+        QTest::newRow("replace lines") << Edit([](TextView&, EditorBuffer& b) {
             const std::pair<int, std::string> two[] = {{3, "three"}, {4, "four"}};
             b.replaceLines(two);
         }) << 3 << 2 << 2 << 1;
-        QTest::newRow("undo of a paste") << Edit([at](ByteTextEdit& box, EditorBuffer& b) {
+        QTest::newRow("undo of a paste") << Edit([at](TextView& box, EditorBuffer& b) {
             at(b, 1, 0);
             b.setSelectedText("p\r\nq\r\n");
             box.undo();
@@ -176,9 +176,9 @@ private Q_SLOTS:
 
     void caretIsTheMovingEnd() {
         buf->setText("abcdef");
-        QTextCursor c = box->textCursor();
+        TextView::Cursor c = box->textCursor();
         c.setPosition(5);
-        c.setPosition(2, QTextCursor::KeepAnchor);
+        c.setPosition(2, TextView::Cursor::KeepAnchor);
         box->setTextCursor(c);
         QCOMPARE(buf->caret(), 2);
         QCOMPARE(buf->selStart(), 2);

@@ -1,10 +1,10 @@
 #include "document/capacity.h"
-#include "editor/byte_text_edit.h"
 #include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
 #include "support/byte_values.h"
 #include "support/scripted_dialogs.h"
 #include "text/cp1252.h"
+#include "textview/text_view.h"
 #include "ui/art_font.h"
 
 #include <QApplication>
@@ -24,12 +24,12 @@ using vextil::testing::hex;
 class TestEditorBuffer : public QObject {
     Q_OBJECT
 
-    ByteTextEdit* box = nullptr;
+    TextView* box = nullptr;
     std::unique_ptr<EditorBuffer> buf;
 
 private Q_SLOTS:
     void init() {
-        box = new ByteTextEdit;
+        box = new TextView;
         buf = std::make_unique<EditorBuffer>(*box);
         box->resize(400, 300);
         box->show();
@@ -302,7 +302,7 @@ private Q_SLOTS:
 
     void droppedFileIsAnnouncedNotInserted() {
         buf->setText("keep");
-        QSignalSpy dropped(box, &ByteTextEdit::fileDropped);
+        QSignalSpy dropped(box, &TextView::fileDropped);
         auto* data = new QMimeData;
         data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some art.txt")),
                        QUrl::fromLocalFile(QStringLiteral("/tmp/second.txt"))});
@@ -385,12 +385,12 @@ std::string documentOf(std::int64_t size) {
 class TestEditorCapacity : public QObject {
     Q_OBJECT
 
-    ByteTextEdit* box = nullptr;
+    TextView* box = nullptr;
     std::unique_ptr<EditorBuffer> buf;
 
 private Q_SLOTS:
     void initTestCase() {
-        box = new ByteTextEdit;
+        box = new TextView;
         buf = std::make_unique<EditorBuffer>(*box);
         box->resize(400, 300);
         box->show();

@@ -1,7 +1,7 @@
-#include "editor/byte_text_edit.h"
 #include "editor/menu_catalogue.h"
 #include "support/byte_values.h"
 #include "support/editor_fixture.h"
+#include "textview/text_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -355,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(action);
 
         EditorBuffer& buf = f->buffer();
-        ByteTextEdit& rtb1 = f->form->rtb1();
+        TextView& rtb1 = f->form->rtb1();
         buf.setText("abc");
         buf.setSelStart(1);
         buf.setSelLength(1);

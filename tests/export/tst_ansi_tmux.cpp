@@ -4,6 +4,7 @@
 #include "export_runs.h"
 #include "private_tmux.h"
 #include "support/file_bytes.h"
+#include "support/sgr_line.h"
 #include "support/temp_folder.h"
 
 #include <QtTest>
@@ -106,25 +107,13 @@ void applySgr(TermCell& pen, const QList<int>& p) {
 std::vector<TermCell> readScreenLine(const QString& line) {
     std::vector<TermCell> cells;
     TermCell pen;
-    const QList<uint> chars = line.toUcs4();
-    for (qsizetype i = 0; i < chars.size(); ++i) {
-        if (chars[i] == 0x1B && i + 1 < chars.size() && chars[i + 1] == '[') {
-            qsizetype end = i + 2;
-            while (end < chars.size() && chars[end] != 'm')
-                ++end;
-            const QString params = QString::fromUcs4(
-                reinterpret_cast<const char32_t*>(chars.constData() + i + 2), end - i - 2);
-            QList<int> numbers;
-            for (const QString& s : params.split(QLatin1Char(';')))
-                numbers << s.toInt();
-            applySgr(pen, numbers);
-            i = end;
-            continue;
-        }
-        TermCell c = pen;
-        c.ch = chars[i];
-        cells.push_back(c);
-    }
+    walkSgrLine(
+        line, [&](const QList<int>& params) { applySgr(pen, params); },
+        [&](char32_t ch) {
+            TermCell c = pen;
+            c.ch = ch;
+            cells.push_back(c);
+        });
     return cells;
 }
 

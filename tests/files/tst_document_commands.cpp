@@ -1,12 +1,12 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "document/capacity.h"
-#include "editor/byte_text_edit.h"
 #include "files/document_file.h"
 #include "support/document_texts.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "textview/text_view.h"
 #include "viewer/viewer_state.h"
 #include "viewer/viewer_window.h"
 

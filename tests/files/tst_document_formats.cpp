@@ -1,12 +1,12 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "document/capacity.h"
-#include "editor/byte_text_edit.h"
 #include "files/format_preference.h"
 #include "find/find_replace_window.h"
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "textview/text_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,14 +37,25 @@ void openFile(EditorFixture& f, const QString& path) {
 }
 
 // Saves with File > Save onto the path, answering Yes to overwriting.
+void saveFile(EditorFixture& f, const QString& path);
+
+// Saved into a file of its own, the text and its final break are the file's bytes.
+void saveAndCompare(EditorFixture& f, const std::string& text) {
+    testing::TempFolder tmp;
+    const QString path = tmp.at(QStringLiteral("saved.txt"));
+    saveFile(f, path);
+    QCOMPARE(fileBytes(path), QByteArray::fromStdString(text) + "\n");
+}
+
+// Saves with File > Save onto the path, answering Yes to overwriting.
 void saveFile(EditorFixture& f, const QString& path) {
     f.dialogs.fileAnswers.push_back(path);
     f.dialogs.answers.push_back(ui::Button::Yes);
     triggerMenu(f, "Save");
 }
 
-ByteTextEdit& box(EditorFixture& f) {
-    return *f.child<ByteTextEdit>("rtb1");
+TextView& box(EditorFixture& f) {
+    return *f.child<TextView>("rtb1");
 }
 
 // Keys go to the focused text box of the active window.
@@ -205,9 +216,7 @@ private slots:
         QCOMPARE(bytes(f.buffer().text()), bytes(text));
         QCOMPARE(f.buffer().size(), std::int64_t(text.size()));
         QCOMPARE(f.buffer().lineStartByte(1), std::int64_t(8));
-        f.buffer().setSelStart(3);
-        f.buffer().setSelLength(1);
-        QCOMPARE(bytes(f.buffer().selectedText()), QByteArray("\xC0"));
+        saveAndCompare(f, text);
     }
 
     void captionsNameTheFormat() {

@@ -1,12 +1,12 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "document/capacity.h"
-#include "editor/byte_text_edit.h"
 #include "editor/display_glyphs.h"
 #include "find/find_replace_window.h"
 #include "find/search.h"
 #include "find/search_place.h"
 #include "support/editor_fixture.h"
+#include "textview/text_view.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
 

@@ -1,5 +1,7 @@
 #include "terminal_screen.h"
 
+#include "support/sgr_line.h"
+
 #include <QStringList>
 
 namespace vextil::testing {
@@ -68,29 +70,13 @@ void applySgr(const QList<int>& params, ScreenCell& pen) {
 // carries over from line to line.
 QList<ScreenCell> parseLine(const QString& line, ScreenCell& pen) {
     QList<ScreenCell> cells;
-    const QList<uint> text = line.toUcs4();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
-            qsizetype j = i + 2;
-            QString number;
-            QList<int> params;
-            for (; j < text.size() && text[j] != 'm'; ++j) {
-                if (text[j] == ';') {
-                    params << number.toInt();
-                    number.clear();
-                } else {
-                    number += QChar(char16_t(text[j]));
-                }
-            }
-            params << number.toInt();
-            applySgr(params, pen);
-            i = j;
-            continue;
-        }
-        ScreenCell c = pen;
-        c.ch = text[i];
-        cells << c;
-    }
+    walkSgrLine(
+        line, [&](const QList<int>& params) { applySgr(params, pen); },
+        [&](char32_t ch) {
+            ScreenCell c = pen;
+            c.ch = ch;
+            cells << c;
+        });
     return cells;
 }
 

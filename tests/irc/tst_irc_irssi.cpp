@@ -179,19 +179,10 @@ QList<Difference> differences() {
     };
 }
 
-QString marked(const QList<ScreenCell>& cells) {
+// The characters of a screen's or a reading's cells, each reversed one in brackets.
+template <typename Cells> QString marked(const Cells& cells) {
     QString s;
-    for (const ScreenCell& c : cells) {
-        const char32_t ch = c.ch;
-        const QString t = QString::fromUcs4(&ch, 1);
-        s += c.reverse ? '[' + t + ']' : t;
-    }
-    return s;
-}
-
-QString marked(const Row& row) {
-    QString s;
-    for (const Cell& c : row) {
+    for (const auto& c : cells) {
         const char32_t ch = c.ch;
         const QString t = QString::fromUcs4(&ch, 1);
         s += c.reverse ? '[' + t + ']' : t;

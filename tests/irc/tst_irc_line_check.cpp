@@ -1,3 +1,4 @@
+#include "line_bytes.h"
 #include "row_text.h"
 
 #include "irc/line_check.h"
@@ -21,10 +22,6 @@ std::string codes(std::string s) {
             c = 0x02;
     }
     return s;
-}
-
-QByteArray bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 QStringList texts(const std::vector<Finding>& found) {

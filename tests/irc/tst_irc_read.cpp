@@ -1,3 +1,4 @@
+#include "line_bytes.h"
 #include "row_text.h"
 
 #include "irc/palette.h"
@@ -11,10 +12,6 @@ using namespace vextil::irc;
 using namespace vextil::testing;
 
 namespace {
-
-std::string_view view(const QByteArray& b) {
-    return {b.constData(), static_cast<std::size_t>(b.size())};
-}
 
 QString read(const QByteArray& line, Decoding d = Decoding::Auto) {
     return rowText(readLine(view(line), d));

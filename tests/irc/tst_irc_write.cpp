@@ -1,3 +1,4 @@
+#include "line_bytes.h"
 #include "row_text.h"
 
 #include "irc/read_line.h"
@@ -15,14 +16,6 @@ using namespace vextil::irc;
 using namespace vextil::testing;
 
 namespace {
-
-std::string_view view(const QByteArray& b) {
-    return {b.constData(), static_cast<std::size_t>(b.size())};
-}
-
-QByteArray bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Lines written readably: ^ 03, # 04, * bold, ` italics, _ underline, ~ strikethrough,
 // % reverse, @ plain.

@@ -57,28 +57,24 @@ private slots:
     // other than the delay allows, less a margin for the observer, which shares this process
     // and may read two lines late together when the machine is busy; no upper bound.
     void artArrivesUnchangedInOrderAtThePace() {
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         PlaySession session;
         SessionRecorder record(session);
         const std::vector<std::string> art = fortyLineArt();
         const int delay = 80;
         const int margin = 50;
-        session.play(targetOn(server), numbered(art), fastOptions(delay));
-        const auto outcome = record.next();
+        const auto outcome = record.playToEnd(targetOn(irc.server), art, fastOptions(delay));
         QVERIFY(outcome);
         QCOMPARE(int(outcome->kind), int(EndKind::Done));
         QCOMPARE(outcome->arrived, 40);
-        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), art.size(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(irc.watcher.messages().size(), art.size(), 10000);
         for (std::size_t i = 0; i < art.size(); ++i) {
-            QCOMPARE(hex(texts(observer)[i]), hex(art[i]));
-            QCOMPARE(observer.messages()[i].from, QByteArray("artist"));
-            QCOMPARE(observer.messages()[i].command, QByteArray("PRIVMSG"));
+            QCOMPARE(hex(texts(irc.watcher)[i]), hex(art[i]));
+            QCOMPARE(irc.watcher.messages()[i].from, QByteArray("artist"));
+            QCOMPARE(irc.watcher.messages()[i].command, QByteArray("PRIVMSG"));
         }
-        const auto& got = observer.messages();
+        const auto& got = irc.watcher.messages();
         for (std::size_t i = 1; i < got.size(); ++i)
             QVERIFY2(got[i].atMs - got[i - 1].atMs >= delay - margin,
                      qPrintable(QStringLiteral("lines %1 and %2 came %3 ms apart")
@@ -87,101 +83,86 @@ private slots:
                                     .arg(got[i].atMs - got[i - 1].atMs)));
         QVERIFY(got.back().atMs - got.front().atMs >= qint64(delay) * 39 - margin);
         // Not asked to stay: it leaves with a short QUIT.
-        QTRY_VERIFY_WITH_TIMEOUT(sawQuit(observer), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sawQuit(irc.watcher), 5000);
     }
 
     void meIsAnActionSayIsTextEmptyIsASpace() {
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         PlaySession session;
         SessionRecorder record(session);
-        session.play(targetOn(server),
-                     numbered({"/me paints \x03"
-                               "4red",
-                               "", "/say /join #elsewhere", "/\\_/\\"}),
-                     fastOptions());
-        QVERIFY(record.next());
-        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(4), 10000);
-        const std::vector<std::string> got = texts(observer);
+        QVERIFY(record.playToEnd(targetOn(irc.server), {"/me paints \x03"
+                                                        "4red",
+                                                        "", "/say /join #elsewhere", "/\\_/\\"}));
+        QTRY_COMPARE_WITH_TIMEOUT(irc.watcher.messages().size(), std::size_t(4), 10000);
+        const std::vector<std::string> got = texts(irc.watcher);
         QCOMPARE(hex(got[0]), hex(std::string("\x01") + "ACTION paints \x03" + "4red\x01"));
         // The empty line went as one space, which ngircd trims as it trims every line's end.
         QVERIFY2(got[1] == " " || got[1].empty(), got[1].c_str());
         QCOMPARE(got[2], std::string("/join #elsewhere"));
         QCOMPARE(got[3], std::string("/\\_/\\"));
-        QVERIFY(!observer.saw("JOIN :#elsewhere") && !observer.saw("JOIN #elsewhere"));
+        QVERIFY(!irc.watcher.saw("JOIN :#elsewhere") && !irc.watcher.saw("JOIN #elsewhere"));
     }
 
     // Paused, nothing more goes out; resumed, the rest follows; stopped, it says how many
     // lines arrived and the rest can still be sent.
     void pauseResumeStop() {
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         PlaySession session;
         SessionRecorder record(session);
         std::vector<std::string> lines;
         for (int i = 1; i <= 12; ++i)
             lines.push_back("line " + std::to_string(i));
-        session.play(targetOn(server), numbered(lines), fastOptions(100));
-        QTRY_VERIFY_WITH_TIMEOUT(observer.messages().size() >= 2, 10000);
+        session.play(targetOn(irc.server), numbered(lines), fastOptions(100));
+        QTRY_VERIFY_WITH_TIMEOUT(irc.watcher.messages().size() >= 2, 10000);
         session.pause();
         QCOMPARE(session.state(), PlaySession::State::Paused);
         const int sentWhenPaused = session.sentCount();
         // Absence can only be waited out: several delays pass without a line.
         QTest::qWait(400);
         QCOMPARE(session.sentCount(), sentWhenPaused);
-        QCOMPARE(int(observer.messages().size()), sentWhenPaused);
+        QCOMPARE(int(irc.watcher.messages().size()), sentWhenPaused);
         session.resume();
-        QTRY_VERIFY_WITH_TIMEOUT(int(observer.messages().size()) >= sentWhenPaused + 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(int(irc.watcher.messages().size()) >= sentWhenPaused + 2, 10000);
         session.stop();
         const auto stopped = record.next();
         QVERIFY(stopped);
         QCOMPARE(int(stopped->kind), int(EndKind::Stopped));
         QVERIFY(stopped->canResume);
         QCOMPARE(stopped->nextLineNumber, stopped->arrived + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(sawQuit(observer), 5000);
-        QCOMPARE(int(observer.messages().size()), stopped->arrived);
+        QTRY_VERIFY_WITH_TIMEOUT(sawQuit(irc.watcher), 5000);
+        QCOMPARE(int(irc.watcher.messages().size()), stopped->arrived);
         QVERIFY(describe(*stopped).contains(
             QStringLiteral("%1 of 12 lines arrived").arg(stopped->arrived)));
 
-        session.resumeRest(targetOn(server));
-        const auto done = record.next();
+        const auto done = record.resumeToEnd(targetOn(irc.server));
         QVERIFY(done);
         QCOMPARE(int(done->kind), int(EndKind::Done));
-        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), lines.size(), 10000);
-        QCOMPARE(texts(observer), lines);
+        QTRY_COMPARE_WITH_TIMEOUT(irc.watcher.messages().size(), lines.size(), 10000);
+        QCOMPARE(texts(irc.watcher), lines);
     }
 
     // Asked to stay, the next play goes out over the same connection without a new join.
     void staysConnectedForTheNextPlay() {
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         PlaySession session;
         SessionRecorder record(session);
         PlayOptions stay = fastOptions();
         stay.stayConnected = true;
-        session.play(targetOn(server), numbered({"first"}), stay);
-        QVERIFY(record.next());
+        QVERIFY(record.playToEnd(targetOn(irc.server), {"first"}, stay));
         QCOMPARE(session.state(), PlaySession::State::Ready);
-        session.play(targetOn(server), numbered({"second"}), stay);
-        QVERIFY(record.next());
-        QTRY_COMPARE_WITH_TIMEOUT(texts(observer), (std::vector<std::string>{"first", "second"}),
+        QVERIFY(record.playToEnd(targetOn(irc.server), {"second"}, stay));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(irc.watcher), (std::vector<std::string>{"first", "second"}),
                                   10000);
         int joins = 0;
-        for (const QByteArray& line : observer.lines())
+        for (const QByteArray& line : irc.watcher.lines())
             joins += line.startsWith(":artist!") && line.contains(" JOIN ");
         QCOMPARE(joins, 1);
-        QVERIFY(!sawQuit(observer));
+        QVERIFY(!sawQuit(irc.watcher));
         session.quit();
-        QTRY_VERIFY_WITH_TIMEOUT(sawQuit(observer), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sawQuit(irc.watcher), 5000);
     }
 };
 

@@ -5,7 +5,6 @@
 #include "play_fixture.h"
 
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace vextil::play;
@@ -37,12 +36,6 @@ bool playerQuit(const IrcObserver& observer, const QByteArray& nick = "artist") 
     return false;
 }
 
-quint16 portNobodyListensOn() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort(); // closed again when the probe goes
-}
-
 } // namespace
 
 class TestPlayErrors : public QObject {
@@ -67,15 +60,11 @@ private slots:
     void refusedWithoutConnecting() {
         QFETCH(std::string, bad);
         QFETCH(QString, reason);
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         PlaySession session;
         SessionRecorder record(session);
-        session.play(targetOn(server), numbered({"fine", bad, "/kick watcher"}), fastOptions());
-        const auto outcome = record.next();
+        const auto outcome = record.playToEnd(targetOn(irc.server), {"fine", bad, "/kick watcher"});
         QVERIFY(outcome);
         QCOMPARE(int(outcome->kind), int(EndKind::Refused));
         QCOMPARE(outcome->arrived, 0);
@@ -87,34 +76,29 @@ private slots:
         QCOMPARE(session.state(), PlaySession::State::Disconnected);
         // A later client's join proves the server has handled everything before it.
         IrcObserver later("later");
-        QVERIFY(later.joinChannel(server.host(), server.port(), "#art"));
-        QTRY_VERIFY_WITH_TIMEOUT(observer.saw(":later!"), 5000);
-        QVERIFY(!playerJoined(observer));
-        QVERIFY(observer.messages().empty());
+        QVERIFY(later.joinChannel(irc.server.host(), irc.server.port(), "#art"));
+        QTRY_VERIFY_WITH_TIMEOUT(irc.watcher.saw(":later!"), 5000);
+        QVERIFY(!playerJoined(irc.watcher));
+        QVERIFY(irc.watcher.messages().empty());
     }
 
     // Too long for the real prefix (though not for every prefix): told after the join, before
     // any line goes out.
     void tooLongIsRefusedBeforeAnyLine() {
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         PlaySession session;
         SessionRecorder record(session);
         const std::size_t limit = playbackLimit("artist", "#art", "~vextil32", "127.0.0.1");
-        session.play(targetOn(server),
-                     numbered({"short", std::string(limit, 'x'), std::string(limit + 1, 'y')}),
-                     fastOptions());
-        const auto outcome = record.next();
+        const auto outcome = record.playToEnd(
+            targetOn(irc.server), {"short", std::string(limit, 'x'), std::string(limit + 1, 'y')});
         QVERIFY(outcome);
         QCOMPARE(int(outcome->kind), int(EndKind::Refused));
         QCOMPARE(outcome->problems.size(), std::size_t(1));
         QCOMPARE(outcome->problems[0].number, 3);
         QCOMPARE(outcome->problems[0].limit, limit);
-        QTRY_VERIFY_WITH_TIMEOUT(playerQuit(observer), 5000);
-        QVERIFY(observer.messages().empty());
+        QTRY_VERIFY_WITH_TIMEOUT(playerQuit(irc.watcher), 5000);
+        QVERIFY(irc.watcher.messages().empty());
     }
 
     // Nick taken: the nick with '_' appended, up to three times; then give up.
@@ -139,8 +123,7 @@ private slots:
         IrcObserver& observer = *holders.front();
         PlaySession session;
         SessionRecorder record(session);
-        session.play(targetOn(server), numbered({"hello"}), fastOptions());
-        const auto outcome = record.next();
+        const auto outcome = record.playToEnd(targetOn(server), {"hello"});
         QVERIFY(outcome);
         if (expectedNick.isEmpty()) {
             QCOMPARE(int(outcome->error), int(PlayError::NickInUse));
@@ -171,21 +154,17 @@ private slots:
         QFETCH(QByteArray, mode);
         QFETCH(int, error);
         QFETCH(QString, said);
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
-        QVERIFY(observer.sendRaw("MODE #art " + mode, "MODE #art " + mode.left(2)));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
+        QVERIFY(irc.watcher.sendRaw("MODE #art " + mode, "MODE #art " + mode.left(2)));
         PlaySession session;
         SessionRecorder record(session);
-        session.play(targetOn(server), numbered({"a"}), fastOptions());
-        const auto outcome = record.next();
+        const auto outcome = record.playToEnd(targetOn(irc.server), {"a"});
         QVERIFY(outcome);
         QCOMPARE(int(outcome->error), error);
         QCOMPARE(outcome->arrived, 0);
         QVERIFY2(describe(*outcome).contains(said), qPrintable(describe(*outcome)));
-        QVERIFY(observer.messages().empty());
+        QVERIFY(irc.watcher.messages().empty());
     }
 
     // Moderated mid-play: the refused lines end the play with the exact count of those that
@@ -202,55 +181,48 @@ private slots:
         QFETCH(int, lines);
         QFETCH(int, delay);
         QFETCH(int, moderateAfter);
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher"); // first in the channel, so its operator
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc; // the watcher is first in the channel, so its operator
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         PlaySession session;
         SessionRecorder record(session);
         const std::vector<std::string> art = countedLines(lines);
-        session.play(targetOn(server), numbered(art), fastOptions(delay));
-        QTRY_VERIFY_WITH_TIMEOUT(int(observer.messages().size()) >= moderateAfter, 10000);
-        QVERIFY(observer.sendRaw("MODE #art +m", "MODE #art +m"));
+        session.play(targetOn(irc.server), numbered(art), fastOptions(delay));
+        QTRY_VERIFY_WITH_TIMEOUT(int(irc.watcher.messages().size()) >= moderateAfter, 10000);
+        QVERIFY(irc.watcher.sendRaw("MODE #art +m", "MODE #art +m"));
         const auto outcome = record.next();
         QVERIFY(outcome);
         if (outcome->kind == EndKind::Done)
             QSKIP("every line was through before the channel was moderated");
         QCOMPARE(int(outcome->error), int(PlayError::CannotSend));
-        QCOMPARE(outcome->arrived, int(observer.messages().size()));
+        QCOMPARE(outcome->arrived, int(irc.watcher.messages().size()));
         QVERIFY(outcome->canResume);
         QCOMPARE(outcome->nextLineNumber, outcome->arrived + 1);
         QVERIFY2(describe(*outcome).contains(
                      QStringLiteral("%1 of %2 lines arrived").arg(outcome->arrived).arg(lines)),
                  qPrintable(describe(*outcome)));
-        QVERIFY(observer.sendRaw("MODE #art -m", "MODE #art -m"));
-        session.resumeRest(targetOn(server));
-        const auto done = record.next();
+        QVERIFY(irc.watcher.sendRaw("MODE #art -m", "MODE #art -m"));
+        const auto done = record.resumeToEnd(targetOn(irc.server));
         QVERIFY(done);
         QCOMPARE(int(done->kind), int(EndKind::Done));
-        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), art.size(), 10000);
-        QCOMPARE(texts(observer), art);
+        QTRY_COMPARE_WITH_TIMEOUT(irc.watcher.messages().size(), art.size(), 10000);
+        QCOMPARE(texts(irc.watcher), art);
     }
 
     // Kicked mid-play: the play ends with the kick's reason and the count of lines that came.
     void kickedMidPlay() {
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         PlaySession session;
         SessionRecorder record(session);
-        session.play(targetOn(server), numbered(countedLines(10)), fastOptions(250));
-        QTRY_VERIFY_WITH_TIMEOUT(observer.messages().size() >= 2, 10000);
-        QVERIFY(observer.sendRaw("KICK #art artist :enough art", " KICK #art artist"));
+        session.play(targetOn(irc.server), numbered(countedLines(10)), fastOptions(250));
+        QTRY_VERIFY_WITH_TIMEOUT(irc.watcher.messages().size() >= 2, 10000);
+        QVERIFY(irc.watcher.sendRaw("KICK #art artist :enough art", " KICK #art artist"));
         const auto outcome = record.next();
         QVERIFY(outcome);
         QCOMPARE(int(outcome->kind), int(EndKind::Error));
         QVERIFY2(outcome->detail.contains(QStringLiteral("enough art")),
                  qPrintable(outcome->detail));
-        QCOMPARE(outcome->arrived, int(observer.messages().size()));
+        QCOMPARE(outcome->arrived, int(irc.watcher.messages().size()));
         QVERIFY(outcome->canResume);
         QCOMPARE(session.state(), PlaySession::State::Disconnected);
     }
@@ -281,8 +253,7 @@ private slots:
         IrcObserver after("watcher");
         QVERIFY2(after.joinChannel(server.host(), server.port(), "#art"),
                  qPrintable(after.error()));
-        session.resumeRest(targetOn(server));
-        const auto done = record.next();
+        const auto done = record.resumeToEnd(targetOn(server));
         QVERIFY(done);
         QCOMPARE(int(done->kind), int(EndKind::Done));
         const std::size_t rest = lines.size() - std::size_t(outcome->arrived);
@@ -302,8 +273,7 @@ private slots:
         target.tls = false;
         target.nick = "artist";
         target.channel = "#art";
-        session.play(target, numbered({"a", "b"}), fastOptions());
-        const auto outcome = record.next();
+        const auto outcome = record.playToEnd(target, {"a", "b"});
         QVERIFY(outcome);
         QCOMPARE(int(outcome->error), int(PlayError::ConnectionRefused));
         QCOMPARE(outcome->arrived, 0);
@@ -320,38 +290,32 @@ private slots:
             QSKIP("no TLS backend");
         NgircdOptions options;
         options.tls = true;
-        NgircdServer server(options);
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
-        PlayTarget target = targetOn(server);
+        WatchedChannel irc(options);
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
+        PlayTarget target = targetOn(irc.server);
         target.tls = true;
-        target.port = server.tlsPort();
+        target.port = irc.server.tlsPort();
 
         PlaySession session;
         SessionRecorder record(session);
-        session.play(target, numbered({"over TLS"}), fastOptions());
-        const auto untrusted = record.next();
+        const auto untrusted = record.playToEnd(target, {"over TLS"});
         QVERIFY(untrusted);
         QCOMPARE(int(untrusted->error), int(PlayError::Untrusted));
         QVERIFY(!untrusted->sslErrors.isEmpty());
         QCOMPARE(untrusted->sslErrors.front().certificate(),
-                 QSslCertificate::fromPath(server.certificatePath()).value(0));
+                 QSslCertificate::fromPath(irc.server.certificatePath()).value(0));
         QVERIFY(untrusted->canResume);
-        QVERIFY(!playerJoined(observer));
+        QVERIFY(!playerJoined(irc.watcher));
 
         session.trustForThisSession(untrusted->sslErrors);
-        session.resumeRest(target);
-        const auto done = record.next();
+        const auto done = record.resumeToEnd(target);
         QVERIFY(done);
         QCOMPARE(int(done->kind), int(EndKind::Done));
-        QTRY_COMPARE_WITH_TIMEOUT(texts(observer), std::vector<std::string>{"over TLS"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(irc.watcher), std::vector<std::string>{"over TLS"}, 5000);
 
         PlaySession fresh;
         SessionRecorder freshRecord(fresh);
-        fresh.play(target, numbered({"again"}), fastOptions());
-        const auto again = freshRecord.next();
+        const auto again = freshRecord.playToEnd(target, {"again"});
         QVERIFY(again);
         QCOMPARE(int(again->error), int(PlayError::Untrusted));
     }
@@ -361,19 +325,14 @@ private slots:
         const std::string password = "pw-7Hq2-secret";
         NgircdOptions options;
         options.password = QString::fromStdString(password);
-        NgircdServer server(options);
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        observer.setPassword(QByteArray::fromStdString(password));
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc(options);
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
 
         PlaySession wrong;
         SessionRecorder wrongRecord(wrong);
-        PlayTarget target = targetOn(server);
+        PlayTarget target = targetOn(irc.server);
         target.password = "not-it";
-        wrong.play(target, numbered({"no"}), fastOptions());
-        const auto refused = wrongRecord.next();
+        const auto refused = wrongRecord.playToEnd(target, {"no"});
         QVERIFY(refused);
         QVERIFY2(refused->error == PlayError::WrongPassword,
                  qPrintable(wrongRecord.log.join(QLatin1Char('\n'))));
@@ -381,11 +340,10 @@ private slots:
         PlaySession session;
         SessionRecorder record(session);
         target.password = password;
-        session.play(target, numbered({"yes"}), fastOptions());
-        const auto done = record.next();
+        const auto done = record.playToEnd(target, {"yes"});
         QVERIFY(done);
         QCOMPARE(int(done->kind), int(EndKind::Done));
-        QTRY_COMPARE_WITH_TIMEOUT(texts(observer), std::vector<std::string>{"yes"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(irc.watcher), std::vector<std::string>{"yes"}, 5000);
         const QString log = record.log.join(QLatin1Char('\n'));
         QVERIFY2(log.contains(QStringLiteral("PASS ********")), qPrintable(log));
         QVERIFY2(!log.contains(QString::fromStdString(password)), qPrintable(log));

@@ -3,9 +3,8 @@
 // server password is written nowhere.
 #include "app/settings_apply.h"
 #include "play/play_window.h"
+#include "play_fixture.h"
 #include "support/editor_fixture.h"
-#include "support/irc_observer.h"
-#include "support/ngircd_server.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -16,7 +15,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSslSocket>
-#include <QTcpServer>
 #include <QtTest>
 
 using namespace vextil;
@@ -130,12 +128,8 @@ private slots:
         const QByteArray password = "pw-Zk4-only-in-memory";
         NgircdOptions options;
         options.password = QString::fromLatin1(password);
-        NgircdServer server(options);
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        observer.setPassword(password);
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc(options);
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
 
         EditorFixture f;
         f.buffer().setText("one\r\n\x03"
@@ -145,7 +139,7 @@ private slots:
         PlayWindow w(*f.ctx);
         QCOMPARE(w.nickBox().text(), QStringLiteral("<mynickname>"));
         QCOMPARE(w.channelBox().text(), QStringLiteral("#Vextilers"));
-        pointAt(w, server);
+        pointAt(w, irc.server);
         w.nickBox().setText(QStringLiteral("artist"));
         w.channelBox().setText(QStringLiteral("#art"));
         w.passwordBox().setText(QString::fromLatin1(password));
@@ -153,10 +147,10 @@ private slots:
         w.Play_Click();
         QVERIFY(!w.playButton().isEnabled());
         QVERIFY(waitUntilIdle(w));
-        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(2), 5000);
-        QCOMPARE(observer.messages()[0].text, QByteArray("\x03"
-                                                         "4two"));
-        QCOMPARE(observer.messages()[1].text, QByteArray("three"));
+        QTRY_COMPARE_WITH_TIMEOUT(irc.watcher.messages().size(), std::size_t(2), 5000);
+        QCOMPARE(irc.watcher.messages()[0].text, QByteArray("\x03"
+                                                            "4two"));
+        QCOMPARE(irc.watcher.messages()[1].text, QByteArray("three"));
         QCOMPARE(w.progressBar().text(), QStringLiteral("line 2 of 2"));
         QVERIFY(f.dialogs.messages.empty());
 
@@ -173,20 +167,17 @@ private slots:
     void buttonsFollowThePlay() {
         if (!NgircdServer::available())
             QSKIP("ngircd or openssl is not installed");
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         ScriptedDialogs dialogs;
         std::string art;
         for (int i = 1; i <= 20; ++i)
             art += "line " + std::to_string(i) + "\r\n";
         PlayWindow w(fixedSource(art), {"artist", "#art"});
-        pointAt(w, server);
+        pointAt(w, irc.server);
         w.delayBox().setValue(100);
         w.Play_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(observer.messages().size() >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(irc.watcher.messages().size() >= 1, 10000);
         QVERIFY(w.pauseButton().isEnabled() && w.stopButton().isEnabled());
         QVERIFY(!w.playButton().isEnabled() && !w.resumeButton().isEnabled());
         QTest::mouseClick(&w.pauseButton(), Qt::LeftButton);
@@ -202,33 +193,30 @@ private slots:
         QCOMPARE(w.progressBar().text(), QStringLiteral("line %1 of 20").arg(sent));
         // Resume after the stop sends the rest.
         QTest::mouseClick(&w.resumeButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(20), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(irc.watcher.messages().size(), std::size_t(20), 20000);
         QVERIFY(waitUntilIdle(w));
-        QCOMPARE(observer.messages().back().text, QByteArray("line 20"));
+        QCOMPARE(irc.watcher.messages().back().text, QByteArray("line 20"));
     }
 
     // Staying connected keeps the channel between plays; unticking the box leaves it.
     void staysConnectedUntilUnticked() {
         if (!NgircdServer::available())
             QSKIP("ngircd or openssl is not installed");
-        NgircdServer server;
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         ScriptedDialogs dialogs;
         PlayWindow w(fixedSource("again"), {"artist", "#art"});
-        pointAt(w, server);
+        pointAt(w, irc.server);
         w.stayConnectedBox().setChecked(true);
         w.Play_Click();
         QVERIFY(waitUntilIdle(w));
         w.Play_Click();
         QVERIFY(waitUntilIdle(w));
-        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(2), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(irc.watcher.messages().size(), std::size_t(2), 5000);
         QCOMPARE(w.session().state(), play::PlaySession::State::Ready);
-        QVERIFY(!observer.saw(" QUIT :"));
+        QVERIFY(!irc.watcher.saw(" QUIT :"));
         w.stayConnectedBox().setChecked(false);
-        QTRY_VERIFY_WITH_TIMEOUT(observer.saw(" QUIT :"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(irc.watcher.saw(" QUIT :"), 5000);
         QCOMPARE(w.session().state(), play::PlaySession::State::Disconnected);
     }
 
@@ -238,18 +226,15 @@ private slots:
             QSKIP("ngircd, openssl or a TLS backend is missing");
         NgircdOptions options;
         options.tls = true;
-        NgircdServer server(options);
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        IrcObserver observer("watcher");
-        QVERIFY2(observer.joinChannel(server.host(), server.port(), "#art"),
-                 qPrintable(observer.error()));
+        WatchedChannel irc(options);
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
         ScriptedDialogs dialogs;
         dialogs.answers = {ui::Button::Yes};
         PlayWindow w(fixedSource("secure art"), {"artist", "#art"});
-        pointAt(w, server, true);
+        pointAt(w, irc.server, true);
         w.Play_Click();
-        QTRY_COMPARE_WITH_TIMEOUT(observer.messages().size(), std::size_t(1), 20000);
-        QCOMPARE(observer.messages()[0].text, QByteArray("secure art"));
+        QTRY_COMPARE_WITH_TIMEOUT(irc.watcher.messages().size(), std::size_t(1), 20000);
+        QCOMPARE(irc.watcher.messages()[0].text, QByteArray("secure art"));
         QCOMPARE(dialogs.messages.size(), std::size_t(1));
         QVERIFY(dialogs.messages[0].text.contains(QStringLiteral("not trusted")));
         QVERIFY(dialogs.messages[0].text.contains(QStringLiteral("this session only")));
@@ -259,10 +244,8 @@ private slots:
     void errorOffersResume() {
         ScriptedDialogs dialogs;
         PlayWindow w(fixedSource("a\r\nb"), {"artist", "#art"});
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = portNobodyListensOn();
+        QVERIFY(port != 0);
         w.serverBox().setText(QStringLiteral("127.0.0.1"));
         w.tlsBox().setChecked(false);
         w.portBox().setValue(port);

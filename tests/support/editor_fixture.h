@@ -2,8 +2,8 @@
 
 #include "app/app_context.h"
 #include "app/editor_window.h"
-#include "editor/byte_text_edit.h"
 #include "support/scripted_dialogs.h"
+#include "textview/text_view.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,0 +1,315 @@
+// The editor's text view side by side with a bare QPlainTextEdit in the same run, on documents
+// of 8 MiB: opening and showing art (against reading the file alone), a key press with the
+// caret at the start, middle and end of one long line, of empty lines and of art, the memory
+// an open document takes, and handing a whole new text over as one undoable edit.
+//
+// Ratios to read: BM_OpenShow_view over BM_OpenShow_bare and over BM_ReadFile (argument 0: the
+// box's own paint; 1: a capture of the whole widget on top, as bench_open does); BM_KeyPress in
+// ms; BM_Memory's counters (bytes over the empty view, per document byte); BM_HandOver/view
+// against the click that bench_dialog_replace_all times.
+#include "editor/display_glyphs.h"
+#include "textview/text_view.h"
+
+#include "bench/support/art_document.h"
+#include "bench/support/qt_bench_main.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
+using namespace vextil;
+
+namespace {
+
+constexpr std::size_t kSize = std::size_t{8} << 20;
+
+std::string document(int kind) {
+    switch (kind) {
+    case 0:
+        return bench::artDocument(kSize, "\xDB\xB2", true);
+    case 1:
+        return std::string(kSize, 'x');
+    case 3: // the same art in UTF-8: full and half blocks
+        return bench::artDocument(kSize, "\xE2\x96\x88\xE2\x96\x80", true);
+    default: {
+        std::string s;
+        s.reserve(kSize);
+        while (s.size() < kSize)
+            s += "\r\n";
+        return s;
+    }
+    }
+}
+
+const char* kindName(int kind) {
+    return kind == 0 ? "art" : kind == 1 ? "one line" : kind == 2 ? "empty lines" : "UTF-8 art";
+}
+
+struct ArtFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("art.txt"));
+    ArtFile() {
+        const std::string bytes = document(0);
+        std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+    }
+};
+
+ArtFile& artFile() {
+    static ArtFile f;
+    return f;
+}
+
+std::string readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the document");
+    const QByteArray all = f.readAll();
+    return std::string(all.constData(), static_cast<std::size_t>(all.size()));
+}
+
+void paintNow(QWidget& w) {
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(w.grab());
+}
+
+// Shown as on screen: the text box's own paint, once, without a capture of the whole widget.
+void showNow(QAbstractScrollArea& box) {
+    box.viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+void BM_ReadFile(benchmark::State& state) {
+    const QString path = artFile().path;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readFile(path));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSize));
+}
+
+void BM_OpenShow_view(benchmark::State& state) {
+    const QString path = artFile().path;
+    TextView view;
+    view.resize(633, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    const bool capture = state.range(0) == 1;
+    for (auto _ : state) {
+        view.document()->setText(readFile(path));
+        capture ? paintNow(view) : showNow(view);
+        state.PauseTiming();
+        view.document()->setText({});
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(capture ? "with a capture of the widget" : "shown");
+}
+
+// The parts of opening: the document taking the bytes, and the view painting them.
+void BM_OpenParts_view(benchmark::State& state) {
+    const std::string bytes = readFile(artFile().path);
+    TextView view;
+    view.resize(633, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            view.document()->setText(bytes);
+        } else {
+            view.viewport()->update();
+            paintNow(view);
+        }
+    }
+    state.SetLabel(state.range(0) == 0 ? "document takes the bytes" : "paint");
+}
+
+void BM_OpenShow_bare(benchmark::State& state) {
+    const QString path = artFile().path;
+    QPlainTextEdit box;
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    box.resize(633, 300);
+    box.show();
+    QCoreApplication::processEvents();
+    const bool capture = state.range(0) == 1;
+    for (auto _ : state) {
+        box.setPlainText(glyphs::fromBytes(readFile(path)));
+        capture ? paintNow(box) : showNow(box);
+        state.PauseTiming();
+        box.setPlainText({});
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(capture ? "with a capture of the widget" : "shown");
+}
+
+void pressKey(QWidget& target, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&target, &release);
+}
+
+// range(0): the document (0 art, 1 one line, 2 empty lines, 3 UTF-8 art); range(1): caret at 0, the
+// middle, or the end. One key press a round with the paint it causes: a letter, then Backspace
+// taking it back in the next round, so the document stays the same.
+void BM_KeyPress_view(benchmark::State& state) {
+    TextView view;
+    view.resize(633, 300);
+    view.show();
+    if (state.range(0) == 3)
+        view.document()->setFormat({textbuf::LineBreak::CrLf, textbuf::Encoding::Utf8});
+    // A little under the capacity, so that the letter typed is taken.
+    std::string bytes = document(static_cast<int>(state.range(0)));
+    bytes.resize(bytes.size() - 1024);
+    view.document()->setText(bytes);
+    const std::int64_t size = view.document()->size();
+    view.setCaret(state.range(1) == 0 ? 0 : state.range(1) == 1 ? size / 2 : size);
+    view.ensureCaretVisible();
+    paintNow(view);
+    bool typed = false;
+    for (auto _ : state) {
+        typed ? pressKey(view, Qt::Key_Backspace, {})
+              : pressKey(view, Qt::Key_X, QStringLiteral("x"));
+        typed = !typed;
+        view.viewport()->repaint();
+    }
+    state.SetLabel(kindName(static_cast<int>(state.range(0))));
+}
+
+void BM_KeyPress_bare(benchmark::State& state) {
+    QPlainTextEdit box;
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    box.resize(633, 300);
+    box.show();
+    std::string bytes = document(0);
+    bytes.resize(bytes.size() - 1024);
+    box.setPlainText(glyphs::fromBytes(bytes));
+    QTextCursor c = box.textCursor();
+    c.setPosition(state.range(1) == 0   ? 0
+                  : state.range(1) == 1 ? box.document()->characterCount() / 2
+                                        : box.document()->characterCount() - 1);
+    box.setTextCursor(c);
+    paintNow(box);
+    bool typed = false;
+    for (auto _ : state) {
+        typed ? pressKey(box, Qt::Key_Backspace, {})
+              : pressKey(box, Qt::Key_X, QStringLiteral("x"));
+        typed = !typed;
+        box.viewport()->repaint();
+    }
+    state.SetLabel("art");
+}
+
+std::int64_t heapInUse() {
+    malloc_trim(0);
+    return static_cast<std::int64_t>(mallinfo2().uordblks);
+}
+
+// The heap an open 8 MiB document adds to an empty, shown view; the counter per_doc_byte is
+// that growth over the document's size.
+template <typename Open> void measureMemory(benchmark::State& state, QWidget& w, Open open) {
+    w.resize(633, 300);
+    w.show();
+    paintNow(w);
+    for (auto _ : state) {
+        const std::int64_t before = heapInUse();
+        open();
+        paintNow(w);
+        const std::int64_t after = heapInUse();
+        state.counters["grown_MiB"] = double(after - before) / (1 << 20);
+        state.counters["per_doc_byte"] = double(after - before) / double(kSize);
+    }
+}
+
+void BM_Memory_view(benchmark::State& state) {
+    TextView view;
+    const int kind = static_cast<int>(state.range(0));
+    measureMemory(state, view, [&] { view.document()->setText(document(kind)); });
+    state.SetLabel(kindName(kind));
+}
+
+void BM_Memory_bare(benchmark::State& state) {
+    QPlainTextEdit box;
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    measureMemory(state, box, [&] { box.setPlainText(glyphs::fromBytes(document(0))); });
+    state.SetLabel("art");
+}
+
+// A whole new text as one undoable edit, as Replace All hands its result over.
+void BM_HandOver_view(benchmark::State& state) {
+    TextView view;
+    view.resize(633, 300);
+    view.show();
+    const std::string before = document(0);
+    std::string after = before;
+    for (char& c : after)
+        if (c == '\xDB')
+            c = '\xB0';
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.document()->setText(before);
+        state.ResumeTiming();
+        view.document()->replace(0, view.document()->size(), after);
+        view.setCaret(0);
+        paintNow(view);
+    }
+}
+
+void BM_HandOver_bare(benchmark::State& state) {
+    QPlainTextEdit box;
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    box.resize(633, 300);
+    box.show();
+    const QString before = glyphs::fromBytes(document(0));
+    QString after = before;
+    after.replace(QChar(glyphs::forByte(0xDB)), QChar(glyphs::forByte(0xB0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        box.setPlainText(before);
+        state.ResumeTiming();
+        QTextCursor c(box.document());
+        c.beginEditBlock();
+        c.select(QTextCursor::Document);
+        c.insertText(after);
+        c.endEditBlock();
+        paintNow(box);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenShow_view)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenParts_view)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenShow_bare)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_KeyPress_view)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
+    ->ArgNames({"doc", "caret"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_KeyPress_bare)
+    ->ArgsProduct({{0}, {0, 1, 2}})
+    ->ArgNames({"doc", "caret"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
+BENCHMARK(BM_Memory_view)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memory_bare)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOver_view)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HandOver_bare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char** argv) {
+    return vextil::bench::runQtBenchmarks(argc, argv, vextil::bench::UnknownArguments::Refuse);
+}

@@ -1,0 +1,437 @@
+#include "textbuf/chunk_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vextil::textbuf {
+
+namespace {
+
+// Small enough that rewriting one costs microseconds, large enough that 8 MiB make about
+// 2,000 of them. Fresh chunks are filled half, so typing rarely splits one.
+constexpr std::size_t kMaxChunk = 8192;
+constexpr std::size_t kFillChunk = 4096;
+constexpr std::size_t kSmallChunk = 512;
+
+} // namespace
+
+ChunkStore::Counts ChunkStore::weights(const std::string& c, std::size_t j) const {
+    const auto b = static_cast<std::uint8_t>(c[j]);
+    Counts w{1, 0, 0, 0};
+    if (format_.startsCharacter(b)) {
+        w[Chars] = 1;
+        w[Units] = (format_.encoding == Encoding::Utf8 && b >= 0xF0 && b <= 0xF4) ? 2 : 1;
+    }
+    if (b == '\n') {
+        if (format_.lineBreak == LineBreak::Lf) {
+            w[Breaks] = 1;
+        } else if (j > 0 && c[j - 1] == '\r') {
+            w[Breaks] = 1;
+            w[Units] = 0; // the pair shows as one line break
+        }
+    }
+    return w;
+}
+
+// Plain loops over the bytes, which the compiler turns into vector code: counting is what
+// opening a document spends its time on.
+std::int64_t ChunkStore::breaksIn(const char* p, std::size_t n) const {
+    std::int64_t breaks = 0;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    if (format_.lineBreak == LineBreak::Lf) {
+        for (std::size_t j = 0; j < n; ++j)
+            breaks += u[j] == '\n';
+    } else {
+        for (std::size_t j = 1; j < n; ++j)
+            breaks += (u[j] == '\n') & (u[j - 1] == '\r');
+    }
+    return breaks;
+}
+
+std::int64_t ChunkStore::charsIn(const char* p, std::size_t n) const {
+    if (format_.encoding == Encoding::Cp1252)
+        return static_cast<std::int64_t>(n);
+    std::int64_t chars = 0;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    for (std::size_t j = 0; j < n; ++j)
+        chars += (u[j] & 0xC0) != 0x80;
+    return chars;
+}
+
+std::int64_t ChunkStore::countIn(const std::string& c, std::size_t length, Measure m) const {
+    switch (m) {
+    case Bytes:
+        return static_cast<std::int64_t>(length);
+    case Breaks:
+        return breaksIn(c.data(), length);
+    case Chars:
+        return charsIn(c.data(), length);
+    default:
+        break;
+    }
+    // Units: a character from F0..F4 takes two, a CR LF break one.
+    return charsIn(c.data(), length) + astralIn(c.data(), length) -
+           breaksIn(c.data(), length) * (format_.breakLength() - 1);
+}
+
+std::int64_t ChunkStore::astralIn(const char* p, std::size_t n) const {
+    if (format_.encoding == Encoding::Cp1252)
+        return 0;
+    std::int64_t astral = 0;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    for (std::size_t j = 0; j < n; ++j)
+        astral += (u[j] >= 0xF0) & (u[j] <= 0xF4);
+    return astral;
+}
+
+std::size_t ChunkStore::scanTo(const std::string& c, Measure m, std::int64_t value) const {
+    if (m == Bytes || (m == Chars && format_.encoding == Encoding::Cp1252))
+        return static_cast<std::size_t>(std::min<std::int64_t>(value, std::ssize(c)));
+    if (m == Breaks) {
+        // Only LF bytes can end a break.
+        std::int64_t seen = 0;
+        const bool lf = format_.lineBreak == LineBreak::Lf;
+        for (std::size_t j = 0; j < c.size(); ++j) {
+            if (c[j] == '\n' && (lf || (j > 0 && c[j - 1] == '\r')) && ++seen > value)
+                return j;
+        }
+        return c.size();
+    }
+    if (m == Chars) {
+        // UTF-8: a character starts at every byte but 80..BF.
+        std::int64_t seen = -1;
+        for (std::size_t j = 0; j < c.size(); ++j) {
+            if ((static_cast<unsigned char>(c[j]) & 0xC0) != 0x80 && ++seen == value)
+                return j;
+        }
+        return c.size();
+    }
+    std::int64_t acc = 0;
+    for (std::size_t j = 0; j < c.size(); ++j) {
+        acc += weights(c, j)[m];
+        if (acc > value)
+            return j;
+    }
+    return c.size();
+}
+
+void ChunkStore::recount(std::size_t i, bool updateSums) {
+    const std::string& c = chunks_[i];
+    // One pass from break to break gives the breaks and the line lengths inside the chunk (for
+    // the widest line). Art has a break every eighty bytes or so, which memchr finds fastest.
+    Shape s;
+    const char* d = c.data();
+    const char* end = d + c.size();
+    std::size_t lineStart = 0;
+    std::int64_t breaks = 0;
+    const bool lf = format_.lineBreak == LineBreak::Lf;
+    for (const char* p = d; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
+        const auto j = static_cast<std::size_t>(p - d);
+        if (!lf && (j == 0 || d[j - 1] != '\r'))
+            continue;
+        const std::size_t lineEnd = lf ? j : j - 1;
+        const std::int64_t length = charsIn(d + lineStart, lineEnd - lineStart);
+        if (breaks++ == 0)
+            s.head = length;
+        else
+            s.inner = std::max(s.inner, length);
+        lineStart = j + 1;
+    }
+    s.tail = charsIn(d + lineStart, c.size() - lineStart);
+    if (breaks == 0)
+        s.head = s.tail;
+    shapes_[i] = s;
+
+    Counts n{};
+    n[Bytes] = static_cast<std::int64_t>(c.size());
+    n[Breaks] = breaks;
+    n[Chars] = charsIn(d, c.size());
+    n[Units] = n[Chars] + astralIn(d, c.size()) - breaks * (format_.breakLength() - 1);
+    if (updateSums) {
+        for (int m = 0; m < kMeasures; ++m)
+            sums_[m].add(i, n[m] - counts_[i][m]);
+    }
+    counts_[i] = n;
+    widest_ = -1;
+}
+
+void ChunkStore::rebuild() {
+    for (int m = 0; m < kMeasures; ++m) {
+        std::vector<std::int64_t> v(counts_.size());
+        for (std::size_t i = 0; i < counts_.size(); ++i)
+            v[i] = counts_[i][m];
+        sums_[m].assign(v);
+    }
+    widest_ = -1;
+}
+
+void ChunkStore::setFormat(TextFormat format) {
+    format_ = format;
+    const std::string all = text();
+    assign(all);
+}
+
+// The parts, one after the other, cut into fresh chunks without joining them first: a large
+// insertion copies its bytes once.
+std::vector<std::string> ChunkStore::split(Parts parts) const {
+    std::size_t total = 0;
+    for (std::string_view p : parts)
+        total += p.size();
+    auto byteAt = [&parts](std::size_t i) {
+        for (std::string_view p : parts) {
+            if (i < p.size())
+                return p[i];
+            i -= p.size();
+        }
+        return '\0';
+    };
+    std::vector<std::string> out;
+    out.reserve(total / kFillChunk + 1);
+    std::size_t at = 0;
+    std::size_t part = 0;
+    std::size_t offset = 0;
+    while (at < total) {
+        std::size_t n = std::min(kFillChunk, total - at);
+        // Keep a CR LF pair together.
+        if (at + n < total && byteAt(at + n - 1) == '\r' && byteAt(at + n) == '\n')
+            ++n;
+        std::string chunk;
+        chunk.reserve(n);
+        for (std::size_t need = n; need > 0;) {
+            while (offset == parts[part].size()) {
+                ++part;
+                offset = 0;
+            }
+            const std::size_t take = std::min(need, parts[part].size() - offset);
+            chunk.append(parts[part].substr(offset, take));
+            offset += take;
+            need -= take;
+        }
+        out.push_back(std::move(chunk));
+        at += n;
+    }
+    return out;
+}
+
+std::int64_t ChunkStore::sharedHead(std::string_view bytes) const {
+    std::int64_t same = 0;
+    for (const std::string& c : chunks_) {
+        const std::size_t n = std::min(c.size(), bytes.size() - static_cast<std::size_t>(same));
+        const auto at = std::mismatch(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(n),
+                                      bytes.begin() + same);
+        same += at.first - c.begin();
+        if (at.first != c.begin() + static_cast<std::ptrdiff_t>(c.size()))
+            break;
+    }
+    return same;
+}
+
+std::int64_t ChunkStore::sharedTail(std::string_view bytes, std::int64_t limit) const {
+    std::int64_t same = 0;
+    for (auto c = chunks_.rbegin(); c != chunks_.rend() && same < limit; ++c) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(*c), limit - same));
+        const auto at = std::mismatch(c->rbegin(), c->rbegin() + static_cast<std::ptrdiff_t>(n),
+                                      bytes.rbegin() + same);
+        same += at.first - c->rbegin();
+        if (at.first != c->rend())
+            break;
+    }
+    return same;
+}
+
+void ChunkStore::assign(std::string_view bytes) {
+    chunks_ = split({bytes, {}, {}});
+    counts_.assign(chunks_.size(), Counts{});
+    shapes_.assign(chunks_.size(), Shape{});
+    for (std::size_t i = 0; i < chunks_.size(); ++i)
+        recount(i, false);
+    rebuild();
+}
+
+std::size_t ChunkStore::chunkEndingAt(std::int64_t pos) const {
+    if (pos <= 0)
+        return 0;
+    return std::min(sums_[Bytes].entriesBelow(pos), chunks_.size() - 1);
+}
+
+std::size_t ChunkStore::chunkHolding(std::int64_t pos) const {
+    return sums_[Bytes].entriesBelow(pos + 1);
+}
+
+std::uint8_t ChunkStore::at(std::int64_t pos) const {
+    const std::size_t i = chunkHolding(pos);
+    return static_cast<std::uint8_t>(chunks_[i][static_cast<std::size_t>(pos - chunkStart(i))]);
+}
+
+std::string ChunkStore::slice(std::int64_t pos, std::int64_t length) const {
+    pos = std::clamp<std::int64_t>(pos, 0, size());
+    length = std::clamp<std::int64_t>(length, 0, size() - pos);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(length));
+    std::size_t i = chunkHolding(pos);
+    std::size_t offset = static_cast<std::size_t>(pos - chunkStart(i));
+    while (length > 0 && i < chunks_.size()) {
+        const std::string& c = chunks_[i];
+        const std::size_t n = std::min<std::size_t>(c.size() - offset, length);
+        out.append(c, offset, n);
+        length -= static_cast<std::int64_t>(n);
+        offset = 0;
+        ++i;
+    }
+    return out;
+}
+
+std::int64_t ChunkStore::before(Measure m, std::int64_t pos) const {
+    if (pos <= 0)
+        return 0;
+    if (pos >= size())
+        return total(m);
+    const std::size_t i = chunkHolding(pos);
+    const std::size_t offset = static_cast<std::size_t>(pos - chunkStart(i));
+    return sums_[m].prefix(i) + countIn(chunks_[i], offset, m);
+}
+
+std::int64_t ChunkStore::find(Measure m, std::int64_t value) const {
+    if (value < 0)
+        return 0;
+    if (value >= total(m))
+        return size();
+    const std::size_t i = sums_[m].entriesBelow(value + 1);
+    const std::int64_t rest = value - sums_[m].prefix(i);
+    return chunkStart(i) + static_cast<std::int64_t>(scanTo(chunks_[i], m, rest));
+}
+
+std::int64_t ChunkStore::afterBreak(std::int64_t k) const {
+    if (k <= 0)
+        return 0;
+    if (k > total(Breaks))
+        return size();
+    return find(Breaks, k - 1) + 1;
+}
+
+std::int64_t ChunkStore::widestLine() const {
+    if (widest_ >= 0)
+        return widest_;
+    std::int64_t widest = 0;
+    std::int64_t open = 0; // columns of the line that runs on into the next chunk
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        const Shape& s = shapes_[i];
+        if (counts_[i][Breaks] == 0) {
+            open += s.head;
+            continue;
+        }
+        widest = std::max({widest, open + s.head, s.inner});
+        open = s.tail;
+    }
+    widest_ = std::max(widest, open);
+    return widest_;
+}
+
+bool ChunkStore::fixSeam(std::size_t j) {
+    if (format_.lineBreak != LineBreak::CrLf || j + 1 >= chunks_.size())
+        return false;
+    std::string& left = chunks_[j];
+    std::string& right = chunks_[j + 1];
+    if (left.empty() || right.empty() || left.back() != '\r' || right.front() != '\n')
+        return false;
+    left.push_back('\n');
+    right.erase(0, 1);
+    return true;
+}
+
+void ChunkStore::fixSeamsAround(std::size_t first, std::size_t last) {
+    bool structural = false;
+    // The later seam first, so that a chunk it removes shifts no index still to be looked at.
+    for (std::size_t j : {last, first > 0 ? first - 1 : first}) {
+        if (fixSeam(j)) {
+            recount(j, true);
+            if (chunks_[j + 1].empty()) {
+                chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(j + 1));
+                counts_.erase(counts_.begin() + static_cast<std::ptrdiff_t>(j + 1));
+                shapes_.erase(shapes_.begin() + static_cast<std::ptrdiff_t>(j + 1));
+                structural = true;
+            } else {
+                recount(j + 1, true);
+            }
+        }
+    }
+    if (structural)
+        rebuild();
+}
+
+// Replaces chunks first..last (inclusive) by the bytes, cut into fresh chunks.
+void ChunkStore::replaceChunks(std::size_t first, std::size_t last, Parts parts) {
+    std::vector<std::string> pieces = split(parts);
+    const auto at = static_cast<std::ptrdiff_t>(first);
+    const auto end = static_cast<std::ptrdiff_t>(last + 1);
+    chunks_.erase(chunks_.begin() + at, chunks_.begin() + end);
+    counts_.erase(counts_.begin() + at, counts_.begin() + end);
+    shapes_.erase(shapes_.begin() + at, shapes_.begin() + end);
+    const std::size_t n = pieces.size();
+    chunks_.insert(chunks_.begin() + at, std::make_move_iterator(pieces.begin()),
+                   std::make_move_iterator(pieces.end()));
+    counts_.insert(counts_.begin() + at, n, Counts{});
+    shapes_.insert(shapes_.begin() + at, n, Shape{});
+    for (std::size_t i = first; i < first + n; ++i)
+        recount(i, false);
+    rebuild();
+    if (!chunks_.empty()) {
+        const std::size_t lo = std::min(first, chunks_.size() - 1);
+        fixSeamsAround(lo, std::min(first + (n ? n - 1 : 0), chunks_.size() - 1));
+    }
+}
+
+void ChunkStore::insert(std::int64_t pos, std::string_view bytes) {
+    if (bytes.empty())
+        return;
+    pos = std::clamp<std::int64_t>(pos, 0, size());
+    if (chunks_.empty()) {
+        assign(bytes);
+        return;
+    }
+    const std::size_t i = chunkEndingAt(pos);
+    std::string& c = chunks_[i];
+    const auto offset = static_cast<std::size_t>(pos - chunkStart(i));
+    if (c.size() + bytes.size() <= kMaxChunk) {
+        c.insert(offset, bytes);
+        recount(i, true);
+        fixSeamsAround(i, i);
+        return;
+    }
+    const std::string_view whole(c);
+    replaceChunks(i, i, {whole.substr(0, offset), bytes, whole.substr(offset)});
+}
+
+void ChunkStore::erase(std::int64_t pos, std::int64_t length) {
+    pos = std::clamp<std::int64_t>(pos, 0, size());
+    length = std::clamp<std::int64_t>(length, 0, size() - pos);
+    if (length == 0)
+        return;
+    const std::size_t i = chunkHolding(pos);
+    const auto offset = static_cast<std::size_t>(pos - chunkStart(i));
+    std::string& c = chunks_[i];
+    const bool inOne = offset + static_cast<std::size_t>(length) <= c.size();
+    if (inOne && c.size() - static_cast<std::size_t>(length) >= kSmallChunk) {
+        c.erase(offset, static_cast<std::size_t>(length));
+        recount(i, true);
+        fixSeamsAround(i, i);
+        return;
+    }
+    // Several chunks, or one that gets small: rewrite them, with a small neighbour joined in.
+    const std::size_t last = chunkHolding(pos + length - 1);
+    std::size_t first = i;
+    std::string kept = chunks_[i].substr(0, offset);
+    const std::int64_t lastStart = chunkStart(last);
+    kept.append(chunks_[last], static_cast<std::size_t>(pos + length - lastStart));
+    std::size_t through = last;
+    if (kept.size() < kSmallChunk) {
+        if (through + 1 < chunks_.size() && chunks_[through + 1].size() < kFillChunk)
+            kept += chunks_[++through];
+        else if (first > 0 && chunks_[first - 1].size() < kFillChunk)
+            kept.insert(0, chunks_[--first]);
+    }
+    replaceChunks(first, through, {kept, {}, {}});
+}
+
+} // namespace vextil::textbuf

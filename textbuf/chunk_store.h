@@ -1,0 +1,94 @@
+#pragma once
+
+#include "textbuf/fenwick.h"
+#include "textbuf/text_format.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vextil::textbuf {
+
+// The bytes of a document in chunks of a few KiB, with running counts of bytes, line breaks,
+// characters and text units (UTF-16 code units of the shown text, a line break counting one)
+// over the chunks. An edit rewrites one chunk and updates the counts in the logarithm of the
+// number of chunks; only a chunk that overflows or empties rebuilds the counts, in time linear
+// in the number of chunks (a 2,000th of the bytes). A CR LF pair never straddles two chunks, so
+// every chunk counts its own breaks.
+class ChunkStore {
+public:
+    enum Measure { Bytes, Breaks, Chars, Units, kMeasures };
+
+    explicit ChunkStore(TextFormat format = {})
+        : format_(format) {}
+
+    TextFormat format() const { return format_; }
+    // Counts everything again the new way; the bytes stay.
+    void setFormat(TextFormat format);
+
+    void assign(std::string_view bytes);
+    void insert(std::int64_t pos, std::string_view bytes);
+    void erase(std::int64_t pos, std::int64_t length);
+
+    std::int64_t size() const { return total(Bytes); }
+    std::int64_t total(Measure m) const { return sums_[m].total(); }
+    std::uint8_t at(std::int64_t pos) const;
+    std::string slice(std::int64_t pos, std::int64_t length) const;
+    std::string text() const { return slice(0, size()); }
+
+    // The measure summed over the bytes in front of pos.
+    std::int64_t before(Measure m, std::int64_t pos) const;
+    // The position of the byte that takes the measure past `value` (the start of character
+    // number `value`, the end of break number `value` + 1 for Breaks); size() when none does.
+    std::int64_t find(Measure m, std::int64_t value) const;
+    // The position right after break number `k` (counted from 1); 0 for k = 0.
+    std::int64_t afterBreak(std::int64_t k) const;
+
+    // How many bytes at the start, and at the end (at most `limit`), the store shares with
+    // the given bytes.
+    std::int64_t sharedHead(std::string_view bytes) const;
+    std::int64_t sharedTail(std::string_view bytes, std::int64_t limit) const;
+
+    // The most columns any line holds, breaks not counted.
+    std::int64_t widestLine() const;
+
+    std::size_t chunkCount() const { return chunks_.size(); }
+
+private:
+    struct Shape {
+        std::int64_t head = 0;  // columns in front of the first break
+        std::int64_t tail = 0;  // columns after the last break
+        std::int64_t inner = 0; // widest line with both ends in the chunk
+    };
+    using Counts = std::array<std::int64_t, kMeasures>;
+
+    // What byte j of a chunk adds to each measure.
+    Counts weights(const std::string& chunk, std::size_t j) const;
+    std::int64_t countIn(const std::string& chunk, std::size_t length, Measure m) const;
+    std::int64_t breaksIn(const char* p, std::size_t n) const;
+    std::int64_t charsIn(const char* p, std::size_t n) const;
+    std::int64_t astralIn(const char* p, std::size_t n) const;
+    std::size_t scanTo(const std::string& chunk, Measure m, std::int64_t value) const;
+    void recount(std::size_t i, bool updateSums);
+    void rebuild();
+    // The chunk holding position pos, preferring the one it ends when it falls on a seam.
+    std::size_t chunkEndingAt(std::int64_t pos) const;
+    std::size_t chunkHolding(std::int64_t pos) const;
+    std::int64_t chunkStart(std::size_t i) const { return sums_[Bytes].prefix(i); }
+    using Parts = std::array<std::string_view, 3>;
+    std::vector<std::string> split(Parts parts) const;
+    void replaceChunks(std::size_t first, std::size_t last, Parts parts);
+    bool fixSeam(std::size_t j);
+    void fixSeamsAround(std::size_t first, std::size_t last);
+
+    TextFormat format_;
+    std::vector<std::string> chunks_;
+    std::vector<Counts> counts_;
+    std::vector<Shape> shapes_;
+    std::array<Fenwick, kMeasures> sums_;
+    mutable std::int64_t widest_ = -1; // -1 until asked again after an edit
+};
+
+} // namespace vextil::textbuf
