@@ -7,6 +7,7 @@
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 #include "textview/text_view.h"
+#include "viewer/viewer_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -217,6 +218,27 @@ private slots:
         QCOMPARE(f.buffer().size(), std::int64_t(text.size()));
         QCOMPARE(f.buffer().lineStartByte(1), std::int64_t(8));
         saveAndCompare(f, text);
+    }
+
+    // The viewer keeps the format its copy was made in: Modify File gives the document back in
+    // it, also after the editor converted meanwhile.
+    void viewerCopyKeepsItsFormat() {
+        EditorFixture f;
+        f.buffer().setText("\xC3\xA9\xE2\x96\x88", {Encoding::Utf8, LineBreak::CrLf});
+        f.form->Command4_Click();
+        ViewerWindow* viewer = f.ctx->existingViewer();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->text1().format().encoding, Encoding::Utf8);
+        QCOMPARE(bytes(viewer->text1().text()), QByteArray("\xC3\xA9\xE2\x96\x88"));
+        f.buffer().setText("x", {});
+        viewer->Command2_Click();
+        QCOMPARE(bytes(f.buffer().text()), QByteArray("\xC3\xA9\xE2\x96\x88"));
+        QCOMPARE(f.buffer().format().encoding, Encoding::Utf8);
+        QVERIFY(f.form->windowTitle().endsWith(QLatin1String("[UTF-8]")));
+        // Undo takes the text and its format back.
+        box(f).undo();
+        QCOMPARE(bytes(f.buffer().text()), QByteArray("x"));
+        QCOMPARE(f.buffer().format().encoding, Encoding::Cp1252);
     }
 
     void captionsNameTheFormat() {
