@@ -374,37 +374,30 @@ std::vector<Key> rowColours(const std::vector<CellNeeds>& needs) {
 
 // A state that costs at least as much as one with the same colours plus the toggle codes that
 // turn that one into it can never do better: the other can write those codes first. The last
-// layer, arena[begin, end), loses such states. Only states of the same colours are compared:
-// the layer's indices sorted by colours put them side by side.
-void dropDominated(std::vector<Node>& arena, std::size_t begin, std::vector<std::uint64_t>& order,
+// layer, arena[begin, end), loses such states. Only states of the same colours are compared,
+// found through their colours packed into one number each.
+void dropDominated(std::vector<Node>& arena, std::size_t begin, std::vector<std::uint64_t>& keys,
                    std::vector<char>& drop) {
-    // Colours take 50 bits; a layer holds at most a few hundred states.
-    constexpr int kIndexBits = 14;
-    constexpr std::uint64_t kIndex = (1u << kIndexBits) - 1;
     const std::size_t count = arena.size() - begin;
-    const auto coloursOf = [](const State& s) { return std::uint64_t(s.fg) << 25 | s.bg; };
-    order.clear();
+    keys.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        order.push_back(coloursOf(arena[begin + i].state) << kIndexBits | i);
-    std::sort(order.begin(), order.end());
-    drop.assign(count, 0);
+        keys[i] = std::uint64_t(arena[begin + i].state.fg) << 32 | arena[begin + i].state.bg;
+    const auto beats = [](const Node& a, const Node& b) {
+        return a.state.toggles != b.state.toggles &&
+               a.cost + (Cost(flipCount(a.state.toggles, b.state.toggles)) << kByteShift) <= b.cost;
+    };
     bool any = false;
-    for (std::size_t g = 0, end = 0; g < count; g = end) {
-        const std::uint64_t colours = order[g] >> kIndexBits;
-        for (end = g + 1; end < count && order[end] >> kIndexBits == colours;)
-            ++end;
-        for (std::size_t y = g; end - g > 1 && y < end; ++y) {
-            const Node& b = arena[begin + (order[y] & kIndex)];
-            for (std::size_t x = g; x < end; ++x) {
-                const Node& a = arena[begin + (order[x] & kIndex)];
-                if (a.state.toggles != b.state.toggles &&
-                    a.cost + (Cost(flipCount(a.state.toggles, b.state.toggles)) << kByteShift) <=
-                        b.cost) {
-                    drop[order[y] & kIndex] = 1;
-                    any = true;
-                    break;
-                }
-            }
+    drop.assign(count, 0);
+    for (std::size_t y = 1; y < count; ++y) {
+        for (std::size_t x = 0; x < y; ++x) {
+            if (keys[x] != keys[y])
+                continue;
+            const Node& a = arena[begin + x];
+            const Node& b = arena[begin + y];
+            if (beats(a, b))
+                drop[y] = 1, any = true;
+            if (beats(b, a))
+                drop[x] = 1, any = true;
         }
     }
     if (!any)
@@ -463,7 +456,7 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     arena.reserve(needs.size() * 8 + 1);
     std::vector<std::size_t> begins{0, 1};
     Layer next(arena);
-    std::vector<std::uint64_t> order;
+    std::vector<std::uint64_t> keys;
     std::vector<char> drop;
     for (std::size_t i = 0; i < needs.size(); ++i) {
         const bool repeated = !all && i > 0 && repeats(needs[i - 1], needs[i]) &&
@@ -472,7 +465,7 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
             stepCell(arena, begins[i], begins[i + 1], needs[i], all, next);
         next.close();
         if (!repeated && !all)
-            dropDominated(arena, begins[i + 1], order, drop);
+            dropDominated(arena, begins[i + 1], keys, drop);
         next.open();
         begins.push_back(arena.size());
     }
