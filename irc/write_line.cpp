@@ -119,6 +119,17 @@ public:
         slots_[h] = static_cast<int>(arena_.size());
         arena_.push_back(n);
     }
+    // The cost of state s in the layer so far, or the highest cost if it has not been reached.
+    Cost costOf(const State& s) const {
+        for (std::size_t h = hash(s);; h = (h + 1) & (kSlots - 1)) {
+            const int at = slots_[h];
+            if (at < 0)
+                return std::numeric_limits<Cost>::max();
+            const Node& m = arena_[static_cast<std::size_t>(at)];
+            if (m.state == s)
+                return m.cost;
+        }
+    }
     // Ends the cell's layer; open() starts the next one where the arena ends.
     void close() {
         for (std::size_t i = begin_; i < arena_.size(); ++i) {
@@ -159,6 +170,16 @@ int flipCount(std::uint8_t a, std::uint8_t b) {
 // as offering every edge would.
 void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c, bool tryReset,
            Layer& next) {
+    const bool turned = ((to.toggles & Reverse) != 0) != c.reverse;
+    // No edge can beat the state already reached for less than the fewest bytes any edge costs
+    // (the toggles, and a colour byte where the colours change); the state reached with a break
+    // pending would lose to it as well.
+    if (!tryReset) {
+        const int least = flipCount(from.state.toggles, to.toggles) +
+                          int(from.state.fg != to.fg || from.state.bg != to.bg);
+        if (next.costOf(to) <= from.cost + (Cost(least) << kByteShift) + Cost(turned))
+            return;
+    }
     int bestBytes[2] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     Step bestStep[2];
     int first = -1;
@@ -184,7 +205,6 @@ void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c,
             }
         });
     }
-    const bool turned = ((to.toggles & Reverse) != 0) != c.reverse;
     for (const int k : {first, 1 - first}) {
         if (k < 0 || bestBytes[k] == std::numeric_limits<int>::max())
             continue;
@@ -415,10 +435,10 @@ bool sameWay(const Way& a, const Way& b) {
            a.reverse == b.reverse;
 }
 
-// Whether cell b is drawn exactly as cell a before it, with nothing a code could run into.
+// Whether cell b is drawn in the same format as cell a before it, with nothing a code could run
+// into: its character may differ, as codes in front of either are the same bytes.
 bool repeats(const CellNeeds& a, const CellNeeds& b) {
-    if (a.follow != Follow::Other || b.follow != Follow::Other || a.byteCount != b.byteCount ||
-        !std::equal(a.bytes, a.bytes + a.byteCount, b.bytes) || a.wayCount != b.wayCount ||
+    if (a.follow != Follow::Other || b.follow != Follow::Other || a.wayCount != b.wayCount ||
         a.toggles != b.toggles || a.freeBits != b.freeBits || a.reverse != b.reverse)
         return false;
     for (int w = 0; w < a.wayCount; ++w) {
@@ -430,7 +450,7 @@ bool repeats(const CellNeeds& a, const CellNeeds& b) {
 
 // A cell that repeats the one before it: every state that showed that cell shows this one, and
 // changing state here is never cheaper than at the cell before (the codes could stand there,
-// in front of the same character), so each state simply goes on. False if some state must be
+// as the same bytes), so each state simply goes on. False if some state must be
 // followed by a code.
 bool goOn(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c) {
     for (std::size_t i = begin; i < end; ++i) {
