@@ -392,39 +392,56 @@ std::vector<Key> rowColours(const std::vector<CellNeeds>& needs) {
 
 } // namespace
 
+// The states of a layer with the same colours, found by a small hash table of chains.
+struct SameColours {
+    static constexpr std::size_t kBuckets = 256;
+    std::vector<int> heads = std::vector<int>(kBuckets, -1);
+    std::vector<int> next;
+    std::vector<std::uint64_t> keys;
+    std::vector<char> drop;
+    static std::size_t bucket(std::uint64_t key) {
+        return (key * 0x9E3779B97F4A7C15u) >> 56; // the top 8 bits
+    }
+};
+
 // A state that costs at least as much as one with the same colours plus the toggle codes that
 // turn that one into it can never do better: the other can write those codes first. The last
-// layer, arena[begin, end), loses such states. Only states of the same colours are compared,
-// found through their colours packed into one number each.
-void dropDominated(std::vector<Node>& arena, std::size_t begin, std::vector<std::uint64_t>& keys,
-                   std::vector<char>& drop) {
+// layer, arena[begin, end), loses such states. Only states of the same colours are compared.
+void dropDominated(std::vector<Node>& arena, std::size_t begin, SameColours& same) {
     const std::size_t count = arena.size() - begin;
-    keys.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        keys[i] = std::uint64_t(arena[begin + i].state.fg) << 32 | arena[begin + i].state.bg;
     const auto beats = [](const Node& a, const Node& b) {
         return a.state.toggles != b.state.toggles &&
                a.cost + (Cost(flipCount(a.state.toggles, b.state.toggles)) << kByteShift) <= b.cost;
     };
+    same.keys.resize(count);
+    same.next.resize(count);
+    same.drop.assign(count, 0);
     bool any = false;
-    drop.assign(count, 0);
-    for (std::size_t y = 1; y < count; ++y) {
-        for (std::size_t x = 0; x < y; ++x) {
-            if (keys[x] != keys[y])
+    for (std::size_t y = 0; y < count; ++y) {
+        const Node& b = arena[begin + y];
+        const std::uint64_t key = std::uint64_t(b.state.fg) << 32 | b.state.bg;
+        same.keys[y] = key;
+        int& head = same.heads[SameColours::bucket(key)];
+        for (int x = head; x >= 0; x = same.next[std::size_t(x)]) {
+            const auto ux = static_cast<std::size_t>(x);
+            if (same.keys[ux] != key)
                 continue;
-            const Node& a = arena[begin + x];
-            const Node& b = arena[begin + y];
+            const Node& a = arena[begin + ux];
             if (beats(a, b))
-                drop[y] = 1, any = true;
+                same.drop[y] = 1, any = true;
             if (beats(b, a))
-                drop[x] = 1, any = true;
+                same.drop[ux] = 1, any = true;
         }
+        same.next[y] = head;
+        head = static_cast<int>(y);
     }
+    for (std::size_t y = 0; y < count; ++y)
+        same.heads[SameColours::bucket(same.keys[y])] = -1;
     if (!any)
         return;
     std::size_t kept = begin;
     for (std::size_t y = begin; y < arena.size(); ++y) {
-        if (!drop[y - begin])
+        if (!same.drop[y - begin])
             arena[kept++] = arena[y];
     }
     arena.resize(kept);
@@ -476,8 +493,7 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     arena.reserve(needs.size() * 8 + 1);
     std::vector<std::size_t> begins{0, 1};
     Layer next(arena);
-    std::vector<std::uint64_t> keys;
-    std::vector<char> drop;
+    SameColours same;
     for (std::size_t i = 0; i < needs.size(); ++i) {
         const bool repeated = !all && i > 0 && repeats(needs[i - 1], needs[i]) &&
                               goOn(arena, begins[i], begins[i + 1], needs[i]);
@@ -485,7 +501,7 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
             stepCell(arena, begins[i], begins[i + 1], needs[i], all, next);
         next.close();
         if (!repeated && !all)
-            dropDominated(arena, begins[i + 1], keys, drop);
+            dropDominated(arena, begins[i + 1], same);
         next.open();
         begins.push_back(arena.size());
     }
