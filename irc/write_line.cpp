@@ -3,7 +3,6 @@
 #include "irc/write_plan.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 #include <utility>
 
@@ -30,14 +29,13 @@ struct State {
     friend bool operator==(const State&, const State&) = default;
 };
 
+// The codes in front of a cell; the colours they set are those of the state they lead to.
 struct Step {
     bool reset = false;     // 0F first
     bool separator = false; // 02 02: nothing changes, but a code must stand here
     Kind kind = Kind::None;
     Follow follow = Follow::Other;
     std::uint8_t toggles = 0; // toggled after the colour codes
-    Key fg = 0;
-    Key bg = 0;
 };
 
 // Bytes first; among writings of as many bytes, the one that changes reverse on fewer cells,
@@ -45,9 +43,10 @@ struct Step {
 using Cost = std::int64_t;
 constexpr int kByteShift = 24;
 
+// Small, as every step copies many: 32 bytes.
 struct Node {
-    State state;
     Cost cost = 0;
+    State state;
     int prev = -1;
     Step step;
 };
@@ -120,6 +119,17 @@ public:
         slots_[h] = static_cast<int>(arena_.size());
         arena_.push_back(n);
     }
+    // The cost of state s in the layer so far, or the highest cost if it has not been reached.
+    Cost costOf(const State& s) const {
+        for (std::size_t h = hash(s);; h = (h + 1) & (kSlots - 1)) {
+            const int at = slots_[h];
+            if (at < 0)
+                return std::numeric_limits<Cost>::max();
+            const Node& m = arena_[static_cast<std::size_t>(at)];
+            if (m.state == s)
+                return m.cost;
+        }
+    }
     // Ends the cell's layer; open() starts the next one where the arena ends.
     void close() {
         for (std::size_t i = begin_; i < arena_.size(); ++i) {
@@ -144,32 +154,67 @@ private:
     std::size_t begin_;
 };
 
+// Toggle codes between two sets of toggles (five bits): a table, as std::popcount is a library
+// call on the base x86-64 target.
+constexpr std::uint8_t kFlipCount[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                         1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
+
+int flipCount(std::uint8_t a, std::uint8_t b) {
+    return kFlipCount[(a ^ b) & 31];
+}
+
 // Every edge from node `from` (index fromIndex) to the state `to` in front of cell `c`. The
 // edges that start with 0F cost the same from every state, so only the cheapest state tries them.
+// The edges reach two states, the break after the code pending or not: each gets the cheapest
+// of its edges (on a tie the first), offered in the order first reached, which leaves the layer
+// as offering every edge would.
 void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c, bool tryReset,
            Layer& next) {
+    const bool turned = ((to.toggles & Reverse) != 0) != c.reverse;
+    // No edge can beat the state already reached for less than the fewest bytes any edge costs
+    // (the toggles, and a colour byte where the colours change); the state reached with a break
+    // pending would lose to it as well.
+    if (!tryReset) {
+        const int least = flipCount(from.state.toggles, to.toggles) +
+                          int(from.state.fg != to.fg || from.state.bg != to.bg);
+        if (next.costOf(to) <= from.cost + (Cost(least) << kByteShift) + Cost(turned))
+            return;
+    }
+    int bestBytes[2] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    Step bestStep[2];
+    int first = -1;
     for (const bool reset : {false, true}) {
         if (reset && !tryReset)
             break;
         const State base = reset ? State{} : from.state;
         const auto flips = static_cast<std::uint8_t>(base.toggles ^ to.toggles);
-        const int flipCost = std::popcount(flips);
+        const int flipCost = flipCount(base.toggles, to.toggles);
         const Follow follow = flipCost > 0 ? Follow::Other : c.follow;
         colourWays(base.fg, base.bg, to.fg, to.bg, follow, [&](int cost, Kind kind, Open open) {
             int total = int(reset) + cost + flipCost;
             const bool separator = total == 0 && from.state.mustBreak;
             if (separator)
                 total = 2;
-            Node n;
-            n.state = to;
-            n.state.mustBreak = follow == Follow::Comma && ((open == Open::Dec && c.nextDigit) ||
-                                                            (open == Open::Hex && c.nextHex));
-            const bool turned = ((to.toggles & Reverse) != 0) != c.reverse;
-            n.cost = from.cost + (Cost(total) << kByteShift) + Cost(turned);
-            n.prev = fromIndex;
-            n.step = Step{reset, separator, kind, follow, flips, to.fg, to.bg};
-            next.offer(n);
+            const int k = follow == Follow::Comma &&
+                          ((open == Open::Dec && c.nextDigit) || (open == Open::Hex && c.nextHex));
+            if (first < 0)
+                first = k;
+            if (total < bestBytes[k]) {
+                bestBytes[k] = total;
+                bestStep[k] = Step{reset, separator, kind, follow, flips};
+            }
         });
+    }
+    for (const int k : {first, 1 - first}) {
+        if (k < 0 || bestBytes[k] == std::numeric_limits<int>::max())
+            continue;
+        Node n;
+        n.cost = from.cost + (Cost(bestBytes[k]) << kByteShift) + Cost(turned);
+        n.state = to;
+        n.state.mustBreak = k == 1;
+        n.prev = fromIndex;
+        n.step = bestStep[k];
+        next.offer(n);
     }
 }
 
@@ -201,8 +246,10 @@ Choices colourChoices(bool free, Key fixed, Key current, const Keys& next, bool 
     c.add(0); // 0F or a bare 03 may set it anyway
     if (otherChanges || all)
         c.add(kCheap);
-    for (Key k : all ? *all : std::vector<Key>{})
-        c.add(k);
+    if (all) {
+        for (Key k : *all)
+            c.add(k);
+    }
     return c;
 }
 
@@ -276,46 +323,47 @@ void appendFgCode(std::string& out, Key f, Follow follow) {
     }
 }
 
-void appendColours(std::string& out, const Step& s) {
+void appendColours(std::string& out, const Step& s, Key fg, Key bg) {
     const bool digit = s.follow == Follow::Digit;
     switch (s.kind) {
     case Kind::None:
         break;
     case Kind::Fg:
-        appendFgCode(out, s.fg, s.follow);
+        appendFgCode(out, fg, s.follow);
         break;
     case Kind::Bare:
         out += '\x03';
         break;
     case Kind::Pair:
-        if (isRgb(s.fg)) {
-            out += '\x04', appendHex(out, s.fg), out += ',', appendHex(out, s.bg);
+        if (isRgb(fg)) {
+            out += '\x04', appendHex(out, fg), out += ',', appendHex(out, bg);
         } else {
-            out += '\x03', appendNumber(out, s.fg, false), out += ',';
-            appendNumber(out, s.bg, digit);
+            out += '\x03', appendNumber(out, fg, false), out += ',';
+            appendNumber(out, bg, digit);
         }
         break;
     case Kind::BareFg:
-        out += '\x03', appendFgCode(out, s.fg, s.follow);
+        out += '\x03', appendFgCode(out, fg, s.follow);
         break;
     case Kind::SetFg:
-        if (isRgb(s.bg))
+        if (isRgb(bg))
             out += "\x04"
                    "000000,",
-                appendHex(out, s.bg);
+                appendHex(out, bg);
         else
             out += "\x03"
                    "1,",
-                appendNumber(out, s.bg, false);
-        appendFgCode(out, s.fg, s.follow);
+                appendNumber(out, bg, false);
+        appendFgCode(out, fg, s.follow);
         break;
     }
 }
 
-void appendStep(std::string& out, const Step& s) {
+void appendStep(std::string& out, const Node& n) {
+    const Step& s = n.step;
     if (s.reset)
         out += '\x0F';
-    appendColours(out, s);
+    appendColours(out, s, n.state.fg, n.state.bg);
     static constexpr std::pair<std::uint8_t, char> kCodes[] = {{Bold, '\x02'},
                                                                {Italics, '\x1D'},
                                                                {Underline, '\x1F'},
@@ -344,27 +392,56 @@ std::vector<Key> rowColours(const std::vector<CellNeeds>& needs) {
 
 } // namespace
 
+// The states of a layer with the same colours, found by a small hash table of chains.
+struct SameColours {
+    static constexpr std::size_t kBuckets = 256;
+    std::vector<int> heads = std::vector<int>(kBuckets, -1);
+    std::vector<int> next;
+    std::vector<std::uint64_t> keys;
+    std::vector<char> drop;
+    static std::size_t bucket(std::uint64_t key) {
+        return (key * 0x9E3779B97F4A7C15u) >> 56; // the top 8 bits
+    }
+};
+
 // A state that costs at least as much as one with the same colours plus the toggle codes that
 // turn that one into it can never do better: the other can write those codes first. The last
-// layer, arena[begin, end), loses such states.
-void dropDominated(std::vector<Node>& arena, std::size_t begin) {
-    const auto dominated = [&](const Node& y) {
-        for (std::size_t x = begin; x < arena.size(); ++x) {
-            const State& a = arena[x].state;
-            const State& b = y.state;
-            const int move = std::popcount(static_cast<unsigned>(a.toggles ^ b.toggles));
-            if (a.fg == b.fg && a.bg == b.bg && move > 0 &&
-                arena[x].cost + (Cost(move) << kByteShift) <= y.cost)
-                return true;
-        }
-        return false;
+// layer, arena[begin, end), loses such states. Only states of the same colours are compared.
+void dropDominated(std::vector<Node>& arena, std::size_t begin, SameColours& same) {
+    const std::size_t count = arena.size() - begin;
+    const auto beats = [](const Node& a, const Node& b) {
+        return a.state.toggles != b.state.toggles &&
+               a.cost + (Cost(flipCount(a.state.toggles, b.state.toggles)) << kByteShift) <= b.cost;
     };
-    std::vector<char> drop(arena.size() - begin);
-    for (std::size_t y = begin; y < arena.size(); ++y)
-        drop[y - begin] = dominated(arena[y]);
+    same.keys.resize(count);
+    same.next.resize(count);
+    same.drop.assign(count, 0);
+    bool any = false;
+    for (std::size_t y = 0; y < count; ++y) {
+        const Node& b = arena[begin + y];
+        const std::uint64_t key = std::uint64_t(b.state.fg) << 32 | b.state.bg;
+        same.keys[y] = key;
+        int& head = same.heads[SameColours::bucket(key)];
+        for (int x = head; x >= 0; x = same.next[std::size_t(x)]) {
+            const auto ux = static_cast<std::size_t>(x);
+            if (same.keys[ux] != key)
+                continue;
+            const Node& a = arena[begin + ux];
+            if (beats(a, b))
+                same.drop[y] = 1, any = true;
+            if (beats(b, a))
+                same.drop[ux] = 1, any = true;
+        }
+        same.next[y] = head;
+        head = static_cast<int>(y);
+    }
+    for (std::size_t y = 0; y < count; ++y)
+        same.heads[SameColours::bucket(same.keys[y])] = -1;
+    if (!any)
+        return;
     std::size_t kept = begin;
     for (std::size_t y = begin; y < arena.size(); ++y) {
-        if (!drop[y - begin])
+        if (!same.drop[y - begin])
             arena[kept++] = arena[y];
     }
     arena.resize(kept);
@@ -375,10 +452,10 @@ bool sameWay(const Way& a, const Way& b) {
            a.reverse == b.reverse;
 }
 
-// Whether cell b is drawn exactly as cell a before it, with nothing a code could run into.
+// Whether cell b is drawn in the same format as cell a before it, with nothing a code could run
+// into: its character may differ, as codes in front of either are the same bytes.
 bool repeats(const CellNeeds& a, const CellNeeds& b) {
-    if (a.follow != Follow::Other || b.follow != Follow::Other || a.byteCount != b.byteCount ||
-        !std::equal(a.bytes, a.bytes + a.byteCount, b.bytes) || a.wayCount != b.wayCount ||
+    if (a.follow != Follow::Other || b.follow != Follow::Other || a.wayCount != b.wayCount ||
         a.toggles != b.toggles || a.freeBits != b.freeBits || a.reverse != b.reverse)
         return false;
     for (int w = 0; w < a.wayCount; ++w) {
@@ -390,7 +467,7 @@ bool repeats(const CellNeeds& a, const CellNeeds& b) {
 
 // A cell that repeats the one before it: every state that showed that cell shows this one, and
 // changing state here is never cheaper than at the cell before (the codes could stand there,
-// in front of the same character), so each state simply goes on. False if some state must be
+// as the same bytes), so each state simply goes on. False if some state must be
 // followed by a code.
 bool goOn(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c) {
     for (std::size_t i = begin; i < end; ++i) {
@@ -416,6 +493,7 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     arena.reserve(needs.size() * 8 + 1);
     std::vector<std::size_t> begins{0, 1};
     Layer next(arena);
+    SameColours same;
     for (std::size_t i = 0; i < needs.size(); ++i) {
         const bool repeated = !all && i > 0 && repeats(needs[i - 1], needs[i]) &&
                               goOn(arena, begins[i], begins[i + 1], needs[i]);
@@ -423,7 +501,7 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
             stepCell(arena, begins[i], begins[i + 1], needs[i], all, next);
         next.close();
         if (!repeated && !all)
-            dropDominated(arena, begins[i + 1]);
+            dropDominated(arena, begins[i + 1], same);
         next.open();
         begins.push_back(arena.size());
     }
@@ -435,7 +513,7 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
     }
     std::string out;
     for (std::size_t i = 0; i < needs.size(); ++i) {
-        appendStep(out, path[i]->step);
+        appendStep(out, *path[i]);
         out.append(needs[i].bytes, static_cast<std::size_t>(needs[i].byteCount));
     }
     return out;

@@ -14,33 +14,40 @@ struct Shown {
     bool defaultBackground;
 };
 
-void appendUtf8(std::string& out, char32_t cp) {
+// The character's bytes straight into the cell's four, as this runs for every cell of a line.
+int utf8Of(char32_t cp, char* out) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | cp >> 6);
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | cp >> 12);
+        out[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | cp >> 18);
+    out[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
 }
 
-std::string bytesOf(char32_t ch, Target target) {
-    std::string out; // short: no allocation
-    if (target == Target::Utf8) {
-        appendUtf8(out, ch);
-    } else {
-        const auto b = ch <= 0xFFFF ? cp1252::fromUnicode(static_cast<char16_t>(ch)) : std::nullopt;
-        out += static_cast<char>(b.value_or('?'));
+int bytesOf(char32_t ch, Target target, char* out) {
+    if (target == Target::Utf8)
+        return utf8Of(ch, out);
+    if (ch < 0x80) {
+        out[0] = static_cast<char>(ch);
+        return 1;
     }
-    return out;
+    const auto b = ch <= 0xFFFF ? cp1252::fromUnicode(static_cast<char16_t>(ch)) : std::nullopt;
+    out[0] = static_cast<char>(b.value_or('?'));
+    return 1;
 }
 
 bool isHex(char c) {
@@ -125,9 +132,7 @@ std::vector<CellNeeds> needsOf(const Row& row, Target target) {
     for (std::size_t i = 0; i < row.size(); ++i) {
         const Cell& c = row[i];
         CellNeeds& n = needs[i];
-        const std::string b = bytesOf(c.ch, target);
-        n.byteCount = static_cast<int>(b.size());
-        std::copy(b.begin(), b.end(), n.bytes);
+        n.byteCount = bytesOf(c.ch, target, n.bytes);
         const char first = n.bytes[0];
         n.follow = first >= '0' && first <= '9' ? Follow::Digit
                    : first == ','               ? Follow::Comma

@@ -53,6 +53,8 @@ PaintTools::PaintTools(QMainWindow& window, ArtView& view)
     buildToolBar();
     buildEditMenu();
     buildPalettes();
+    viewport_ = view_.viewport();
+    viewObject_ = &view_;
     view_.viewport()->installEventFilter(this);
     view_.viewport()->setMouseTracking(true);
     view_.installEventFilter(this);
@@ -313,7 +315,7 @@ void PaintTools::redo() {
 }
 
 bool PaintTools::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_.viewport()) {
+    if (watched == viewport_) {
         switch (event->type()) {
         case QEvent::Resize:
             overlay_->setGeometry(view_.viewport()->rect());
@@ -333,7 +335,7 @@ bool PaintTools::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched == &view_) {
+    if (watched == viewObject_) {
         if (event->type() == QEvent::ShortcutOverride && tool_ == Tool::Text) {
             // Typed text goes into the cells, not to the window's one-key shortcuts.
             auto* k = static_cast<QKeyEvent*>(event);

@@ -126,6 +126,9 @@ private:
 
     QMainWindow& window_;
     ArtView& view_;
+    // Compared as addresses only: events may still come while the view is being destroyed.
+    const QObject* viewport_ = nullptr;
+    const QObject* viewObject_ = nullptr;
     EditorBuffer& buffer_;
     paint::Charset charset_ = paint::Charset::Cp1252;
     Tool tool_ = Tool::Text;

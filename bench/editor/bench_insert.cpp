@@ -1,5 +1,6 @@
-// One insertion at the caret, and reading the caret back, in documents of different sizes: the
-// cost must not grow with the document.
+// One insertion at the caret, and reading the caret back, in documents of different sizes (the
+// large one just under the capacity, so that the insertion is taken): the cost must not grow
+// with the document.
 #include "editor/editor_buffer.h"
 #include "textview/text_view.h"
 
@@ -65,9 +66,12 @@ void BM_SelectionRoundTrip(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SelectionRoundTrip)->Arg(1024)->Arg(8 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InsertAtCaret)->Arg(1024)->Arg(8 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InsertInFrontOfSelection)->Arg(1024)->Arg(8 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectionRoundTrip)->Arg(1024)->Arg((8 << 20) - 4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertAtCaret)->Arg(1024)->Arg((8 << 20) - 4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertInFrontOfSelection)
+    ->Arg(1024)
+    ->Arg((8 << 20) - 4096)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return vextil::bench::runQtBenchmarks(argc, argv);

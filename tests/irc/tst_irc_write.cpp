@@ -340,6 +340,33 @@ private Q_SLOTS:
         }
     }
 
+    // Rows where cells take the format of the one before with another character (they go on
+    // without new states) and where edges are skipped by their least cost: still as short as
+    // any sequence of codes. The slower writing below shares these steps and cannot show it.
+    void shortestAgainstSearchOnRuns() {
+        std::mt19937 random(2212);
+        for (int i = 0; i < 200; ++i) {
+            Row row = smallRow(random, 3 + i % 2);
+            for (std::size_t k = 1; k < row.size(); ++k) {
+                if (random() % 2) {
+                    const char32_t ch = row[k].ch;
+                    row[k] = row[k - 1];
+                    row[k].ch = ch;
+                }
+            }
+            const std::string w = writeLine(row, Target::Utf8);
+            QVERIFY(sameLook(readLine(w), row));
+            const int codes = int(w.size() - characterBytes(row));
+            ShortestSearch search(row);
+            const int found = search.shortest(codes + 1);
+            if (found != codes)
+                QFAIL(qPrintable(QStringLiteral("row %1 written %2 (%3 code bytes), search %4")
+                                     .arg(rowText(row), QString::fromLatin1(bytes(w).toHex(' ')))
+                                     .arg(codes)
+                                     .arg(found)));
+        }
+    }
+
     // Free colours are tried with only the values the next cells need, a cell that repeats the
     // one before keeps the states as they are, and states another dominates are dropped; trying
     // every colour of the row at every cell and keeping every state finds nothing shorter.
