@@ -1,3 +1,4 @@
+#include "buffer_box_test.h"
 #include "editor/editor_buffer.h"
 #include "support/byte_values.h"
 #include "textview/text_view.h"
@@ -32,24 +33,15 @@ using Edit = std::function<void(TextView&, EditorBuffer&)>;
 
 Q_DECLARE_METATYPE(Edit)
 
-class TestDocumentLines : public QObject {
+class TestDocumentLines : public testing::BufferBoxTest {
     Q_OBJECT
-
-    TextView* box = nullptr;
-    std::unique_ptr<EditorBuffer> buf;
 
 private Q_SLOTS:
     void init() {
-        box = new TextView;
-        buf = std::make_unique<EditorBuffer>(*box);
-        box->resize(400, 300);
-        box->show();
+        openBox();
         QVERIFY(QTest::qWaitForWindowExposed(box));
     }
-    void cleanup() {
-        buf.reset();
-        delete box;
-    }
+    void cleanup() { closeBox(); }
 
     void lineAccess_data() {
         QTest::addColumn<QByteArray>("doc");

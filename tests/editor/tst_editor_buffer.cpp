@@ -1,3 +1,4 @@
+#include "buffer_box_test.h"
 #include "document/capacity.h"
 #include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
@@ -21,23 +22,12 @@ using namespace vextil;
 using vextil::testing::allBytes;
 using vextil::testing::hex;
 
-class TestEditorBuffer : public QObject {
+class TestEditorBuffer : public testing::BufferBoxTest {
     Q_OBJECT
 
-    TextView* box = nullptr;
-    std::unique_ptr<EditorBuffer> buf;
-
 private Q_SLOTS:
-    void init() {
-        box = new TextView;
-        buf = std::make_unique<EditorBuffer>(*box);
-        box->resize(400, 300);
-        box->show();
-    }
-    void cleanup() {
-        buf.reset();
-        delete box;
-    }
+    void init() { openBox(); }
+    void cleanup() { closeBox(); }
 
     void glyphsAreOneToOne() {
         std::set<char16_t> seen;
@@ -382,25 +372,16 @@ std::string documentOf(std::int64_t size) {
 
 // Every way bytes come into the box, at the capacity and past it: the edit is made up to the
 // capacity, and past it refused with the message and nothing changed.
-class TestEditorCapacity : public QObject {
+class TestEditorCapacity : public testing::BufferBoxTest {
     Q_OBJECT
-
-    TextView* box = nullptr;
-    std::unique_ptr<EditorBuffer> buf;
 
 private Q_SLOTS:
     void initTestCase() {
-        box = new TextView;
-        buf = std::make_unique<EditorBuffer>(*box);
-        box->resize(400, 300);
-        box->show();
+        openBox();
         box->setFocus();
         QVERIFY(QTest::qWaitForWindowActive(box));
     }
-    void cleanupTestCase() {
-        buf.reset();
-        delete box;
-    }
+    void cleanupTestCase() { closeBox(); }
 
     void edits_data() {
         QTest::addColumn<QString>("how");
