@@ -243,6 +243,21 @@ Row smallRow(std::mt19937& random, int length) {
     return row;
 }
 
+// Written for UTF-8, the row reads back alike and takes no more code bytes than the shortest
+// sequence of codes the search finds. The caller stops on QTest::currentTestFailed().
+void checkShortest(const Row& row) {
+    const std::string w = writeLine(row, Target::Utf8);
+    QVERIFY(sameLook(readLine(w), row));
+    const int codes = int(w.size() - characterBytes(row));
+    ShortestSearch search(row);
+    const int found = search.shortest(codes + 1);
+    if (found != codes)
+        QFAIL(qPrintable(QStringLiteral("row %1 written %2 (%3 code bytes), search %4")
+                             .arg(rowText(row), QString::fromLatin1(bytes(w).toHex(' ')))
+                             .arg(codes)
+                             .arg(found)));
+}
+
 } // namespace
 
 class TestIrcWrite : public QObject {
@@ -327,16 +342,9 @@ private Q_SLOTS:
         std::mt19937 random(1312);
         for (int i = 0; i < 400; ++i) {
             const Row row = smallRow(random, 1 + i % 4);
-            const std::string w = writeLine(row, Target::Utf8);
-            QVERIFY(sameLook(readLine(w), row));
-            const int codes = int(w.size() - characterBytes(row));
-            ShortestSearch search(row);
-            const int found = search.shortest(codes + 1);
-            if (found != codes)
-                QFAIL(qPrintable(QStringLiteral("row %1 written %2 (%3 code bytes), search %4")
-                                     .arg(rowText(row), QString::fromLatin1(bytes(w).toHex(' ')))
-                                     .arg(codes)
-                                     .arg(found)));
+            checkShortest(row);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -354,16 +362,9 @@ private Q_SLOTS:
                     row[k].ch = ch;
                 }
             }
-            const std::string w = writeLine(row, Target::Utf8);
-            QVERIFY(sameLook(readLine(w), row));
-            const int codes = int(w.size() - characterBytes(row));
-            ShortestSearch search(row);
-            const int found = search.shortest(codes + 1);
-            if (found != codes)
-                QFAIL(qPrintable(QStringLiteral("row %1 written %2 (%3 code bytes), search %4")
-                                     .arg(rowText(row), QString::fromLatin1(bytes(w).toHex(' ')))
-                                     .arg(codes)
-                                     .arg(found)));
+            checkShortest(row);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
