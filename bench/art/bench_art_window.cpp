@@ -17,6 +17,7 @@
 
 #include "bench/support/art_document.h"
 #include "bench/support/colour_grid.h"
+#include "bench/support/paint_counter.h"
 #include "bench/support/qt_bench_main.h"
 
 #include <QCoreApplication>
@@ -29,31 +30,15 @@
 #include <memory>
 
 using namespace vextil;
+using vextil::bench::PaintCounter;
+using vextil::bench::waitForPaint;
 
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QObject* watched) { watched->installEventFilter(this); }
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 std::string documentFor(const benchmark::State& state) {
     // range(0): 0 for 1,000 lines of art, 1 for 8 MiB.
     return state.range(0) == 0 ? bench::artDocument(1000 * 80, "\xDB", true)
                                : bench::artDocument(std::size_t(8) << 20, "\xDB", true);
-}
-
-// Runs the event loop until the watched widget has painted (bounded).
-bool waitForPaint(const PaintCounter& paints, int before) {
-    for (int i = 0; i < 100000 && paints.count == before; ++i)
-        QCoreApplication::processEvents();
-    return paints.count != before;
 }
 
 void keyToRepaint(benchmark::State& state, bool withArt) {

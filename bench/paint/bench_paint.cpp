@@ -19,6 +19,7 @@
 #include "paint/strokes.h"
 #include "textview/text_view.h"
 
+#include "bench/support/paint_counter.h"
 #include "bench/support/qt_bench_main.h"
 
 #include <QApplication>
@@ -32,25 +33,10 @@
 #include <vector>
 
 using namespace vextil;
+using vextil::bench::PaintCounter;
+using vextil::bench::waitForPaint;
 
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QObject* watched) { watched->installEventFilter(this); }
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-bool waitForPaint(const PaintCounter& paints, int before) {
-    for (int i = 0; i < 100000 && paints.count == before; ++i)
-        QCoreApplication::processEvents();
-    return paints.count != before;
-}
 
 // 200 x 100 cells of art: runs of background colours with some block characters.
 std::string paintedArt(int width, int height) {

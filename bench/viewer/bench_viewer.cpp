@@ -11,6 +11,7 @@
 #include "viewer/viewer_window.h"
 
 #include "bench/support/colour_grid.h"
+#include "bench/support/paint_counter.h"
 #include "bench/support/qt_bench_main.h"
 
 #include <QApplication>
@@ -53,17 +54,6 @@ QSize allCells() {
     return {kCols * ui::twips(176) + 40, kRows * ui::twips(290) + 40};
 }
 
-// Counts the paint events of the grid's viewport.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 void clickToShownGrid(benchmark::State& state, const std::string& text, bool allVisible) {
     QTemporaryDir dir;
     AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
@@ -78,8 +68,7 @@ void clickToShownGrid(benchmark::State& state, const std::string& text, bool all
     viewer->text1().setText(text);
     auto* button = viewer->findChild<QPushButton*>(QStringLiteral("Command1"));
     auto* grid = viewer->findChild<CellGridWidget*>(QStringLiteral("FG"));
-    PaintCounter paints;
-    grid->viewport()->installEventFilter(&paints);
+    bench::PaintCounter paints(grid->viewport());
     for (auto _ : state) {
         QTest::mouseClick(button, Qt::LeftButton);
         // Back in the event loop the grid, shown again, is drawn.
