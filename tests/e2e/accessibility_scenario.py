@@ -16,7 +16,8 @@ import time
 import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Failure, XSession, wait_for  # noqa: E402
+import editor_steps as steps  # noqa: E402
+from xsession import Failure, wait_for  # noqa: E402
 
 START = time.monotonic()
 
@@ -132,29 +133,16 @@ def main():
     except (ImportError, ValueError) as e:
         print("no AT-SPI for python: %s (python3-gi and gir1.2-atspi-2.0)" % e)
         return 77
-    try:
-        with XSession(log=log) as x:
-            try:
-                os.environ["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(x)
-            except FileNotFoundError as e:
-                print("missing dbus-daemon: %s" % e)
-                return 77
-            # Atspi finds its bus through the session bus, so it is loaded only now.
-            from gi.repository import Atspi
-            try:
-                scenario(x, program, Atspi)
-            except (Failure, gi.repository.GLib.GError) as e:
-                log("FAIL: %s" % e)
-                log("program output: %s" % x.program_log())
-                return 1
-    except FileNotFoundError as e:
-        print("missing tool for the X desktop test: %s (tools/setup.sh installs it)" % e)
-        return 77
-    except Failure as e:
-        log("FAIL: %s" % e)
-        return 1
-    log("all steps passed")
-    return 0
+
+    def on_session_bus(x):
+        # A missing dbus-daemon ends the run as a missing tool of the desktop.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(x)
+        # Atspi finds its bus through the session bus, so it is loaded only now.
+        from gi.repository import Atspi
+        scenario(x, program, Atspi)
+
+    return steps.run_scenario(on_session_bus, None, log,
+                              failures=(Failure, gi.repository.GLib.GError))
 
 
 if __name__ == "__main__":

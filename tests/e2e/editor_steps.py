@@ -100,6 +100,7 @@ def _pixels_like(pic, x0, y0, x1, y1, colour, tol):
 
 def keep_artifacts(x, folder, log):
     if not folder:
+        log("program output: %s" % x.program_log())
         return
     os.makedirs(folder, exist_ok=True)
     try:
@@ -120,15 +121,16 @@ def scenario_arguments():
     return os.path.abspath(args.program), args.artifacts
 
 
-def run_scenario(scenario, artifacts, log):
+def run_scenario(scenario, artifacts, log, failures=(Failure,)):
     """Runs scenario(x) on a fresh X desktop. Returns the exit status: 0 when every step passed,
-    1 on a failed step (with a screenshot and the program's output kept in artifacts), 77 when
-    a tool of the X desktop is missing."""
+    1 on a failed step, an exception in failures (with a screenshot and the program's output
+    kept in artifacts, or without artifacts the output logged), 77 when a tool of the X desktop
+    is missing."""
     try:
         with XSession(log=log) as x:
             try:
                 scenario(x)
-            except Failure as e:
+            except failures as e:
                 log("FAIL: %s" % e)
                 keep_artifacts(x, artifacts, log)
                 return 1
