@@ -1,5 +1,7 @@
 #include "export/text_out.h"
 
+#include "text/utf8.h"
+
 #include <cstdint>
 
 namespace vextil::exporting {
@@ -17,22 +19,9 @@ bool writable(char32_t ch) {
 void appendCharacter(QByteArray& out, char32_t ch) {
     if (!writable(ch))
         ch = U'\uFFFD';
-    // Hand-written: QString would take a detour through UTF-16 for every cell.
-    if (ch < 0x80) {
-        out.append(static_cast<char>(ch));
-    } else if (ch < 0x800) {
-        out.append(static_cast<char>(0xC0 | (ch >> 6)));
-        out.append(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else if (ch < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (ch >> 12)));
-        out.append(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xF0 | (ch >> 18)));
-        out.append(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
+    // Not through QString: it would take a detour through UTF-16 for every cell.
+    char bytes[4];
+    out.append(bytes, utf8::encodeInto(ch, bytes));
 }
 
 void appendHex(QByteArray& out, std::uint32_t rrggbb) {

@@ -3,6 +3,7 @@
 #include "irc/palette.h"
 #include "irc/read_line.h"
 #include "irc/write_line.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -139,21 +140,8 @@ void appendUtf8(std::string& out, char32_t ch) {
     default:
         break;
     }
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(utf8::encodeInto(ch, bytes)));
 }
 
 } // namespace

@@ -21,6 +21,9 @@ inline bool isValid(std::string_view bytes) {
     return firstInvalid(bytes) == std::string_view::npos;
 }
 
+// Writes the 1 to 4 bytes of the code point into out and returns how many; no allocation, for
+// writers that append character by character.
+int encodeInto(char32_t codePoint, char out[4]);
 std::string encode(char32_t codePoint);
 inline int encodedLength(char32_t cp) {
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
