@@ -1,5 +1,6 @@
 #include "files/careful_write.h"
 #include "files/state_folder.h"
+#include "support/env_value.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
 #include "support/tmpfs_mount.h"
@@ -300,14 +301,8 @@ private Q_SLOTS:
     void stateFolder() {
         QFETCH(QByteArray, xdg);
         QFETCH(QString, expected);
-        const QByteArray before = qgetenv("XDG_STATE_HOME");
-        if (xdg.isEmpty())
-            qunsetenv("XDG_STATE_HOME");
-        else
-            qputenv("XDG_STATE_HOME", xdg);
-        const QString got = stateFolderPath();
-        qputenv("XDG_STATE_HOME", before);
-        QCOMPARE(got, expected);
+        QCOMPARE(testing::withEnv("XDG_STATE_HOME", xdg, [] { return stateFolderPath(); }),
+                 expected);
     }
 };
 

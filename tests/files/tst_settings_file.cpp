@@ -1,6 +1,7 @@
 #include "files/careful_write.h"
 #include "files/settings_file.h"
 #include "files/settings_names.h"
+#include "support/env_value.h"
 #include "support/file_bytes.h"
 #include "support/tmpfs_mount.h"
 
@@ -293,14 +294,8 @@ private Q_SLOTS:
     void path() {
         QFETCH(QByteArray, xdg);
         QFETCH(QString, expected);
-        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
-        if (xdg.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", xdg);
-        const QString got = settingsFilePath();
-        qputenv("XDG_CONFIG_HOME", before);
-        QCOMPARE(got, expected);
+        QCOMPARE(testing::withEnv("XDG_CONFIG_HOME", xdg, [] { return settingsFilePath(); }),
+                 expected);
     }
 
     void centring_data() {
