@@ -1,7 +1,11 @@
 #include "textbuf/chunk_store.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vextil::textbuf {
 
@@ -20,6 +24,43 @@ std::size_t chunkLength(std::size_t at, std::size_t total, ByteAt byteAt) {
     if (at + n < total && byteAt(at + n - 1) == '\r' && byteAt(at + n) == '\n')
         ++n;
     return n;
+}
+
+// Bit k set where byte k of the 64 at p is an LF.
+std::uint64_t lineFeeds(const unsigned char* p) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto bits = [&](int k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))};
+    };
+    return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+#else
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k)
+        mask |= std::uint64_t{p[k] == '\n'} << k;
+    return mask;
+#endif
+}
+
+// Calls onBreak with the index of the LF that ends every line break of the bytes. Whole blocks
+// of 64 bytes at a time: art breaks its lines every eighty bytes or so, too often for a memchr
+// call per line to pay off.
+template <typename OnBreak> void forEachBreak(std::string_view c, bool lf, OnBreak onBreak) {
+    const auto* u = reinterpret_cast<const unsigned char*>(c.data());
+    const std::size_t n = c.size();
+    std::size_t at = 0;
+    for (; at + 64 <= n; at += 64) {
+        for (std::uint64_t feeds = lineFeeds(u + at); feeds != 0; feeds &= feeds - 1) {
+            const std::size_t j = at + static_cast<std::size_t>(std::countr_zero(feeds));
+            if (lf || (j > 0 && u[j - 1] == '\r'))
+                onBreak(j);
+        }
+    }
+    for (std::size_t j = at; j < n; ++j) {
+        if (u[j] == '\n' && (lf || (j > 0 && u[j - 1] == '\r')))
+            onBreak(j);
+    }
 }
 
 } // namespace
@@ -127,17 +168,13 @@ std::size_t ChunkStore::scanTo(std::string_view c, Measure m, std::int64_t value
 void ChunkStore::recount(std::size_t i, bool updateSums) {
     const std::string_view c = chunks_[i].view();
     // One pass from break to break gives the breaks and the line lengths inside the chunk (for
-    // the widest line). Art has a break every eighty bytes or so, which memchr finds fastest.
+    // the widest line).
     Shape s;
     const char* d = c.data();
-    const char* end = d + c.size();
     std::size_t lineStart = 0;
     std::int64_t breaks = 0;
     const bool lf = format_.lineBreak == LineBreak::Lf;
-    for (const char* p = d; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
-        const auto j = static_cast<std::size_t>(p - d);
-        if (!lf && (j == 0 || d[j - 1] != '\r'))
-            continue;
+    forEachBreak(c, lf, [&](std::size_t j) {
         const std::size_t lineEnd = lf ? j : j - 1;
         const std::int64_t length = charsIn(d + lineStart, lineEnd - lineStart);
         if (breaks++ == 0)
@@ -145,7 +182,7 @@ void ChunkStore::recount(std::size_t i, bool updateSums) {
         else
             s.inner = std::max(s.inner, length);
         lineStart = j + 1;
-    }
+    });
     s.tail = charsIn(d + lineStart, c.size() - lineStart);
     if (breaks == 0)
         s.head = s.tail;
