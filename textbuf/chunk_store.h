@@ -25,6 +25,9 @@ public:
 
     explicit ChunkStore(TextFormat format = {})
         : format_(format) {}
+    // Chunks may point into the store's own adopted buffer, which a copy would not carry along.
+    ChunkStore(const ChunkStore&) = delete;
+    ChunkStore& operator=(const ChunkStore&) = delete;
 
     TextFormat format() const { return format_; }
     // Counts everything again the new way; the bytes stay.
