@@ -1,7 +1,11 @@
 #include "textbuf/chunk_store.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vextil::textbuf {
 
@@ -13,9 +17,55 @@ constexpr std::size_t kMaxChunk = 8192;
 constexpr std::size_t kFillChunk = 4096;
 constexpr std::size_t kSmallChunk = 512;
 
+// The length of the chunk that starts at `at`: a CR LF pair stays in one chunk.
+template <typename ByteAt>
+std::size_t chunkLength(std::size_t at, std::size_t total, ByteAt byteAt) {
+    std::size_t n = std::min(kFillChunk, total - at);
+    if (at + n < total && byteAt(at + n - 1) == '\r' && byteAt(at + n) == '\n')
+        ++n;
+    return n;
+}
+
+// Bit k set where byte k of the 64 at p is an LF.
+std::uint64_t lineFeeds(const unsigned char* p) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto bits = [&](int k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))};
+    };
+    return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+#else
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k)
+        mask |= std::uint64_t{p[k] == '\n'} << k;
+    return mask;
+#endif
+}
+
+// Calls onBreak with the index of the LF that ends every line break of the bytes. Whole blocks
+// of 64 bytes at a time: art breaks its lines every eighty bytes or so, too often for a memchr
+// call per line to pay off.
+template <typename OnBreak> void forEachBreak(std::string_view c, bool lf, OnBreak onBreak) {
+    const auto* u = reinterpret_cast<const unsigned char*>(c.data());
+    const std::size_t n = c.size();
+    std::size_t at = 0;
+    for (; at + 64 <= n; at += 64) {
+        for (std::uint64_t feeds = lineFeeds(u + at); feeds != 0; feeds &= feeds - 1) {
+            const std::size_t j = at + static_cast<std::size_t>(std::countr_zero(feeds));
+            if (lf || (j > 0 && u[j - 1] == '\r'))
+                onBreak(j);
+        }
+    }
+    for (std::size_t j = at; j < n; ++j) {
+        if (u[j] == '\n' && (lf || (j > 0 && u[j - 1] == '\r')))
+            onBreak(j);
+    }
+}
+
 } // namespace
 
-ChunkStore::Counts ChunkStore::weights(const std::string& c, std::size_t j) const {
+ChunkStore::Counts ChunkStore::weights(std::string_view c, std::size_t j) const {
     const auto b = static_cast<std::uint8_t>(c[j]);
     Counts w{1, 0, 0, 0};
     if (format_.startsCharacter(b)) {
@@ -58,7 +108,7 @@ std::int64_t ChunkStore::charsIn(const char* p, std::size_t n) const {
     return chars;
 }
 
-std::int64_t ChunkStore::countIn(const std::string& c, std::size_t length, Measure m) const {
+std::int64_t ChunkStore::countIn(std::string_view c, std::size_t length, Measure m) const {
     switch (m) {
     case Bytes:
         return static_cast<std::int64_t>(length);
@@ -84,7 +134,7 @@ std::int64_t ChunkStore::astralIn(const char* p, std::size_t n) const {
     return astral;
 }
 
-std::size_t ChunkStore::scanTo(const std::string& c, Measure m, std::int64_t value) const {
+std::size_t ChunkStore::scanTo(std::string_view c, Measure m, std::int64_t value) const {
     if (m == Bytes || (m == Chars && format_.encoding == Encoding::Cp1252))
         return static_cast<std::size_t>(std::min<std::int64_t>(value, std::ssize(c)));
     if (m == Breaks) {
@@ -116,19 +166,15 @@ std::size_t ChunkStore::scanTo(const std::string& c, Measure m, std::int64_t val
 }
 
 void ChunkStore::recount(std::size_t i, bool updateSums) {
-    const std::string& c = chunks_[i];
+    const std::string_view c = chunks_[i].view();
     // One pass from break to break gives the breaks and the line lengths inside the chunk (for
-    // the widest line). Art has a break every eighty bytes or so, which memchr finds fastest.
+    // the widest line).
     Shape s;
     const char* d = c.data();
-    const char* end = d + c.size();
     std::size_t lineStart = 0;
     std::int64_t breaks = 0;
     const bool lf = format_.lineBreak == LineBreak::Lf;
-    for (const char* p = d; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
-        const auto j = static_cast<std::size_t>(p - d);
-        if (!lf && (j == 0 || d[j - 1] != '\r'))
-            continue;
+    forEachBreak(c, lf, [&](std::size_t j) {
         const std::size_t lineEnd = lf ? j : j - 1;
         const std::int64_t length = charsIn(d + lineStart, lineEnd - lineStart);
         if (breaks++ == 0)
@@ -136,7 +182,7 @@ void ChunkStore::recount(std::size_t i, bool updateSums) {
         else
             s.inner = std::max(s.inner, length);
         lineStart = j + 1;
-    }
+    });
     s.tail = charsIn(d + lineStart, c.size() - lineStart);
     if (breaks == 0)
         s.head = s.tail;
@@ -167,13 +213,12 @@ void ChunkStore::rebuild() {
 
 void ChunkStore::setFormat(TextFormat format) {
     format_ = format;
-    const std::string all = text();
-    assign(all);
+    adopt(text());
 }
 
 // The parts, one after the other, cut into fresh chunks without joining them first: a large
 // insertion copies its bytes once.
-std::vector<std::string> ChunkStore::split(Parts parts) const {
+std::vector<ChunkStore::Chunk> ChunkStore::split(Parts parts) const {
     std::size_t total = 0;
     for (std::string_view p : parts)
         total += p.size();
@@ -185,16 +230,13 @@ std::vector<std::string> ChunkStore::split(Parts parts) const {
         }
         return '\0';
     };
-    std::vector<std::string> out;
+    std::vector<Chunk> out;
     out.reserve(total / kFillChunk + 1);
     std::size_t at = 0;
     std::size_t part = 0;
     std::size_t offset = 0;
     while (at < total) {
-        std::size_t n = std::min(kFillChunk, total - at);
-        // Keep a CR LF pair together.
-        if (at + n < total && byteAt(at + n - 1) == '\r' && byteAt(at + n) == '\n')
-            ++n;
+        const std::size_t n = chunkLength(at, total, byteAt);
         std::string chunk;
         chunk.reserve(n);
         for (std::size_t need = n; need > 0;) {
@@ -207,7 +249,7 @@ std::vector<std::string> ChunkStore::split(Parts parts) const {
             offset += take;
             need -= take;
         }
-        out.push_back(std::move(chunk));
+        out.push_back(Chunk{std::move(chunk)});
         at += n;
     }
     return out;
@@ -215,7 +257,8 @@ std::vector<std::string> ChunkStore::split(Parts parts) const {
 
 std::int64_t ChunkStore::sharedHead(std::string_view bytes) const {
     std::int64_t same = 0;
-    for (const std::string& c : chunks_) {
+    for (const Chunk& chunk : chunks_) {
+        const std::string_view c = chunk.view();
         const std::size_t n = std::min(c.size(), bytes.size() - static_cast<std::size_t>(same));
         const auto at = std::mismatch(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(n),
                                       bytes.begin() + same);
@@ -228,25 +271,66 @@ std::int64_t ChunkStore::sharedHead(std::string_view bytes) const {
 
 std::int64_t ChunkStore::sharedTail(std::string_view bytes, std::int64_t limit) const {
     std::int64_t same = 0;
-    for (auto c = chunks_.rbegin(); c != chunks_.rend() && same < limit; ++c) {
+    for (auto chunk = chunks_.rbegin(); chunk != chunks_.rend() && same < limit; ++chunk) {
+        const std::string_view c = chunk->view();
         const std::size_t n =
-            static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(*c), limit - same));
-        const auto at = std::mismatch(c->rbegin(), c->rbegin() + static_cast<std::ptrdiff_t>(n),
+            static_cast<std::size_t>(std::min<std::int64_t>(std::ssize(c), limit - same));
+        const auto at = std::mismatch(c.rbegin(), c.rbegin() + static_cast<std::ptrdiff_t>(n),
                                       bytes.rbegin() + same);
-        same += at.first - c->rbegin();
-        if (at.first != c->rend())
+        same += at.first - c.rbegin();
+        if (at.first != c.rend())
             break;
     }
     return same;
 }
 
-void ChunkStore::assign(std::string_view bytes) {
-    chunks_ = split({bytes, {}, {}});
+void ChunkStore::countAll() {
     counts_.assign(chunks_.size(), Counts{});
     shapes_.assign(chunks_.size(), Shape{});
     for (std::size_t i = 0; i < chunks_.size(); ++i)
         recount(i, false);
     rebuild();
+}
+
+void ChunkStore::assign(std::string_view bytes) {
+    chunks_ = split({bytes, {}, {}});
+    adopted_ = std::string();
+    sharedChunks_ = 0;
+    countAll();
+}
+
+void ChunkStore::adopt(std::string&& bytes) {
+    adopted_ = std::move(bytes);
+    const std::string_view all(adopted_);
+    chunks_.clear();
+    chunks_.reserve(all.size() / kFillChunk + 1);
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t n = chunkLength(at, all.size(), [all](std::size_t j) { return all[j]; });
+        chunks_.push_back(Chunk{{}, all.data() + at, n});
+        at += n;
+    }
+    sharedChunks_ = chunks_.size();
+    if (sharedChunks_ == 0)
+        adopted_ = std::string();
+    countAll();
+}
+
+std::string& ChunkStore::own(std::size_t i) {
+    Chunk& c = chunks_[i];
+    if (c.shared) {
+        c.owned.reserve(std::max(kFillChunk, c.sharedSize));
+        c.owned.assign(c.shared, c.sharedSize);
+        c.shared = nullptr;
+        dropShared(1);
+    }
+    return c.owned;
+}
+
+// The adopted buffer goes once no chunk views it any more.
+void ChunkStore::dropShared(std::size_t chunks) {
+    sharedChunks_ -= chunks;
+    if (sharedChunks_ == 0)
+        adopted_ = std::string();
 }
 
 std::size_t ChunkStore::chunkEndingAt(std::int64_t pos) const {
@@ -261,7 +345,8 @@ std::size_t ChunkStore::chunkHolding(std::int64_t pos) const {
 
 std::uint8_t ChunkStore::at(std::int64_t pos) const {
     const std::size_t i = chunkHolding(pos);
-    return static_cast<std::uint8_t>(chunks_[i][static_cast<std::size_t>(pos - chunkStart(i))]);
+    return static_cast<std::uint8_t>(
+        chunks_[i].view()[static_cast<std::size_t>(pos - chunkStart(i))]);
 }
 
 std::string ChunkStore::slice(std::int64_t pos, std::int64_t length) const {
@@ -272,9 +357,9 @@ std::string ChunkStore::slice(std::int64_t pos, std::int64_t length) const {
     std::size_t i = chunkHolding(pos);
     std::size_t offset = static_cast<std::size_t>(pos - chunkStart(i));
     while (length > 0 && i < chunks_.size()) {
-        const std::string& c = chunks_[i];
+        const std::string_view c = chunks_[i].view();
         const std::size_t n = std::min<std::size_t>(c.size() - offset, length);
-        out.append(c, offset, n);
+        out.append(c.substr(offset, n));
         length -= static_cast<std::int64_t>(n);
         offset = 0;
         ++i;
@@ -289,7 +374,7 @@ std::int64_t ChunkStore::before(Measure m, std::int64_t pos) const {
         return total(m);
     const std::size_t i = chunkHolding(pos);
     const std::size_t offset = static_cast<std::size_t>(pos - chunkStart(i));
-    return sums_[m].prefix(i) + countIn(chunks_[i], offset, m);
+    return sums_[m].prefix(i) + countIn(chunks_[i].view(), offset, m);
 }
 
 std::int64_t ChunkStore::find(Measure m, std::int64_t value) const {
@@ -299,7 +384,7 @@ std::int64_t ChunkStore::find(Measure m, std::int64_t value) const {
         return size();
     const std::size_t i = sums_[m].entriesBelow(value + 1);
     const std::int64_t rest = value - sums_[m].prefix(i);
-    return chunkStart(i) + static_cast<std::int64_t>(scanTo(chunks_[i], m, rest));
+    return chunkStart(i) + static_cast<std::int64_t>(scanTo(chunks_[i].view(), m, rest));
 }
 
 std::int64_t ChunkStore::afterBreak(std::int64_t k) const {
@@ -331,10 +416,12 @@ std::int64_t ChunkStore::widestLine() const {
 bool ChunkStore::fixSeam(std::size_t j) {
     if (format_.lineBreak != LineBreak::CrLf || j + 1 >= chunks_.size())
         return false;
-    std::string& left = chunks_[j];
-    std::string& right = chunks_[j + 1];
-    if (left.empty() || right.empty() || left.back() != '\r' || right.front() != '\n')
+    const std::string_view l = chunks_[j].view();
+    const std::string_view r = chunks_[j + 1].view();
+    if (l.empty() || r.empty() || l.back() != '\r' || r.front() != '\n')
         return false;
+    std::string& left = own(j);
+    std::string& right = own(j + 1);
     left.push_back('\n');
     right.erase(0, 1);
     return true;
@@ -346,7 +433,7 @@ void ChunkStore::fixSeamsAround(std::size_t first, std::size_t last) {
     for (std::size_t j : {last, first > 0 ? first - 1 : first}) {
         if (fixSeam(j)) {
             recount(j, true);
-            if (chunks_[j + 1].empty()) {
+            if (chunks_[j + 1].size() == 0) {
                 chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(j + 1));
                 counts_.erase(counts_.begin() + static_cast<std::ptrdiff_t>(j + 1));
                 shapes_.erase(shapes_.begin() + static_cast<std::ptrdiff_t>(j + 1));
@@ -362,9 +449,13 @@ void ChunkStore::fixSeamsAround(std::size_t first, std::size_t last) {
 
 // Replaces chunks first..last (inclusive) by the bytes, cut into fresh chunks.
 void ChunkStore::replaceChunks(std::size_t first, std::size_t last, Parts parts) {
-    std::vector<std::string> pieces = split(parts);
+    std::vector<Chunk> pieces = split(parts);
     const auto at = static_cast<std::ptrdiff_t>(first);
     const auto end = static_cast<std::ptrdiff_t>(last + 1);
+    const auto shared = std::count_if(chunks_.begin() + at, chunks_.begin() + end,
+                                      [](const Chunk& c) { return c.shared != nullptr; });
+    if (shared > 0)
+        dropShared(static_cast<std::size_t>(shared));
     chunks_.erase(chunks_.begin() + at, chunks_.begin() + end);
     counts_.erase(counts_.begin() + at, counts_.begin() + end);
     shapes_.erase(shapes_.begin() + at, shapes_.begin() + end);
@@ -391,15 +482,14 @@ void ChunkStore::insert(std::int64_t pos, std::string_view bytes) {
         return;
     }
     const std::size_t i = chunkEndingAt(pos);
-    std::string& c = chunks_[i];
     const auto offset = static_cast<std::size_t>(pos - chunkStart(i));
-    if (c.size() + bytes.size() <= kMaxChunk) {
-        c.insert(offset, bytes);
+    if (chunks_[i].size() + bytes.size() <= kMaxChunk) {
+        own(i).insert(offset, bytes);
         recount(i, true);
         fixSeamsAround(i, i);
         return;
     }
-    const std::string_view whole(c);
+    const std::string_view whole = chunks_[i].view();
     replaceChunks(i, i, {whole.substr(0, offset), bytes, whole.substr(offset)});
 }
 
@@ -410,10 +500,10 @@ void ChunkStore::erase(std::int64_t pos, std::int64_t length) {
         return;
     const std::size_t i = chunkHolding(pos);
     const auto offset = static_cast<std::size_t>(pos - chunkStart(i));
-    std::string& c = chunks_[i];
-    const bool inOne = offset + static_cast<std::size_t>(length) <= c.size();
-    if (inOne && c.size() - static_cast<std::size_t>(length) >= kSmallChunk) {
-        c.erase(offset, static_cast<std::size_t>(length));
+    const std::size_t chunkSize = chunks_[i].size();
+    const bool inOne = offset + static_cast<std::size_t>(length) <= chunkSize;
+    if (inOne && chunkSize - static_cast<std::size_t>(length) >= kSmallChunk) {
+        own(i).erase(offset, static_cast<std::size_t>(length));
         recount(i, true);
         fixSeamsAround(i, i);
         return;
@@ -421,15 +511,15 @@ void ChunkStore::erase(std::int64_t pos, std::int64_t length) {
     // Several chunks, or one that gets small: rewrite them, with a small neighbour joined in.
     const std::size_t last = chunkHolding(pos + length - 1);
     std::size_t first = i;
-    std::string kept = chunks_[i].substr(0, offset);
+    std::string kept(chunks_[i].view().substr(0, offset));
     const std::int64_t lastStart = chunkStart(last);
-    kept.append(chunks_[last], static_cast<std::size_t>(pos + length - lastStart));
+    kept.append(chunks_[last].view().substr(static_cast<std::size_t>(pos + length - lastStart)));
     std::size_t through = last;
     if (kept.size() < kSmallChunk) {
         if (through + 1 < chunks_.size() && chunks_[through + 1].size() < kFillChunk)
-            kept += chunks_[++through];
+            kept += chunks_[++through].view();
         else if (first > 0 && chunks_[first - 1].size() < kFillChunk)
-            kept.insert(0, chunks_[--first]);
+            kept.insert(0, chunks_[--first].view());
     }
     replaceChunks(first, through, {kept, {}, {}});
 }

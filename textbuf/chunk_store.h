@@ -16,19 +16,26 @@ namespace vextil::textbuf {
 // over the chunks. An edit rewrites one chunk and updates the counts in the logarithm of the
 // number of chunks; only a chunk that overflows or empties rebuilds the counts, in time linear
 // in the number of chunks (a 2,000th of the bytes). A CR LF pair never straddles two chunks, so
-// every chunk counts its own breaks.
+// every chunk counts its own breaks. A text handed over whole (adopt) stays in its own buffer,
+// its chunks only views into it, until an edit gives a chunk bytes of its own: opening copies
+// nothing.
 class ChunkStore {
 public:
     enum Measure { Bytes, Breaks, Chars, Units, kMeasures };
 
     explicit ChunkStore(TextFormat format = {})
         : format_(format) {}
+    // Chunks may point into the store's own adopted buffer, which a copy would not carry along.
+    ChunkStore(const ChunkStore&) = delete;
+    ChunkStore& operator=(const ChunkStore&) = delete;
 
     TextFormat format() const { return format_; }
     // Counts everything again the new way; the bytes stay.
     void setFormat(TextFormat format);
 
     void assign(std::string_view bytes);
+    // The same, keeping the bytes where they are.
+    void adopt(std::string&& bytes);
     void insert(std::int64_t pos, std::string_view bytes);
     void erase(std::int64_t pos, std::int64_t length);
 
@@ -63,14 +70,24 @@ private:
         std::int64_t inner = 0; // widest line with both ends in the chunk
     };
     using Counts = std::array<std::int64_t, kMeasures>;
+    // Bytes of its own, or a stretch of the adopted buffer while it is unedited.
+    struct Chunk {
+        std::string owned;
+        const char* shared = nullptr;
+        std::size_t sharedSize = 0;
+        std::string_view view() const {
+            return shared ? std::string_view(shared, sharedSize) : std::string_view(owned);
+        }
+        std::size_t size() const { return shared ? sharedSize : owned.size(); }
+    };
 
     // What byte j of a chunk adds to each measure.
-    Counts weights(const std::string& chunk, std::size_t j) const;
-    std::int64_t countIn(const std::string& chunk, std::size_t length, Measure m) const;
+    Counts weights(std::string_view chunk, std::size_t j) const;
+    std::int64_t countIn(std::string_view chunk, std::size_t length, Measure m) const;
     std::int64_t breaksIn(const char* p, std::size_t n) const;
     std::int64_t charsIn(const char* p, std::size_t n) const;
     std::int64_t astralIn(const char* p, std::size_t n) const;
-    std::size_t scanTo(const std::string& chunk, Measure m, std::int64_t value) const;
+    std::size_t scanTo(std::string_view chunk, Measure m, std::int64_t value) const;
     void recount(std::size_t i, bool updateSums);
     void rebuild();
     // The chunk holding position pos, preferring the one it ends when it falls on a seam.
@@ -78,13 +95,19 @@ private:
     std::size_t chunkHolding(std::int64_t pos) const;
     std::int64_t chunkStart(std::size_t i) const { return sums_[Bytes].prefix(i); }
     using Parts = std::array<std::string_view, 3>;
-    std::vector<std::string> split(Parts parts) const;
+    std::vector<Chunk> split(Parts parts) const;
+    // The chunk's bytes to edit, copied out of the adopted buffer first when they are there.
+    std::string& own(std::size_t i);
+    void dropShared(std::size_t chunks);
+    void countAll();
     void replaceChunks(std::size_t first, std::size_t last, Parts parts);
     bool fixSeam(std::size_t j);
     void fixSeamsAround(std::size_t first, std::size_t last);
 
     TextFormat format_;
-    std::vector<std::string> chunks_;
+    std::string adopted_;
+    std::size_t sharedChunks_ = 0; // chunks still viewing adopted_
+    std::vector<Chunk> chunks_;
     std::vector<Counts> counts_;
     std::vector<Shape> shapes_;
     std::array<Fenwick, kMeasures> sums_;

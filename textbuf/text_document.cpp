@@ -45,9 +45,17 @@ void TextDocument::setModified(bool modified) {
 }
 
 void TextDocument::setText(std::string_view bytes) {
+    newText(std::ssize(bytes), [&] { store_.assign(bytes); });
+}
+
+void TextDocument::adoptText(std::string&& bytes) {
+    newText(std::ssize(bytes), [&] { store_.adopt(std::move(bytes)); });
+}
+
+template <typename Take> void TextDocument::newText(std::int64_t added, Take take) {
     const bool was = isModified();
-    const Change change{0, size(), static_cast<std::int64_t>(bytes.size()), 0, lineCount(), 0};
-    store_.assign(bytes);
+    const Change change{0, size(), added, 0, lineCount(), 0};
+    take();
     ++revision_;
     history_.clear();
     modifiedSince(was);

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ public:
 
     // A new document: undo starts afresh.
     void setText(std::string_view bytes);
+    // The same, keeping the given bytes instead of copying them: taken only for a string
+    // handed over as an rvalue, so that literals and {} still go the other way.
+    template <typename S>
+    requires std::same_as<S, std::string>
+    void setText(S&& bytes) { adoptText(std::move(bytes)); }
     // The whole text replaced by bytes read in another format, as one undo step that takes the
     // format back too.
     void replaceInFormat(std::string_view bytes, TextFormat format);
@@ -115,6 +121,9 @@ Q_SIGNALS:
 private:
     void apply(std::int64_t pos, std::int64_t length, std::string_view bytes);
     void applyFormat(TextFormat format);
+    void adoptText(std::string&& bytes);
+    // setText around the store taking its new bytes.
+    template <typename Take> void newText(std::int64_t size, Take take);
     // Tells of a change of the modified state since `was`.
     void modifiedSince(bool was);
     // The last line an edit ending at pos touches: one further when pos splits a CR LF pair.

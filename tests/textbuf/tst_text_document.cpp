@@ -198,22 +198,30 @@ private Q_SLOTS:
 
     // Random edits against a plain string, with documents large enough for many chunks, so that
     // edits fall on chunk seams, split CR LF pairs and UTF-8 characters there, and join them.
+    // An adopted text is edited in place of its views: the first edit of each chunk copies it.
     void randomEditsMatchAPlainString_data() {
         QTest::addColumn<TextFormat>("format");
         QTest::addColumn<int>("seed");
-        QTest::newRow("Windows-1252 CR LF") << kCp1252CrLf << 1;
-        QTest::newRow("Windows-1252 LF") << kCp1252Lf << 2;
-        QTest::newRow("UTF-8 CR LF") << kUtf8CrLf << 3;
-        QTest::newRow("UTF-8 LF") << kUtf8Lf << 4;
+        QTest::addColumn<bool>("adopted");
+        QTest::newRow("Windows-1252 CR LF") << kCp1252CrLf << 1 << false;
+        QTest::newRow("Windows-1252 LF") << kCp1252Lf << 2 << false;
+        QTest::newRow("UTF-8 CR LF") << kUtf8CrLf << 3 << false;
+        QTest::newRow("UTF-8 LF") << kUtf8Lf << 4 << false;
+        QTest::newRow("adopted, Windows-1252 CR LF") << kCp1252CrLf << 5 << true;
+        QTest::newRow("adopted, Windows-1252 LF") << kCp1252Lf << 6 << true;
+        QTest::newRow("adopted, UTF-8 CR LF") << kUtf8CrLf << 7 << true;
+        QTest::newRow("adopted, UTF-8 LF") << kUtf8Lf << 8 << true;
     }
     void randomEditsMatchAPlainString() {
         QFETCH(TextFormat, format);
         QFETCH(int, seed);
+        QFETCH(bool, adopted);
         std::mt19937 rng(static_cast<unsigned>(seed));
         TextDocument doc;
         doc.setFormat(format);
         ReferenceText ref{randomText(rng, 6000), format};
-        doc.setText(ref.s);
+        adopted ? doc.setText(std::string(ref.s)) : doc.setText(ref.s);
+        compareAll(doc, ref, rng);
         LineMirror mirror(doc);
         const std::string initial = ref.s;
         std::vector<std::string> states{ref.s};
