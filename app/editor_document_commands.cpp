@@ -58,14 +58,15 @@ QString EditorWindow::askDocumentPath(bool forSaving) {
 }
 
 bool EditorWindow::LoadDocument(const QString& path) {
-    const std::optional<std::string> bytes = readDocument(path);
+    std::optional<std::string> bytes = readDocument(path);
     if (!bytes) {
         // One message for every cause, a missing file included.
         ui::inform(this, QStringLiteral("Vextil-Edit has about a 32KB file size limit!"),
                    ui::Icon::Exclamation, QStringLiteral("Vextil32"));
         return false;
     }
-    buffer().setText(*bytes, detectFormat(*bytes));
+    const DocumentFormat format = detectFormat(*bytes);
+    buffer().adoptText(std::move(*bytes), format);
     setCaption(QStringLiteral("Vextil-Edit: ") + path);
     documentIsFile(path);
     return true;

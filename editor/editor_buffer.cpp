@@ -58,8 +58,12 @@ void EditorBuffer::setText(std::string_view bytes) {
 }
 
 void EditorBuffer::setText(std::string_view bytes, DocumentFormat format) {
+    adoptText(std::string(bytes), format);
+}
+
+void EditorBuffer::adoptText(std::string&& bytes, DocumentFormat format) {
     box_.document()->setFormat(toTextFormat(format));
-    box_.document()->setText(bytes);
+    box_.document()->setText(std::move(bytes));
     box_.setCaret(0);
     box_.ensureCaretVisible();
     // From here on, this text is the unmodified one.

@@ -68,6 +68,8 @@ public:
     // format stays unless one is given.
     void setText(std::string_view bytes);
     void setText(std::string_view bytes, DocumentFormat format);
+    // The same, keeping the bytes instead of copying them (a document just read).
+    void adoptText(std::string&& bytes, DocumentFormat format);
     // Replaces the document as one step that Undo can take back, in the format it has or in a
     // new one (which Undo then takes back too).
     void replaceText(std::string_view bytes);
