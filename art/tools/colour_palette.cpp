@@ -1,5 +1,6 @@
 #include "art/tools/colour_palette.h"
 
+#include "editor/colour_names.h"
 #include "irc/palette.h"
 
 #include <QHelpEvent>
@@ -38,8 +39,13 @@ QColor swatchColour(const irc::Colour& c, bool asForeground) {
 }
 
 QString colourName(const irc::Colour& c) {
-    if (c.kind == irc::Colour::Kind::Index && c.value < 99)
-        return QString::number(c.value);
+    if (c.kind == irc::Colour::Kind::Index && c.value < 99) {
+        // The sixteen classic colours carry the names the editor's colour boxes show.
+        const std::string_view name = colours::colourName(static_cast<IrcColorIndex>(c.value));
+        if (name.empty())
+            return QString::number(c.value);
+        return QString::number(c.value) + u' ' + QString::fromLatin1(name);
+    }
     if (c.kind == irc::Colour::Kind::Rgb)
         return QStringLiteral("#%1").arg(c.value, 6, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("99 (the client's default)");

@@ -517,6 +517,10 @@ private Q_SLOTS:
         QApplication::sendEvent(&p, &tip);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QStringLiteral("Colour 42"));
+        QHelpEvent classic(QEvent::ToolTip, p.swatchRect(4).center(),
+                           p.mapToGlobal(p.swatchRect(4).center()));
+        QApplication::sendEvent(&p, &classic);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Colour 4 red")); // as the editor's box
         f.tools().setTool(Tool::Brush);
         f.key(Qt::Key_X);
         QVERIFY(p.foreground() == idx(77));
