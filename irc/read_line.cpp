@@ -1,6 +1,7 @@
 #include "irc/read_line.h"
 
 #include "text/cp1252.h"
+#include "text/utf8.h"
 
 #include <cstdint>
 
@@ -26,33 +27,10 @@ int hexValue(char c) {
 
 // The length of the valid UTF-8 sequence at p and its code point, or 0 if there is none.
 std::size_t utf8At(std::string_view s, std::size_t p, char32_t& cp) {
-    const auto b0 = static_cast<std::uint8_t>(s[p]);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t len = 0;
-    char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (p + len > s.size())
-        return 0;
-    for (std::size_t i = 1; i < len; ++i) {
-        const auto b = static_cast<std::uint8_t>(s[p + i]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = cp << 6 | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
+    const int len = utf8::charLength(s, p);
+    if (len > 0)
+        cp = utf8::decodeAt(s, p, len);
+    return static_cast<std::size_t>(len);
 }
 
 // The running format is kept as a cell: its colours and attributes are what the next
@@ -189,14 +167,7 @@ std::size_t characterAt(std::string_view s, std::size_t p, bool utf8, char32_t& 
 } // namespace
 
 bool isValidUtf8(std::string_view bytes) {
-    char32_t cp = 0;
-    for (std::size_t p = 0; p < bytes.size();) {
-        const std::size_t len = utf8At(bytes, p, cp);
-        if (len == 0)
-            return false;
-        p += len;
-    }
-    return true;
+    return utf8::isValid(bytes);
 }
 
 Decoding decodingFor(std::string_view lineBytes) {
