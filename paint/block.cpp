@@ -126,7 +126,8 @@ std::string styleOf(const irc::Cell& c, const HtmlColours& d) {
     return s;
 }
 
-void appendUtf8(std::string& out, char32_t ch) {
+// A character of the fragment: as UTF-8, the three that HTML reads as markup escaped.
+void appendHtmlCharacter(std::string& out, char32_t ch) {
     switch (ch) {
     case U'&':
         out += "&amp;";
@@ -160,7 +161,7 @@ std::string blockToHtml(const Block& block, HtmlColours defaults) {
                 out += "<span style=\"" + style + "\">";
                 open = style;
             }
-            appendUtf8(out, c.ch);
+            appendHtmlCharacter(out, c.ch);
         }
         if (!open.empty())
             out += "</span>";
