@@ -1,5 +1,7 @@
 #include "art/art_preferences.h"
 
+#include "files/settings_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -17,7 +19,7 @@ const QString kLight = QStringLiteral("light");
 } // namespace
 
 QString preferencesPathBeside(const QString& settingsPath) {
-    return QFileInfo(settingsPath).absoluteDir().filePath(QStringLiteral("vextil-art.ini"));
+    return fileBesideSettings(settingsPath, QStringLiteral("vextil-art.ini"));
 }
 
 ArtPreferences loadPreferences(const QString& path) {

@@ -1,5 +1,7 @@
 #include "files/format_preference.h"
 
+#include "files/settings_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,7 @@ constexpr const char* kCp1252 = "Windows-1252";
 } // namespace
 
 QString formatPreferencePath(const QString& settingsPath) {
-    return QFileInfo(settingsPath).dir().filePath(QStringLiteral("vextil-encoding.ini"));
+    return fileBesideSettings(settingsPath, QStringLiteral("vextil-encoding.ini"));
 }
 
 Encoding readNewDocumentEncoding(const QString& path) {

@@ -170,4 +170,8 @@ bool writeSettingsFile(const QString& path, const SettingsRecord& record) {
     return writeFileCarefully(path, formatSettings(record));
 }
 
+QString fileBesideSettings(const QString& settingsPath, const QString& name) {
+    return QFileInfo(settingsPath).absoluteDir().filePath(name);
+}
+
 } // namespace vextil

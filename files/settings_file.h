@@ -13,6 +13,8 @@ namespace vextil {
 // Where the settings live: $XDG_CONFIG_HOME/vextil.ini, or ~/.config/vextil.ini when
 // XDG_CONFIG_HOME is unset or empty.
 QString settingsFilePath();
+// A file of its own beside the settings file, so that the settings line keeps its format.
+QString fileBesideSettings(const QString& settingsPath, const QString& name);
 
 // The one line of the file, CR LF included.
 std::string formatSettings(const SettingsRecord& record);

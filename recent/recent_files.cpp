@@ -1,6 +1,7 @@
 #include "recent/recent_files.h"
 
 #include "files/careful_write.h"
+#include "files/settings_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ QString normalised(const QString& path) {
 } // namespace
 
 QString recentFilesPath(const QString& settingsPath) {
-    return QFileInfo(settingsPath).absolutePath() + QStringLiteral("/vextil-recent.txt");
+    return fileBesideSettings(settingsPath, QStringLiteral("vextil-recent.txt"));
 }
 
 RecentFiles::RecentFiles(QString storePath)
