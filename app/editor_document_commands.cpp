@@ -115,7 +115,7 @@ void EditorWindow::Command3_Click() {
     ctx_.viewer()->clearGrid();
     buffer().setText({}, newDocumentFormat());
     setCaption(QStringLiteral("Vextil-Edit: \\Untitled"));
-    documentPath_.clear();
+    document_->setPath({});
     recovered_ = false;
     buffer().focus();
 }
@@ -145,7 +145,7 @@ bool EditorWindow::saveThroughDialog() {
 void EditorWindow::new_Click() {
     buffer().setText({}, newDocumentFormat());
     setCaption(QStringLiteral("VEXTIL EDITOR: Untitled"));
-    documentPath_.clear();
+    document_->setPath({});
     recovered_ = false;
 }
 
