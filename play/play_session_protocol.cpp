@@ -67,6 +67,11 @@ void PlaySession::writeLine(const std::string& line) {
     const std::string bytes = outgoingCommand(line);
     if (socket_->bytesToWrite() + qint64(bytes.size()) > kMaxUnsent) {
         stalled_ = true;
+        // Ended from the event loop: a write may come from deep inside an end already.
+        QTimer::singleShot(0, socket_, [this, stalled = socket_.data()] {
+            if (socket_ == stalled)
+                endConnection(PlayError::ServerNotReading);
+        });
         return;
     }
     socket_->write(bytes.data(), qint64(bytes.size()));
@@ -121,8 +126,6 @@ bool PlaySession::onServerLine(std::string_view bytes) {
         emit logLine(bytes.size() <= kShownLine ? shown(bytes)
                                                 : shown(bytes.substr(0, kShownLine)) + u'…');
     handle(m);
-    if (stalled_ && socket_)
-        endConnection(PlayError::ServerNotReading);
     return socket_ != nullptr;
 }
 
