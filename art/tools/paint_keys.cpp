@@ -113,7 +113,7 @@ bool PaintTools::typeChar(char32_t ch) {
     c.underline = underline_->isChecked();
     c.reverse = reverse_->isChecked();
     std::unique_ptr<Stroke> s = newStroke();
-    s->painter().put(at, [c](const irc::Cell&) { return c; });
+    s->painter().putCharacter(at, c);
     endStroke(*s, at);
     // A line left alone keeps the cursor where it is, so that nothing seems typed.
     if (!s->canvas().skipped().empty() && s->canvas().skipped().front().line == at.line)
