@@ -51,6 +51,9 @@ bool PaintTools::toolKey(QKeyEvent* event) {
         if (toolActions_.at(Tool::HalfBlock)->isEnabled())
             setTool(Tool::HalfBlock);
         return true;
+    case Qt::Key_P:
+        setTool(Tool::Stamp);
+        return true;
     case Qt::Key_G:
         filled_->toggle();
         return true;
