@@ -18,7 +18,7 @@ namespace {
 
 RecoveryChoice askAboutCopy(QWidget* parent, const RecoveryCopy& copy) {
     ui::Message question;
-    question.text = recoveryQuestion(copy.taken);
+    question.text = recoveryQuestion(copy);
     question.buttons = {ui::Button::Recover, ui::Button::Discard, ui::Button::Later};
     question.icon = ui::Icon::Question;
     question.defaultButton = ui::Button::Recover;
@@ -119,6 +119,8 @@ void EditorWindow::refreshRecentMenu() {
 }
 
 void EditorWindow::openRecent(const QString& path) {
+    if (!askToSaveUnsavedText())
+        return;
     if (LoadDocument(path)) {
         buffer_->focus();
         return;

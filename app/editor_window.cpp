@@ -60,10 +60,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     refreshFormatMenus();
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
-    connect(rtb1_, &TextView::fileDropped, this, [this](const QString& path) {
-        if (LoadDocument(path))
-            buffer_->focus();
-    });
+    connect(rtb1_, &TextView::fileDropped, this, &EditorWindow::openDropped);
 
     setBackColor(QColor(255, 0, 0));
 
@@ -192,6 +189,8 @@ void EditorWindow::buildMenus() {
     addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
     addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
     addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
+    addItem(file, "SaveAs", QStringLiteral("Save As…"), &EditorWindow::SaveAs_Click,
+            Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.
