@@ -55,7 +55,9 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
 ArtView::~ArtView() = default;
 
 const std::vector<qreal>& ArtView::zoomSteps() {
-    static const std::vector<qreal> steps = {0.25, 0.5, 0.75, 1, 1.25, 1.5, 2, 3, 4, 6, 8};
+    // Down to an eighth, where 750 columns of wide art fit on one screen.
+    static const std::vector<qreal> steps = {0.125, 0.1875, 0.25, 0.375, 0.5, 0.75, 1,
+                                             1.25,  1.5,    2,    3,     4,   6,    8};
     return steps;
 }
 
@@ -65,17 +67,30 @@ void ArtView::setZoom(qreal zoom) {
     const auto best = std::min_element(steps.begin(), steps.end(), [zoom](qreal a, qreal b) {
         return std::abs(a - zoom) < std::abs(b - zoom);
     });
-    if (*best == renderer_.zoom())
+    applyZoom(*best);
+}
+
+void ArtView::fitWidth() {
+    const auto& steps = zoomSteps();
+    const int columns = std::max(1, cache_.widest() + 1);
+    const qreal base = renderer_.cellSize().width() / renderer_.zoom();
+    // Whole pixels a cell, so that the widest line ends inside the view.
+    const int cell = viewport()->width() / columns;
+    applyZoom(std::clamp(cell / base, steps.front(), steps.back()));
+}
+
+void ArtView::applyZoom(qreal zoom) {
+    if (zoom == renderer_.zoom())
         return;
     const int top = firstVisibleLine();
-    renderer_.setZoom(*best);
+    renderer_.setZoom(zoom);
     layoutGutter();
     updateScrollBars();
     verticalScrollBar()->setValue(top * renderer_.cellSize().height());
     ensureVisible(caretLine_, caretColumn_);
     viewport()->update();
     gutter_->update();
-    Q_EMIT zoomChanged(*best);
+    Q_EMIT zoomChanged(zoom);
 }
 
 void ArtView::zoomIn() {

@@ -2,6 +2,7 @@
 
 #include "art/art_status.h"
 #include "art/art_view.h"
+#include "art/canvas_commands.h"
 #include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
@@ -41,6 +42,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     exporting::addExportItems(*this);
     buildStatusBar();
     tools_ = new PaintTools(*this, *view_);
+    canvas_ = new CanvasCommands(*this, *view_, *tools_);
     connect(view_, &ArtView::caretMoved, this, &ArtWindow::updateStatus);
     connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateMarks);
     // The caret's line may have changed under the caret.
@@ -81,6 +83,9 @@ void ArtWindow::buildMenus() {
         viewMenu_->addAction(QStringLiteral("Actual Size"), view_, [this] { view_->setZoom(1); });
     actual->setObjectName(QStringLiteral("artZoomReset"));
     actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    QAction* fit = viewMenu_->addAction(QStringLiteral("Fit &Width"), view_, &ArtView::fitWidth);
+    fit->setObjectName(QStringLiteral("artFitWidth"));
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
     viewMenu_->addSeparator();
 
     grid_ = viewMenu_->addAction(QStringLiteral("Cell Grid"));

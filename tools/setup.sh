@@ -14,6 +14,7 @@ VEXTIL_PACKAGES=(
   util-linux sed
   clang-format
   ngircd openssl irssi
+  qt6-image-formats-plugins caca-utils chafa
 )
 
 vextil_install_missing() {

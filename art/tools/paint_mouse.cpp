@@ -48,6 +48,15 @@ void PaintTools::fill(paint::Pos p, bool erase) {
     endStroke(*s, p);
 }
 
+void PaintTools::stampAt(paint::Pos p) {
+    if (!stamp_) {
+        showMessage(QStringLiteral("Choose Canvas > Brush from Selection first."));
+        return;
+    }
+    paint::stampBlock(stroke_->canvas(), *stamp_, p);
+    flushAt(*stroke_, p);
+}
+
 void PaintTools::selectPress(paint::Pos p) {
     if (overlay_->floating) {
         // Placing the pasted block.
@@ -103,6 +112,10 @@ bool PaintTools::mousePress(QMouseEvent* event) {
         setTextCursor(p);
         // The editor's caret follows to the cell as a click in the view puts it there.
         return false;
+    case Tool::Stamp:
+        stroke_ = newStroke(false);
+        stampAt(p);
+        return true;
     case Tool::HalfBlock:
         break;
     }
@@ -115,8 +128,11 @@ bool PaintTools::mouseMove(QMouseEvent* event) {
     const paint::Pos p = posAt(event->position().toPoint());
     const bool brushes = tool_ == Tool::Brush || tool_ == Tool::Line || tool_ == Tool::Rectangle;
     const paint::Pos corner = paint::square(p, brushSize_).front();
-    overlay_->setBrush(brushes ? std::optional(paint::CellRect{corner, brushSize_, brushSize_})
-                               : std::nullopt);
+    if (tool_ == Tool::Stamp && stamp_)
+        overlay_->setBrush(paint::CellRect{p, stamp_->width(), stamp_->height()});
+    else
+        overlay_->setBrush(brushes ? std::optional(paint::CellRect{corner, brushSize_, brushSize_})
+                                   : std::nullopt);
     if (overlay_->floating) {
         if (!(p == overlay_->floatingAt)) {
             overlay_->floatingAt = p;
@@ -139,6 +155,10 @@ bool PaintTools::mouseMove(QMouseEvent* event) {
     case Tool::Rectangle:
         overlay_->preview = shapePlaces(p);
         overlay_->update();
+        break;
+    case Tool::Stamp:
+        if (stroke_)
+            stampAt(p);
         break;
     case Tool::Select:
         if (selecting_)
@@ -165,6 +185,8 @@ bool PaintTools::mouseRelease(QMouseEvent* event) {
         endStroke(*s, last_);
         overlay_->preview.clear();
         overlay_->update();
+    } else if (tool_ == Tool::Stamp && stroke_) {
+        endStroke(*stroke_, p);
     } else if (tool_ == Tool::Brush && stroke_) {
         if (!(p == last_))
             stroke_->painter().put(paint::brushLine(last_, p, brushSize_),
