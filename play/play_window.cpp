@@ -1,6 +1,7 @@
 #include "play/play_window.h"
 
 #include "editor/editor_buffer.h"
+#include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "play/document_lines.h"
 #include "play/names.h"
@@ -58,7 +59,8 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
 }
 
 PlayWindow::PlayWindow(ui::WindowHost& host, QWidget* parent)
-    : PlayWindow(editorSource(host), {host.settingsRecord().myNick, host.settingsRecord().channel},
+    : PlayWindow(editorSource(host),
+                 {ircName(host.settingsRecord().myNick), ircName(host.settingsRecord().channel)},
                  parent) {}
 
 PlayWindow::~PlayWindow() = default;
