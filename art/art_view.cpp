@@ -134,10 +134,15 @@ int ArtView::firstVisibleLine() const {
     return verticalScrollBar()->value() / renderer_.cellSize().height();
 }
 
+int ArtView::shownLineCount() const {
+    const int n = cache_.lineCount();
+    return art::shownLineCount(n, n > 0 ? buffer_.lineLength(n - 1) : 0);
+}
+
 int ArtView::lastVisibleLine() const {
     const int h = renderer_.cellSize().height();
     const int last = (verticalScrollBar()->value() + viewport()->height() - 1) / h;
-    return std::min(last, cache_.lineCount() - 1);
+    return std::min(last, shownLineCount() - 1);
 }
 
 QRect ArtView::cellRect(int line, int column) const {
@@ -150,7 +155,7 @@ QPoint ArtView::cellAt(QPoint pos) const {
     const QSize c = renderer_.cellSize();
     const int line = (pos.y() + verticalScrollBar()->value()) / c.height();
     const int column = (pos.x() + horizontalScrollBar()->value()) / c.width();
-    return {column, line < cache_.lineCount() && pos.y() >= 0 ? line : -1};
+    return {column, line < shownLineCount() && pos.y() >= 0 ? line : -1};
 }
 
 void ArtView::onLinesChanged(int first, int removed, int added) {
@@ -261,7 +266,7 @@ void ArtView::updateScrollBars() {
     const QSize view = viewport()->size();
     // One column more than the widest line: the caret may stand behind the last cell.
     const int width = (cache_.widest() + 1) * c.width();
-    const int height = cache_.lineCount() * c.height();
+    const int height = shownLineCount() * c.height();
     horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
     horizontalScrollBar()->setSingleStep(c.width());
@@ -296,7 +301,7 @@ void ArtView::paintEvent(QPaintEvent* event) {
         lines.push_back(&cache_.shown(i));
     const QRect origin = cellRect(first, firstCol);
     renderer_.drawLines(p, origin.topLeft(), lines, firstCol, cols);
-    const int bottom = cellRect(cache_.lineCount(), 0).top();
+    const int bottom = cellRect(shownLineCount(), 0).top();
     if (bottom < viewport()->height())
         p.fillRect(QRect(0, bottom, viewport()->width(), viewport()->height() - bottom),
                    QColor::fromRgb(kBeyondLines));

@@ -61,6 +61,8 @@ public:
     // The line and column under a viewport point; line -1 below the last line.
     QPoint cellAt(QPoint viewportPos) const;
     int firstVisibleLine() const;
+    // The lines drawn: the document's, less the empty one after a final line break.
+    int shownLineCount() const;
     int lastVisibleLine() const;
 
 Q_SIGNALS:

@@ -7,6 +7,7 @@
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
 #include "export/art_window_exports.h"
+#include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
@@ -148,22 +149,10 @@ void ArtWindow::updateMarks() {
     marks_->setText(markedLinesText(cache.markedLines(), cache.allRead()));
 }
 
-namespace {
-
-// The settings keep names centred in spaces; a nick or channel never holds one.
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-} // namespace
-
 void ArtWindow::settingsChanged() {
     irc::LineCheckContext context;
-    context.nick = trimmed(settings_.myNick);
-    context.channel = trimmed(settings_.channel);
+    context.nick = ircName(settings_.myNick);
+    context.channel = ircName(settings_.channel);
     context.cp1252Document = view_->buffer().format().encoding == Encoding::Cp1252;
     view_->setCheck(context);
     // Painting writes the characters the document's encoding holds.

@@ -8,6 +8,8 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace vextil::art {
 
 paint::CellEdit PaintTools::brushEdit(bool erase) const {
@@ -37,9 +39,11 @@ void PaintTools::eyedrop(paint::Pos p) {
 
 void PaintTools::fill(paint::Pos p, bool erase) {
     std::unique_ptr<Stroke> s = newStroke();
-    const int width = std::max(1, view_.cache().widest());
-    const std::vector<paint::Pos> region =
-        paint::fillRegion(s->canvas(), p, width, buffer_.lineCount());
+    // Beside the lines and below the last one are blank cells as well: the region reaches the
+    // click, and painting it grows the lines as the brush does.
+    const int width = std::max({1, view_.cache().widest(), p.column + 1});
+    const int lines = std::max(view_.shownLineCount(), p.line + 1);
+    const std::vector<paint::Pos> region = paint::fillRegion(s->canvas(), p, width, lines);
     s->painter().put(region, brushEdit(erase));
     endStroke(*s, p);
 }

@@ -235,7 +235,7 @@ paint::Mirror PaintTools::mirror() const {
     m.columns = mirrorColumns();
     m.lines = mirrorLines();
     m.width = std::max(1, view_.cache().widest());
-    m.height = buffer_.lineCount();
+    m.height = view_.shownLineCount();
     return m;
 }
 
