@@ -1,13 +1,16 @@
 #include "recovery/recovery_offer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace vextil {
 
-QString recoveryQuestion(const QDateTime& taken) {
-    return QStringLiteral("Recover the unsaved text from %1?")
-        .arg(QLocale().toString(taken.toLocalTime(), QLocale::ShortFormat));
+QString recoveryQuestion(const RecoveryCopy& copy) {
+    const QString name = copy.sourcePath.isEmpty() ? QStringLiteral("Untitled")
+                                                   : QDir::toNativeSeparators(copy.sourcePath);
+    return QStringLiteral("Recover the unsaved text of “%1” from %2?")
+        .arg(name, QLocale().toString(copy.taken.toLocalTime(), QLocale::ShortFormat));
 }
 
 QString damagedCopyMessage(const std::vector<DamagedCopy>& damaged) {

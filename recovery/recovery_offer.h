@@ -13,8 +13,9 @@ namespace vextil {
 
 enum class RecoveryChoice { Recover, Discard, Later };
 
-// "Recover the unsaved text from <date, time>?", in the user's locale.
-QString recoveryQuestion(const QDateTime& taken);
+// "Recover the unsaved text of “<document>” from <date, time>?", the time in the user's
+// locale; the document is its file's path, or "Untitled" for one never saved.
+QString recoveryQuestion(const RecoveryCopy& copy);
 // A recovery file that could not be read, and where it was set aside (empty when it could not
 // even be moved).
 struct DamagedCopy {

@@ -40,10 +40,22 @@ private Q_SLOTS:
         QDir().mkpath(folder_);
     }
 
-    void questionNamesTheTime() {
-        const QDateTime t(QDate(2026, 12, 22), QTime(10, 45));
-        QCOMPARE(recoveryQuestion(t), QStringLiteral("Recover the unsaved text from %1?")
-                                          .arg(QLocale().toString(t, QLocale::ShortFormat)));
+    void questionNamesTheDocumentAndTheTime_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("never saved") << QString() << QStringLiteral("Untitled");
+        QTest::newRow("from a file")
+            << QStringLiteral("/home/me/art.txt") << QStringLiteral("/home/me/art.txt");
+    }
+    void questionNamesTheDocumentAndTheTime() {
+        QFETCH(QString, source);
+        QFETCH(QString, named);
+        RecoveryCopy copy;
+        copy.taken = QDateTime(QDate(2026, 12, 22), QTime(10, 45));
+        copy.sourcePath = source;
+        QCOMPARE(recoveryQuestion(copy),
+                 QStringLiteral("Recover the unsaved text of “%1” from %2?")
+                     .arg(named, QLocale().toString(copy.taken, QLocale::ShortFormat)));
     }
 
     void choices_data() {
