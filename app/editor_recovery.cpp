@@ -40,14 +40,17 @@ void EditorWindow::startRecovery() {
     journal_ = std::make_unique<RecoveryJournal>(
         recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
         capacity::kLargestDocument, [this] { return recoveryCopy(); });
-    buffer_->onChanged([this](bool modified) {
+    // After each change of the text and each change of the modified state.
+    auto follow = [this] {
         if (!recoverySession_->isOpen())
             return;
-        if (modified)
+        if (document_->isModified())
             journal_->documentChanged();
         else
             journal_->documentClean();
-    });
+    };
+    connect(document_.get(), &Document::changed, this, follow);
+    connect(document_.get(), &Document::modificationChanged, this, follow);
 }
 
 RecoveryCopy EditorWindow::recoveryCopy() const {
