@@ -130,15 +130,6 @@ QString describe(const irc::Row& row) {
     return s;
 }
 
-// One of the servers, started on a free port of 127.0.0.1.
-struct Server {
-    std::unique_ptr<NgircdServer> ngircd;
-    std::unique_ptr<InspircdServer> inspircd;
-    bool start() { return ngircd ? ngircd->start() : inspircd->start(); }
-    quint16 port() const { return ngircd ? ngircd->port() : inspircd->port(); }
-    QString error() const { return ngircd ? ngircd->error() : inspircd->error(); }
-};
-
 } // namespace
 
 class TestPlayFidelity : public QObject {
@@ -153,19 +144,19 @@ private Q_SLOTS:
     }
     void channelSeesTheArtWindow() {
         QFETCH(QString, server);
-        Server s;
+        std::unique_ptr<TestIrcServer> s;
         if (server == QLatin1String("ngircd")) {
             if (!NgircdServer::available())
                 QSKIP("ngircd is not installed");
-            s.ngircd = std::make_unique<NgircdServer>();
+            s = std::make_unique<NgircdServer>();
         } else {
             if (!InspircdServer::available())
                 QSKIP("inspircd is not installed");
-            s.inspircd = std::make_unique<InspircdServer>();
+            s = std::make_unique<InspircdServer>(); // Debian's flood settings
         }
-        QVERIFY2(s.start(), qPrintable(s.error()));
+        QVERIFY2(s->start(), qPrintable(s->error()));
         IrcObserver watcher("watcher");
-        QVERIFY2(watcher.joinChannel(QStringLiteral("127.0.0.1"), s.port(), "#art"),
+        QVERIFY2(watcher.joinChannel(TestIrcServer::host(), s->port(), "#art"),
                  qPrintable(watcher.error()));
 
         std::vector<std::string> lines = paintedLines();
@@ -184,7 +175,7 @@ private Q_SLOTS:
         PlayWindow w(*f.ctx);
         w.serverBox().setText(QStringLiteral("127.0.0.1"));
         w.tlsBox().setChecked(false);
-        w.portBox().setValue(s.port());
+        w.portBox().setValue(s->port());
         w.channelBox().setText(QStringLiteral("#art"));
         w.delayBox().setValue(50);
         w.Play_Click();

@@ -1,53 +1,91 @@
 #include "inspircd_server.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
+
+#include <unistd.h>
 
 namespace vextil::testing {
 
 namespace {
 
-QString executable() {
-    // Debian installs it under /usr/sbin, which a test's PATH may lack.
-    return QStandardPaths::findExecutable(QStringLiteral("inspircd"),
-                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
-                                           QStringLiteral("/usr/local/sbin")});
+QString program() {
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("inspircd"));
+    return onPath.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("inspircd"),
+                                                             {QStringLiteral("/usr/sbin")})
+                            : onPath;
 }
 
-QString moduleDir() {
-    for (const char* d : {"/usr/lib/inspircd/modules", "/usr/lib64/inspircd/modules",
-                          "/usr/local/lib/inspircd/modules"}) {
-        if (QDir(QLatin1String(d)).exists())
-            return QLatin1String(d);
-    }
-    return {};
+quint16 pickFreePort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 } // namespace
 
-InspircdServer::InspircdServer() = default;
+InspircdServer::InspircdServer(InspircdOptions options)
+    : options_(std::move(options)) {}
 
 InspircdServer::~InspircdServer() {
     kill();
 }
 
 bool InspircdServer::available() {
-    return !executable().isEmpty() && !moduleDir().isEmpty();
+    return !program().isEmpty();
 }
 
 QByteArray InspircdServer::output() const {
-    QFile log(dir_.filePath(QStringLiteral("inspircd.out")));
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    QFile out(dir_.filePath(QStringLiteral("output.txt")));
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }
 
 bool InspircdServer::isRunning() const {
     return process_ && process_->state() != QProcess::NotRunning;
+}
+
+bool InspircdServer::start(int timeoutMs) {
+    if (isRunning())
+        return true;
+    // A first start may lose its port to another process between picking and binding; it
+    // then picks again. A restart keeps its port, as the clients expect.
+    const int attempts = prepared_ ? 1 : 3;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (!prepared_ && !prepare())
+            return false;
+        if (launch(timeoutMs))
+            return true;
+        kill();
+        if (!portTaken_)
+            return false;
+        prepared_ = false;
+    }
+    return false;
+}
+
+bool InspircdServer::launch(int timeoutMs) {
+    portTaken_ = false;
+    const QString outPath = dir_.filePath(QStringLiteral("output.txt"));
+    outputStart_ = QFileInfo(outPath).size();
+    process_ = std::make_unique<QProcess>();
+    // A file rather than a pipe: nobody reads a pipe while the test runs.
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->setStandardOutputFile(outPath, QIODevice::Append);
+    QStringList args{QStringLiteral("--config"), dir_.filePath(QStringLiteral("inspircd.conf")),
+                     QStringLiteral("--nofork"), QStringLiteral("--nopid")};
+    // It refuses root unless told; test machines often run as root.
+    if (::geteuid() == 0)
+        args << QStringLiteral("--runasroot");
+    process_->start(program(), args);
+    if (!process_->waitForStarted(5000)) {
+        error_ = QStringLiteral("InspIRCd did not start: ") + process_->errorString();
+        return false;
+    }
+    return waitUntilListening(timeoutMs);
 }
 
 void InspircdServer::kill() {
@@ -60,93 +98,81 @@ void InspircdServer::kill() {
     process_.reset();
 }
 
-bool InspircdServer::start(int timeoutMs) {
-    if (isRunning())
-        return true;
-    // The port may go to another process between picking and binding: pick again then.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!dir_.isValid()) {
-            error_ = QStringLiteral("no temporary folder");
-            return false;
-        }
-        {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0)) {
-                error_ = QStringLiteral("no free port on 127.0.0.1");
-                return false;
-            }
-            port_ = probe.serverPort();
-        }
-        if (!writeConfig())
-            return false;
-        if (launch(timeoutMs))
-            return true;
-        kill();
+bool InspircdServer::prepare() {
+    if (!dir_.isValid()) {
+        error_ = QStringLiteral("no temporary folder");
+        return false;
     }
-    return false;
+    port_ = pickFreePort();
+    if (port_ == 0) {
+        error_ = QStringLiteral("no free port on 127.0.0.1");
+        return false;
+    }
+    if (!writeConfig())
+        return false;
+    prepared_ = true;
+    return true;
 }
 
 bool InspircdServer::writeConfig() {
-    for (const char* sub : {"data", "log", "run"})
-        QDir(dir_.path()).mkpath(QLatin1String(sub));
-    const QString d = dir_.path();
+    const QString dir = dir_.path();
     QString text;
-    text += QStringLiteral("<path configdir=\"%1\" datadir=\"%1/data\" logdir=\"%1/log\" "
-                           "runtimedir=\"%1/run\" moduledir=\"%2\">\n")
-                .arg(d, moduleDir());
-    text += QStringLiteral("<server name=\"irc.test.local\" description=\"Vextil32 test server\" "
-                           "network=\"Test\">\n"
-                           "<admin name=\"test\" nick=\"test\" email=\"test@localhost\">\n");
+    text += QStringLiteral("<server name=\"%1\" description=\"Vextil32 test server\" "
+                           "network=\"Testnet\">\n<admin name=\"test\" nick=\"test\" "
+                           "email=\"test@localhost\">\n")
+                .arg(options_.serverName);
     text +=
         QStringLiteral("<bind address=\"127.0.0.1\" port=\"%1\" type=\"clients\">\n").arg(port_);
-    // Every test client comes from 127.0.0.1 and sends quickly: no per-address limit, no fake
-    // lag, queues far above a test's lines; no lookups that would wait on the network.
-    text += QStringLiteral(
-        "<connect allow=\"127.0.0.1\" timeout=\"60\" threshold=\"100000\" commandrate=\"1000000\" "
-        "fakelag=\"off\" pingfreq=\"120\" hardsendq=\"1048576\" softsendq=\"65536\" "
-        "recvq=\"65536\" localmax=\"1000\" globalmax=\"1000\" resolvehostnames=\"no\" "
-        "useident=\"no\">\n");
-    text += QStringLiteral("<pid file=\"%1/run/inspircd.pid\">\n<dns server=\"127.0.0.1\" "
-                           "timeout=\"1\">\n<options>\n")
-                .arg(d);
+    // No host name lookups: they would wait on a resolver the test does not have.
+    text += QStringLiteral("<connect allow=\"*\" timeout=\"60\" threshold=\"%1\" pingfreq=\"120\" "
+                           "hardsendq=\"262144\" softsendq=\"8192\" recvq=\"%2\" localmax=\"1000\" "
+                           "globalmax=\"1000\" resolvehostnames=\"no\" fakelag=\"%3\"%4>\n")
+                .arg(options_.threshold)
+                .arg(options_.recvq)
+                .arg(options_.fakeLag ? QStringLiteral("yes") : QStringLiteral("no"))
+                .arg(options_.password.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" password=\"%1\"").arg(options_.password));
+    text +=
+        QStringLiteral("<path configdir=\"%1\" datadir=\"%1\" logdir=\"%1\" "
+                       "moduledir=\"/usr/lib/inspircd/modules\">\n<files motd=\"%1/motd\">\n"
+                       "<log method=\"file\" type=\"* -USERINPUT -USEROUTPUT\" "
+                       "level=\"default\" target=\"%1/inspircd.log\">\n"
+                       "<options prefixquit=\"Quit: \">\n<channels users=\"20\" opers=\"60\">\n")
+            .arg(dir);
+    for (const QString& module : options_.modules)
+        text += QStringLiteral("<module name=\"%1\">\n").arg(module);
+    QFile motd(dir_.filePath(QStringLiteral("motd")));
     QFile file(dir_.filePath(QStringLiteral("inspircd.conf")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
-        error_ = QStringLiteral("cannot write ") + file.fileName();
+    if (!motd.open(QIODevice::WriteOnly) || motd.write("test server\n") < 0 ||
+        !file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
+        error_ = QStringLiteral("cannot write the configuration in ") + dir;
         return false;
     }
     return true;
 }
 
-bool InspircdServer::launch(int timeoutMs) {
-    process_ = std::make_unique<QProcess>();
-    // A file rather than a pipe, which nobody reads while the test runs.
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setStandardOutputFile(dir_.filePath(QStringLiteral("inspircd.out")));
-    process_->start(executable(),
-                    {QStringLiteral("--nofork"), QStringLiteral("--nopid"),
-                     QStringLiteral("--runasroot"),
-                     QStringLiteral("--config=") + dir_.filePath(QStringLiteral("inspircd.conf"))});
-    if (!process_->waitForStarted(5000)) {
-        error_ = QStringLiteral("inspircd did not start: ") + process_->errorString();
-        return false;
-    }
-    // Its own word that it runs, then a connection that its port takes.
+// InspIRCd says when it runs, and before that which listeners failed to bind.
+bool InspircdServer::waitUntilListening(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        if (process_->state() == QProcess::NotRunning) {
-            error_ = QStringLiteral("inspircd ended early:\n") + QString::fromLocal8Bit(output());
+        const QByteArray said = output().mid(outputStart_);
+        if (said.contains("failed to bind")) {
+            portTaken_ = said.contains("in use");
+            error_ = QStringLiteral("InspIRCd could not bind its port:\n") +
+                     QString::fromLocal8Bit(said);
             return false;
         }
-        if (output().contains("is now running")) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port_);
-            if (probe.waitForConnected(1000))
-                return true;
+        if (said.contains("is now running"))
+            return true;
+        if (process_->state() == QProcess::NotRunning) {
+            error_ = QStringLiteral("InspIRCd ended early:\n") + QString::fromLocal8Bit(said);
+            return false;
         }
         QThread::msleep(20);
     }
-    error_ = QStringLiteral("inspircd did not listen within %1 ms:\n").arg(timeoutMs) +
-             QString::fromLocal8Bit(output());
+    error_ = QStringLiteral("InspIRCd did not run within %1 ms:\n").arg(timeoutMs) +
+             QString::fromLocal8Bit(output().mid(outputStart_));
     return false;
 }
 
