@@ -192,6 +192,7 @@ void EditorWindow::buildMenus() {
     addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
     addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
     addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
+    buildImportItems(file);
     buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.

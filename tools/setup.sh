@@ -14,6 +14,7 @@ VEXTIL_PACKAGES=(
   util-linux sed
   clang-format
   ngircd openssl irssi
+  ansilove figlet toilet toilet-fonts
 )
 
 vextil_install_missing() {

@@ -85,7 +85,8 @@ private Q_SLOTS:
         QStringList file;
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
-        QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "lineEndsMenu=Line Ends",
+        QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "importAnsi=Import ANSI…",
+                                    "ansiColoursMenu=ANSI Colours", "lineEndsMenu=Line Ends",
                                     "encodingMenu=Encoding", "recentMenu=Recent",
                                     "closeWindow=Close", "Exit=Exit"}));
         QStringList keys;
