@@ -11,7 +11,7 @@ void EditorWindow::buildImportItems(QMenu* file) {
     // The art is no file's text: saving it asks for a name, as a new document's does.
     connect(&scene, &ansi::SceneFileCommands::imported, this, [this] {
         setCaption(QStringLiteral("Vextil-Edit: \\Untitled"));
-        documentPath_.clear();
+        document_->setPath({});
         recovered_ = false;
     });
 }
