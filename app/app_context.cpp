@@ -63,8 +63,10 @@ SettingsDialog* AppContext::newSettingsDialog() {
 }
 
 art::ArtWindow* AppContext::art() {
-    if (!art_)
+    if (!art_) {
         art_ = new art::ArtWindow(document(), settings, art::preferencesPathBeside(settingsPath));
+        editor->addDocumentItems(*art_);
+    }
     return art_;
 }
 

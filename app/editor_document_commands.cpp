@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
+#include "art/art_window.h"
 #include "document/capacity.h"
 #include "files/document_file.h"
 #include "recovery/recovery_journal.h"
@@ -7,8 +8,10 @@
 #include "ui/memory_guard.h"
 #include "viewer/viewer_window.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 
 namespace vextil {
 
@@ -50,7 +53,7 @@ QString EditorWindow::askDocumentPath(bool forSaving) {
     request.filters = documentFilters();
     request.selectedFilter = documentFilters().at(1);
     request.initialPath = dialogFileName_;
-    const std::optional<QString> chosen = ui::dialogs().fileName(this, request);
+    const std::optional<QString> chosen = ui::dialogs().fileName(dialogParent(), request);
     if (!chosen || chosen->isEmpty())
         return QString();
     dialogFileName_ = *chosen;
@@ -61,7 +64,7 @@ bool EditorWindow::LoadDocument(const QString& path) {
     std::optional<std::string> bytes = readDocument(path);
     if (!bytes) {
         // One message for every cause, a missing file included.
-        ui::inform(this, QStringLiteral("Vextil-Edit has about a 32KB file size limit!"),
+        ui::inform(dialogParent(), QStringLiteral("Vextil-Edit has about a 32KB file size limit!"),
                    ui::Icon::Exclamation, QStringLiteral("Vextil32"));
         return false;
     }
@@ -73,55 +76,101 @@ bool EditorWindow::LoadDocument(const QString& path) {
 }
 
 bool EditorWindow::SaveDocument(const QString& path) {
+    return saveTo(path) == SaveOutcome::Saved;
+}
+
+bool EditorWindow::isOwnFile(const QString& path) const {
+    // A recovered text is not yet its file's: writing it there is asked about.
+    if (document_->path().isEmpty() || recovered_)
+        return false;
+    const QFileInfo own(document_->path());
+    const QFileInfo other(path);
+    if (own.exists() && other.exists())
+        return own.canonicalFilePath() == other.canonicalFilePath();
+    return own.absoluteFilePath() == other.absoluteFilePath();
+}
+
+EditorWindow::SaveOutcome EditorWindow::saveTo(const QString& path) {
     auto fail = [this](const QString& keptBackup) {
-        ui::inform(this, QStringLiteral("Error occurred while trying to close file, please retry."),
+        ui::inform(dialogParent(),
+                   QStringLiteral("Error occurred while trying to close file, please retry."),
                    ui::Icon::Exclamation);
         // The file is neither old nor new: say where its earlier text is.
         if (!keptBackup.isEmpty())
-            ui::inform(this,
+            ui::inform(dialogParent(),
                        QStringLiteral("The earlier text of the file is kept in %1")
                            .arg(QDir::toNativeSeparators(keptBackup)),
                        ui::Icon::Exclamation);
         buffer().focus();
-        return false;
+        return SaveOutcome::Failed;
     };
     // What could not be opened again is not written.
     if (!capacity::admitsSave(buffer().size())) {
-        ui::inform(this, QString::fromLatin1(capacity::kSaveTooLargeMessage),
+        ui::inform(dialogParent(), QString::fromLatin1(capacity::kSaveTooLargeMessage),
                    ui::Icon::Exclamation);
         buffer().focus();
-        return false;
+        return SaveOutcome::Failed;
     }
     // A folder, a device or a pipe is no file to overwrite: no question, only the failure.
     const QFileInfo target(path);
     if (path.isEmpty() || (target.exists() && !target.isFile()))
         return fail({});
-    // A dangling link is asked about too: saving creates the file it points to.
-    if ((target.exists() || target.isSymLink()) && !ui::confirmOverwrite(this))
-        return false;
+    // A dangling link is asked about too: saving creates the file it points to. The
+    // document's own file is written without asking: that is what saving it means.
+    if ((target.exists() || target.isSymLink()) && !isOwnFile(path) &&
+        !ui::confirmOverwrite(dialogParent()))
+        return SaveOutcome::Declined;
     const WriteOutcome written =
         writeDocument(path, buffer().text(), {}, buffer().format().breakBytes());
     if (!written.ok)
         return fail(written.keptBackup);
-    // Saving leaves the caption alone, but one that says the text is not saved would lie.
-    if (recovered_)
-        setCaption(QStringLiteral("Vextil-Edit: ") + path);
+    setCaption(QStringLiteral("Vextil-Edit: ") + path);
     documentIsFile(path);
-    return true;
+    return SaveOutcome::Saved;
+}
+
+bool EditorWindow::askToSaveUnsavedText() {
+    if (!buffer().isModified())
+        return true;
+    switch (askToSave()) {
+    case ui::Button::Cancel:
+        return false;
+    case ui::Button::Yes:
+        return saveCommand();
+    default:
+        return true;
+    }
+}
+
+ui::Button EditorWindow::askToSave() {
+    ui::Message question;
+    question.text = QStringLiteral("Do you want to save the current file?");
+    question.buttons = {ui::Button::Yes, ui::Button::No, ui::Button::Cancel};
+    question.icon = ui::Icon::None;
+    question.defaultButton = ui::Button::Yes;
+    return ui::dialogs().message(dialogParent(), question);
+}
+
+QWidget* EditorWindow::dialogParent() {
+    return askingWindow_ ? askingWindow_.data() : this;
 }
 
 // NEW
 void EditorWindow::Command3_Click() {
+    if (!askToSaveUnsavedText())
+        return;
     ctx_.viewer()->clearGrid();
     buffer().setText({}, newDocumentFormat());
     setCaption(QStringLiteral("Vextil-Edit: \\Untitled"));
-    documentPath_.clear();
+    document_->setPath({});
     recovered_ = false;
     buffer().focus();
 }
 
 // OPEN
 void EditorWindow::Cmd2_Click() {
+    if (!askToSaveUnsavedText())
+        return;
     // The grid goes whatever the dialog brings.
     ctx_.viewer()->clearGrid();
     const QString path = askDocumentPath(false);
@@ -131,25 +180,44 @@ void EditorWindow::Cmd2_Click() {
 
 // SAVE
 void EditorWindow::Cmd3_Click() {
-    saveThroughDialog();
+    saveCommand();
+}
+
+bool EditorWindow::saveCommand() {
+    if (!document_->path().isEmpty() && !recovered_) {
+        bool saved = false;
+        ui::guardMemory(this, [&] { saved = saveTo(document_->path()) == SaveOutcome::Saved; });
+        return saved;
+    }
+    return saveThroughDialog();
 }
 
 bool EditorWindow::saveThroughDialog() {
-    const QString path = askDocumentPath(true);
-    bool saved = false;
-    if (!path.isEmpty())
-        ui::guardMemory(this, [&] { saved = SaveDocument(path); });
-    return saved;
+    // No to overwriting asks for another name: the answer given by habit (Return) never ends
+    // with nothing saved and nothing shown.
+    for (;;) {
+        const QString path = askDocumentPath(true);
+        if (path.isEmpty())
+            return false;
+        SaveOutcome outcome = SaveOutcome::Failed;
+        ui::guardMemory(this, [&] { outcome = saveTo(path); });
+        if (outcome != SaveOutcome::Declined)
+            return outcome == SaveOutcome::Saved;
+    }
 }
 
 void EditorWindow::new_Click() {
+    if (!askToSaveUnsavedText())
+        return;
     buffer().setText({}, newDocumentFormat());
     setCaption(QStringLiteral("VEXTIL EDITOR: Untitled"));
-    documentPath_.clear();
+    document_->setPath({});
     recovered_ = false;
 }
 
 void EditorWindow::open_Click() {
+    if (!askToSaveUnsavedText())
+        return;
     const QString path = askDocumentPath(false);
     bool loaded = false;
     if (!path.isEmpty())
@@ -162,19 +230,64 @@ void EditorWindow::Save_Click() {
     Cmd3_Click();
 }
 
+void EditorWindow::SaveAs_Click() {
+    saveThroughDialog();
+}
+
+void EditorWindow::openDropped(const QString& path) {
+    if (!askToSaveUnsavedText())
+        return;
+    if (LoadDocument(path))
+        buffer().focus();
+}
+
+void EditorWindow::runFor(QWidget* window, const std::function<void()>& command) {
+    // The questions and dialogs of the command belong to the window it was chosen in.
+    const QPointer<QWidget> before = askingWindow_;
+    askingWindow_ = window;
+    command();
+    askingWindow_ = before;
+}
+
+void EditorWindow::addDocumentItems(art::ArtWindow& window) {
+    // In front of the exports: the commands act on the editor's document.
+    QMenu* menu = window.fileMenu();
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().constFirst();
+    struct Item {
+        const char* name;
+        QString caption;
+        QKeySequence keys;
+        void (EditorWindow::*command)();
+    };
+    const Item items[] = {
+        {"artOpen", QStringLiteral("&Open…"), QKeySequence(Qt::CTRL | Qt::Key_O),
+         &EditorWindow::open_Click},
+        {"artSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+         &EditorWindow::Save_Click},
+        {"artSaveAs", QStringLiteral("Save &As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &EditorWindow::SaveAs_Click},
+    };
+    for (const Item& item : items) {
+        auto* action = new QAction(item.caption, menu);
+        action->setObjectName(QLatin1String(item.name));
+        action->setShortcut(item.keys);
+        connect(action, &QAction::triggered, this, [this, &window, command = item.command] {
+            runFor(&window, [this, command] { (this->*command)(); });
+        });
+        menu->insertAction(first, action);
+    }
+    if (first)
+        menu->insertSeparator(first);
+}
+
 bool EditorWindow::closePrompt() {
-    ui::Message question;
-    question.text = QStringLiteral("Do you want to save the current file?");
-    question.buttons = {ui::Button::Yes, ui::Button::No, ui::Button::Cancel};
-    question.icon = ui::Icon::None;
-    question.defaultButton = ui::Button::Yes;
-    switch (ui::dialogs().message(this, question)) {
+    switch (askToSave()) {
     case ui::Button::Cancel:
         return false;
     case ui::Button::Yes:
         // Only a save that was made lets the close go on; otherwise the window stays, so that
         // the user can try again, and the recovery copy is brought up to date meanwhile.
-        if (saveThroughDialog())
+        if (saveCommand())
             return true;
         journal_->writeDue();
         return false;

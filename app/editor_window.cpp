@@ -60,10 +60,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     refreshFormatMenus();
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
-    connect(rtb1_, &TextView::fileDropped, this, [this](const QString& path) {
-        if (LoadDocument(path))
-            buffer_->focus();
-    });
+    connect(rtb1_, &TextView::fileDropped, this, &EditorWindow::openDropped);
 
     setBackColor(QColor(255, 0, 0));
 
@@ -75,6 +72,9 @@ EditorWindow::EditorWindow(AppContext& ctx)
 EditorWindow::~EditorWindow() {
     // The art window draws this window's document.
     ctx_.releaseArt();
+    // The text box goes before the document it shows.
+    delete rtb1_;
+    rtb1_ = nullptr;
 }
 
 void EditorWindow::buildLayout() {
@@ -96,10 +96,14 @@ void EditorWindow::buildLayout() {
     command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
     connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
-    rtb1_ = new TextView(client_);
+    document_ = std::make_unique<Document>();
+    rtb1_ = new TextView(*document_, client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
     rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
-    buffer_ = std::make_unique<EditorBuffer>(*rtb1_);
+    buffer_ = std::make_unique<EditorBuffer>(*document_);
+    // rtb1 is where the document's requests for focus, sight of the caret and the capacity
+    // message are answered.
+    answerNoticesIn(*rtb1_);
 
     auto* line1 = new QFrame(client_);
     line1->setObjectName(QStringLiteral("Line1"));
@@ -192,6 +196,8 @@ void EditorWindow::buildMenus() {
     addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
     addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
     addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
+    addItem(file, "SaveAs", QStringLiteral("Save As…"), &EditorWindow::SaveAs_Click,
+            Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.

@@ -3,9 +3,13 @@
 #include "editor/editor_buffer.h"
 #include "recovery/recovery_copy.h"
 
+#include "ui/dialogs.h"
+
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -22,6 +26,9 @@ class RecoveryJournal;
 class RecoverySession;
 class TextView;
 struct MenuItem;
+namespace art {
+class ArtWindow;
+}
 namespace ui {
 class ClickBox;
 class ColourFrame;
@@ -37,6 +44,7 @@ public:
     explicit EditorWindow(AppContext& ctx);
     ~EditorWindow() override;
 
+    Document& document() { return *document_; }
     EditorBuffer& buffer() { return *buffer_; }
     TextView& rtb1() { return *rtb1_; }
 
@@ -82,6 +90,15 @@ public:
     void new_Click();
     void open_Click();
     void Save_Click();
+    // File > Save As...: always asks for a name.
+    void SaveAs_Click();
+    // A file dropped on the document: opened as Open opens it, after the save question.
+    void openDropped(const QString& path);
+    // Runs a document command chosen in another window (the art window), its questions and
+    // dialogs over that window.
+    void runFor(QWidget* window, const std::function<void()>& command);
+    // Open, Save and Save As in the art window's File menu.
+    void addDocumentItems(art::ArtWindow& window);
     // The file routines behind them: they show no file dialog. True when the file was read
     // (and shown) or written; a failure has been reported to the user.
     bool LoadDocument(const QString& path);
@@ -102,7 +119,7 @@ public:
     void offerRecovery();
     RecoveryJournal& journal() { return *journal_; }
     // The file the document was opened from or saved to; empty for a new one.
-    const QString& documentPath() const { return documentPath_; }
+    const QString& documentPath() const { return document_->path(); }
     // File > Recent's item: opens the path as Open does; a file that is gone leaves the list.
     void openRecent(const QString& path);
 
@@ -122,8 +139,20 @@ private:
     // Returns false when the user cancelled the close, or answered Yes and the save was not
     // made.
     bool closePrompt();
-    // The SAVE command; true when the document was written.
+    // The SAVE command: the document's own file is written as it is, a new document asks for a
+    // name. True when the document was written.
+    bool saveCommand();
+    // Asks for a name until the document is written there or the dialog is cancelled.
     bool saveThroughDialog();
+    enum class SaveOutcome { Saved, Declined, Failed };
+    SaveOutcome saveTo(const QString& path);
+    // The file the document was opened from or last saved to (not so for a recovered text).
+    bool isOwnFile(const QString& path) const;
+    // Before New or Open replaces unsaved text: the close question. False when the command is
+    // to stop (Cancel, or Yes and no save made).
+    bool askToSaveUnsavedText();
+    ui::Button askToSave();
+    QWidget* dialogParent();
     // The file dialog of the document commands; empty when it was cancelled.
     QString askDocumentPath(bool forSaving);
     void applyTheme(const QColor& c);
@@ -159,6 +188,8 @@ private:
 
     AppContext& ctx_;
     QWidget* client_ = nullptr;
+    // The document the window edits; the views and the other windows show it.
+    std::unique_ptr<Document> document_;
     TextView* rtb1_ = nullptr;
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
@@ -171,7 +202,7 @@ private:
     QMenu* cmds_ = nullptr;
     // The file dialog offers the name chosen last in it, in either mode.
     QString dialogFileName_;
-    QString documentPath_;
+    QPointer<QWidget> askingWindow_;
     // The caption says the text came from a recovery copy until it is saved or replaced.
     bool recovered_ = false;
     QString captionName_;

@@ -1,17 +1,25 @@
 #include "document/capacity.h"
 
+#include <algorithm>
+
 namespace vextil::capacity {
 
 bool admitsEdit(std::int64_t before, std::int64_t after) {
     return after <= kDocumentBytes || after <= before;
 }
 
-bool admitsFileSize(std::int64_t size, bool endsInCrLf) {
-    return size - (endsInCrLf && size >= 2 ? 2 : 0) <= kDocumentBytes;
+int finalBreakLength(std::string_view bytes) {
+    if (bytes.ends_with("\r\n"))
+        return 2;
+    return bytes.ends_with('\n') ? 1 : 0;
+}
+
+bool admitsFileSize(std::int64_t size, int finalBreak) {
+    return size - std::min<std::int64_t>(finalBreak, size) <= kDocumentBytes;
 }
 
 bool admitsFile(std::string_view bytes) {
-    return admitsFileSize(static_cast<std::int64_t>(bytes.size()), bytes.ends_with("\r\n"));
+    return admitsFileSize(static_cast<std::int64_t>(bytes.size()), finalBreakLength(bytes));
 }
 
 bool admitsSave(std::int64_t documentBytes) {

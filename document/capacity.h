@@ -25,13 +25,17 @@ inline constexpr std::int64_t kDocumentBytes = std::int64_t{8} * 1024 * 1024;
 // opened past the capacity can still be cut down.
 bool admitsEdit(std::int64_t before, std::int64_t after);
 
+// The length of the line break the bytes end in: 2 for CR LF, 1 for a lone LF, else 0. A save
+// appends one of them, as the document's line break is.
+int finalBreakLength(std::string_view bytes);
 // Whether a file of these bytes opens (or is recovered) as the document: when what stands
-// before its final CR LF, the pair a save appends, fits the capacity. Every file of up to
-// kDocumentBytes opens, and so does everything a save of an admitted document wrote.
+// before its final line break, the one a save appends, fits the capacity. Every file of up to
+// kDocumentBytes opens, and so does everything a save of an admitted document wrote, with
+// either line break.
 bool admitsFile(std::string_view bytes);
-// The same from the size and the last two bytes alone, before the file is read.
-bool admitsFileSize(std::int64_t size, bool endsInCrLf);
-// The largest file that can open at all.
+// The same from the size and the length of the final line break alone, before the file is read.
+bool admitsFileSize(std::int64_t size, int finalBreak);
+// The largest file that can open at all (a full document saved with CR LF).
 inline constexpr std::int64_t kFileBytes = kDocumentBytes + 2;
 // The largest a document can be: opened from a file of kFileBytes, its final CR LF included.
 // A recovery copy of a document may be as large, and is recovered whole.

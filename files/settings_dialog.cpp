@@ -113,6 +113,14 @@ void SettingsDialog::Command1_Click() {
         text1_->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // What the settings file would not give back as typed is refused, naming the character.
+    for (QLineEdit* box : boxes) {
+        if (const auto ch = unstorableInName(box->text())) {
+            ui::inform(this, unstorableNameMessage(*ch));
+            box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     for (std::size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(cp1252::decode(*centred[i]));
     ctx_.settings.myNick = *centred[0];

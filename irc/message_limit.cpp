@@ -1,5 +1,7 @@
 #include "irc/message_limit.h"
 
+#include "irc/line_end.h"
+
 namespace vextil::irc {
 
 namespace {
@@ -34,7 +36,7 @@ int playbackLimit(std::string_view nick, std::string_view channel, std::size_t u
 std::optional<std::string> sentText(std::string_view line) {
     if (startsWithCommand(line, "say")) {
         const std::string_view text = argument(line, "say");
-        return text.empty() ? std::nullopt : std::optional<std::string>(text);
+        return text.empty() ? std::nullopt : std::optional<std::string>(withEndCode(text));
     }
     if (startsWithCommand(line, "me")) {
         const std::string_view text = argument(line, "me");
@@ -46,7 +48,7 @@ std::optional<std::string> sentText(std::string_view line) {
     }
     if (line.empty() || isOtherCommand(line))
         return std::nullopt;
-    return std::string(line);
+    return withEndCode(line);
 }
 
 bool isOtherCommand(std::string_view line) {

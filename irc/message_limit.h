@@ -20,7 +20,8 @@ int playbackLimit(std::string_view nick, std::string_view channel,
 // The message text a line of a document sends: "/say x" sends "x", "/me x" sends
 // 01 "ACTION x" 01, any other line starting with "/" and a letter is a client command and
 // sends nothing (nullopt), as do an empty line and "/say" or "/me" with no text (servers refuse
-// an empty message); every other line is sent as it is. Command names match in any case.
+// an empty message); every other line is sent as it is. Command names match in any case. The
+// text ends in a code where its last spaces show (line_end.h), as playback sends it.
 std::optional<std::string> sentText(std::string_view line);
 
 // Whether the line is an IRC client command other than /say and /me (shown as not art).

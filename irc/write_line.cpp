@@ -1,5 +1,7 @@
 #include "irc/write_line.h"
 
+#include "irc/line_end.h"
+#include "irc/same_look.h"
 #include "irc/write_plan.h"
 
 #include <algorithm>
@@ -447,6 +449,19 @@ void dropDominated(std::vector<Node>& arena, std::size_t begin, SameColours& sam
     arena.resize(kept);
 }
 
+// The spaces that end the bytes are the row's last cells (a code never ends in a space, nor
+// does another character): whether one of them shows, so that a server trimming them would cut
+// the line (see line_end.h).
+bool endsInShownSpaces(const Row& row, const std::string& out) {
+    const Cell blank;
+    auto cell = row.rbegin();
+    for (auto b = out.rbegin(); b != out.rend() && *b == ' ' && cell != row.rend(); ++b, ++cell) {
+        if (!sameLook(*cell, blank))
+            return true;
+    }
+    return false;
+}
+
 bool sameWay(const Way& a, const Way& b) {
     return a.fg == b.fg && a.bg == b.bg && a.fgFree == b.fgFree && a.bgFree == b.bgFree &&
            a.reverse == b.reverse;
@@ -516,6 +531,8 @@ std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
         appendStep(out, *path[i]);
         out.append(needs[i].bytes, static_cast<std::size_t>(needs[i].byteCount));
     }
+    if (endsInShownSpaces(row, out))
+        out += kEndCode;
     return out;
 }
 

@@ -73,6 +73,16 @@ IrcMessage parseIrcMessage(std::string_view line) {
     return m;
 }
 
+std::string outgoingCommand(std::string_view command) {
+    std::string out;
+    out.reserve(command.size() + 2);
+    for (const char c : command)
+        if (c != '\r' && c != '\n' && c != '\0')
+            out.push_back(c);
+    out += "\r\n";
+    return out;
+}
+
 bool sameIrcName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return ircLower(x) == ircLower(y);

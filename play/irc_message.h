@@ -22,6 +22,11 @@ struct IrcMessage {
 // A line without its CR LF. Tags (IRCv3 '@...') are skipped.
 IrcMessage parseIrcMessage(std::string_view line);
 
+// The bytes that go out for a command: CR, LF and NUL dropped, whatever they came from (a
+// server's PING token, say), so that nothing ends the command early and no second command
+// hides in it; then CR LF.
+std::string outgoingCommand(std::string_view command);
+
 // Compares nicks and channels as servers do (ASCII and the RFC 1459 brackets: {}|^ are the
 // lower case of []\~).
 bool sameIrcName(std::string_view a, std::string_view b);

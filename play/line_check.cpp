@@ -1,5 +1,6 @@
 #include "play/line_check.h"
 
+#include "irc/line_end.h"
 #include "play/message_limit.h"
 #include "text/cp1252.h"
 
@@ -61,7 +62,7 @@ std::string outgoingText(const std::string& line) {
         if (command->name == "say")
             text = command->rest;
     }
-    return text.empty() ? std::string(" ") : text;
+    return text.empty() ? std::string(" ") : irc::withEndCode(text);
 }
 
 Preparation prepareLines(const std::vector<DocumentLine>& lines, const Sender& sender) {

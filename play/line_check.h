@@ -44,7 +44,8 @@ struct Preparation {
 };
 
 // The message a line becomes: "/say text" is the text, "/me text" an action, an empty message
-// one space (servers refuse an empty one); any other line goes as it is. A line is a command
+// one space (servers refuse an empty one); any other line goes as it is, with a code after its
+// last spaces where they show (irc/line_end.h). A line is a command
 // when '/' and a letter begin it and the word runs to a space or the end ("/\_/\" is art).
 std::string outgoingText(const std::string& line);
 

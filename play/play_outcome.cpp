@@ -1,5 +1,7 @@
 #include "play/play_outcome.h"
 
+#include "play/server_lines.h"
+
 namespace vextil::play {
 
 namespace {
@@ -36,6 +38,13 @@ QString errorText(PlayError error) {
         return QStringLiteral("The server closed the connection.");
     case PlayError::Timeout:
         return QStringLiteral("The server did not answer in time.");
+    case PlayError::ServerLineTooLong:
+        return QStringLiteral("The server sent a line longer than IRC allows (over %1 bytes); "
+                              "the connection was closed.")
+            .arg(ServerLines::kMaxServerLine);
+    case PlayError::ServerNotReading:
+        return QStringLiteral("The server stopped reading what is sent to it; the connection "
+                              "was closed.");
     case PlayError::Unusable:
         return QStringLiteral("Nothing was sent.");
     case PlayError::Other:

@@ -27,7 +27,9 @@ enum class PlayError {
     HostNotFound,
     Closed, // the server ended the connection
     Timeout,
-    Unusable, // the nick, channel or password cannot go into a command
+    ServerLineTooLong, // past what any IRC line takes
+    ServerNotReading,  // what waits to go out reached its bound
+    Unusable,          // the nick, channel or password cannot go into a command
     Other,
 };
 

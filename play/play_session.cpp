@@ -8,6 +8,8 @@ namespace vextil::play {
 
 namespace {
 
+constexpr qint64 kReadAhead = 64 * 1024;
+
 std::optional<QString> targetProblem(const PlayTarget& target) {
     if (auto problem = nickProblem(target.nick))
         return problem;
@@ -120,7 +122,7 @@ void PlaySession::quit() {
         QSslSocket* old = socket_;
         old->disconnect(this);
         // Mid-handshake there is nobody to say QUIT to yet, after a socket error nobody still.
-        const bool talking = old->state() == QAbstractSocket::ConnectedState &&
+        const bool talking = !stalled_ && old->state() == QAbstractSocket::ConnectedState &&
                              old->error() == QAbstractSocket::UnknownSocketError &&
                              (old->mode() == QSslSocket::UnencryptedMode || old->isEncrypted());
         if (talking) {
@@ -137,7 +139,8 @@ void PlaySession::quit() {
 }
 
 void PlaySession::connectToServer() {
-    incoming_.clear();
+    incoming_ = ServerLines();
+    stalled_ = false;
     serverError_.clear();
     nickRetries_ = 0;
     nick_ = target_.nick;
@@ -145,6 +148,8 @@ void PlaySession::connectToServer() {
     host_.clear();
     auto* socket = new QSslSocket(this);
     socket_ = socket;
+    // Qt reads no further ahead than this; the kernel's window holds the rest back.
+    socket->setReadBufferSize(kReadAhead);
     connect(socket, &QSslSocket::readyRead, this, &PlaySession::onReadyRead);
     connect(socket, &QAbstractSocket::errorOccurred, this, &PlaySession::onSocketError);
     connect(socket, &QAbstractSocket::disconnected, this, &PlaySession::onDisconnected);

@@ -4,6 +4,7 @@
 #include "play/irc_message.h"
 #include "play/line_check.h"
 #include "play/play_outcome.h"
+#include "play/server_lines.h"
 
 #include <QList>
 #include <QObject>
@@ -98,6 +99,8 @@ private:
 
     void onConnected();
     void onReadyRead();
+    bool onServerLine(std::string_view bytes);
+    void endConnection(PlayError error);
     void onSocketError();
     void onDisconnected();
     void onSslErrors(const QList<QSslError>& errors);
@@ -117,7 +120,10 @@ private:
     void afterEnd();
 
     QPointer<QSslSocket> socket_;
-    QByteArray incoming_;
+    ServerLines incoming_;
+    // The server stopped reading: what waits to go out reached its bound, and nothing more
+    // was written.
+    bool stalled_ = false;
     QTimer pace_;
     QTimer watchdog_;
     State state_ = State::Disconnected;

@@ -6,6 +6,7 @@
 #include <QSslSocket>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cctype>
 
 namespace vextil::play {
@@ -13,6 +14,11 @@ namespace vextil::play {
 namespace {
 
 constexpr int kNickRetries = 3;
+// What may wait to go out before the server counts as not reading: far more than a play's
+// own lines ever leave waiting, far less than would hurt.
+constexpr qint64 kMaxUnsent = 256 * 1024;
+// The log shows this much of a server's line.
+constexpr std::size_t kShownLine = 1024;
 // The token of the PING that checks how many lines were refused.
 constexpr std::string_view kCheckToken = "vextil-check";
 
@@ -26,6 +32,15 @@ QString shown(std::string_view bytes) {
 std::string passCommand(const std::string& password) {
     const bool needsTrailing = password.find(' ') != std::string::npos || password[0] == ':';
     return (needsTrailing ? "PASS :" : "PASS ") + password;
+}
+
+// The three-digit reply code, or -1 for a command that is not one.
+int numericCode(std::string_view command) {
+    if (command.size() != 3 || !std::all_of(command.begin(), command.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        return -1;
+    return (command[0] - '0') * 100 + (command[1] - '0') * 10 + (command[2] - '0');
 }
 
 // What a socket's error means for the play.
@@ -47,10 +62,19 @@ PlayError playErrorOf(QAbstractSocket::SocketError error) {
 } // namespace
 
 void PlaySession::writeLine(const std::string& line) {
-    if (!socket_)
+    if (!socket_ || stalled_)
         return;
-    socket_->write(line.data(), qint64(line.size()));
-    socket_->write("\r\n", 2);
+    const std::string bytes = outgoingCommand(line);
+    if (socket_->bytesToWrite() + qint64(bytes.size()) > kMaxUnsent) {
+        stalled_ = true;
+        // Ended from the event loop: a write may come from deep inside an end already.
+        QTimer::singleShot(0, socket_, [this, stalled = socket_.data()] {
+            if (socket_ == stalled)
+                endConnection(PlayError::ServerNotReading);
+        });
+        return;
+    }
+    socket_->write(bytes.data(), qint64(bytes.size()));
 }
 
 void PlaySession::send(const std::string& line) {
@@ -76,22 +100,46 @@ void PlaySession::onConnected() {
     send("USER vextil32 0 * :Vextil32");
 }
 
+// Reads a chunk at a time, so that a flood is handled in bounded steps between other events.
 void PlaySession::onReadyRead() {
-    incoming_ += socket_->readAll();
-    qsizetype end;
-    while ((end = incoming_.indexOf('\n')) >= 0) {
-        QByteArray line = incoming_.left(end);
-        incoming_.remove(0, end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const std::string_view bytes(line.constData(), std::size_t(line.size()));
-        const IrcMessage m = parseIrcMessage(bytes);
-        if (m.command != "PING" && m.command != "PONG")
-            emit logLine(shown(bytes));
-        handle(m);
-        if (!socket_)
-            return; // the answer ended the connection
+    QSslSocket* const reading = socket_;
+    char chunk[16 * 1024];
+    while (socket_ == reading && reading->bytesAvailable() > 0) {
+        const qint64 n = reading->read(chunk, sizeof chunk);
+        if (n <= 0)
+            return;
+        const bool goOn =
+            incoming_.feed(QByteArrayView(chunk, n), [this, reading](std::string_view line) {
+                return onServerLine(line) && socket_ == reading;
+            });
+        if (!goOn) {
+            if (socket_ == reading && incoming_.overflowed())
+                endConnection(PlayError::ServerLineTooLong);
+            return; // else the answer ended the connection
+        }
     }
+}
+
+bool PlaySession::onServerLine(std::string_view bytes) {
+    const IrcMessage m = parseIrcMessage(bytes);
+    if (m.command != "PING" && m.command != "PONG")
+        emit logLine(bytes.size() <= kShownLine ? shown(bytes)
+                                                : shown(bytes.substr(0, kShownLine)) + u'…');
+    handle(m);
+    return socket_ != nullptr;
+}
+
+// Ends a connection the server has made unusable, with the play when one runs.
+void PlaySession::endConnection(PlayError error) {
+    if (active_) {
+        finish(EndKind::Error, error);
+        return;
+    }
+    PlayOutcome said;
+    said.kind = EndKind::Error;
+    said.error = error;
+    emit logLine(describe(said).section(u'\n', 0, 0));
+    quit();
 }
 
 void PlaySession::handle(const IrcMessage& m) {
@@ -108,7 +156,7 @@ void PlaySession::handle(const IrcMessage& m) {
             serverError_.contains(QStringLiteral("password"), Qt::CaseInsensitive))
             finish(EndKind::Error, PlayError::WrongPassword, serverError_);
     } else if (m.command == "NICK") {
-        if (sameIrcName(m.nick(), nick_))
+        if (sameIrcName(m.nick(), nick_) && !m.param(0).empty())
             nick_ = m.param(0); // the server may change it
     } else if (m.command == "KICK") {
         if (sameIrcName(m.param(0), target_.channel) && sameIrcName(m.param(1), nick_))
@@ -117,8 +165,8 @@ void PlaySession::handle(const IrcMessage& m) {
         if (state_ == State::Joining && sameIrcName(m.nick(), nick_) &&
             sameIrcName(m.param(0), target_.channel))
             onJoined(m);
-    } else if (m.command.size() == 3 && std::isdigit(static_cast<unsigned char>(m.command[0]))) {
-        handleNumeric(m, std::stoi(m.command));
+    } else if (const int code = numericCode(m.command); code >= 0) {
+        handleNumeric(m, code);
     }
 }
 
@@ -127,7 +175,10 @@ void PlaySession::handleNumeric(const IrcMessage& m, int code) {
     const bool playing = state_ == State::Playing || state_ == State::Paused;
     switch (code) {
     case 1:
-        nick_ = m.param(0);
+        if (state_ != State::Registering)
+            return; // a second welcome changes nothing
+        if (!m.param(0).empty())
+            nick_ = m.param(0);
         setState(State::Joining);
         armWatchdog();
         send("JOIN " + target_.channel);
@@ -142,7 +193,8 @@ void PlaySession::handleNumeric(const IrcMessage& m, int code) {
             finish(EndKind::Error, PlayError::BadNick, said);
         return;
     case 464:
-        finish(EndKind::Error, PlayError::WrongPassword, said);
+        if (state_ == State::Registering)
+            finish(EndKind::Error, PlayError::WrongPassword, said);
         return;
     case 404:
         if (active_ && playing)

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "editor/editor_buffer.h"
+#include "files/settings_names.h"
 #include "play/document_lines.h"
 #include "play/names.h"
 #include "text/cp1252.h"
@@ -57,7 +58,8 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
 }
 
 PlayWindow::PlayWindow(AppContext& ctx, QWidget* parent)
-    : PlayWindow(editorSource(ctx), {ctx.settings.myNick, ctx.settings.channel}, parent) {}
+    : PlayWindow(editorSource(ctx), {ircName(ctx.settings.myNick), ircName(ctx.settings.channel)},
+                 parent) {}
 
 PlayWindow::~PlayWindow() = default;
 

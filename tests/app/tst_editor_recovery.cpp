@@ -138,8 +138,10 @@ private Q_SLOTS:
         f->form->offerRecovery();
         QCOMPARE(f->dialogs.messages.size(), std::size_t(1));
         const ui::Message& asked = f->dialogs.messages.front();
-        QCOMPARE(asked.text, recoveryQuestion(QDateTime(QDate(2026, 12, 21), QTime(23, 5))));
-        QVERIFY(asked.text.startsWith(QStringLiteral("Recover the unsaved text from ")));
+        QCOMPARE(asked.text,
+                 QStringLiteral("Recover the unsaved text of “%1” from %2?")
+                     .arg(original, QLocale().toString(QDateTime(QDate(2026, 12, 21), QTime(23, 5)),
+                                                       QLocale::ShortFormat)));
         QCOMPARE(asked.buttons, (std::vector<ui::Button>{ui::Button::Recover, ui::Button::Discard,
                                                          ui::Button::Later}));
         QCOMPARE(asked.defaultButton, ui::Button::Recover);

@@ -85,19 +85,20 @@ private Q_SLOTS:
         QStringList file;
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
-        QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "lineEndsMenu=Line Ends",
-                                    "encodingMenu=Encoding", "recentMenu=Recent",
-                                    "closeWindow=Close", "Exit=Exit"}));
+        QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "SaveAs=Save As…",
+                                    "lineEndsMenu=Line Ends", "encodingMenu=Encoding",
+                                    "recentMenu=Recent", "closeWindow=Close", "Exit=Exit"}));
         QStringList keys;
         for (QAction* a : f.form->findChildren<QAction*>()) {
             if (!a->shortcut().isEmpty())
                 keys << a->objectName() + "=" + a->shortcut().toString();
         }
         keys.sort();
-        QCOMPARE(keys, (QStringList{"ArtView=Ctrl+E", "Save=Ctrl+S", "closeWindow=Ctrl+Q",
-                                    "f_r=Ctrl+F", "fmtBold=Ctrl+B", "fmtColour=Ctrl+K",
-                                    "fmtPlain=Ctrl+P", "fmtReverse=Ctrl+R", "fmtUnderline=Ctrl+U",
-                                    "helpItem=F1", "new=Ctrl+N", "open=Ctrl+O"}));
+        QCOMPARE(keys,
+                 (QStringList{"ArtView=Ctrl+E", "Save=Ctrl+S", "SaveAs=Ctrl+Shift+S",
+                              "closeWindow=Ctrl+Q", "f_r=Ctrl+F", "fmtBold=Ctrl+B",
+                              "fmtColour=Ctrl+K", "fmtPlain=Ctrl+P", "fmtReverse=Ctrl+R",
+                              "fmtUnderline=Ctrl+U", "helpItem=F1", "new=Ctrl+N", "open=Ctrl+O"}));
         // The Top Most box is white on navy, as the band's other colours are, painted for real.
         auto* check = f.child<QCheckBox>("Check1");
         check->show();

@@ -40,7 +40,9 @@ private Q_SLOTS:
         QTest::newRow("one past, CR LF") << c + 1 << QByteArray("\r\n") << true;
         QTest::newRow("two past, CR LF") << c + 2 << QByteArray("\r\n") << true;
         QTest::newRow("two past, LF CR") << c + 2 << QByteArray("\n\r") << false;
+        QTest::newRow("one past, LF") << c + 1 << QByteArray("x\n") << true;
         QTest::newRow("two past, LF only") << c + 2 << QByteArray("x\n") << false;
+        QTest::newRow("two past, two LF") << c + 2 << QByteArray("\n\n") << false;
         QTest::newRow("three past, CR LF") << c + 3 << QByteArray("\r\n") << false;
     }
     void files() {
@@ -50,23 +52,41 @@ private Q_SLOTS:
         std::string bytes(static_cast<std::size_t>(size), 'a');
         bytes.replace(bytes.size() - 2, 2, end.toStdString());
         QCOMPARE(capacity::admitsFile(bytes), admitted);
-        QCOMPARE(capacity::admitsFileSize(size, end == "\r\n"), admitted);
+        QCOMPARE(capacity::admitsFileSize(size, capacity::finalBreakLength(bytes)), admitted);
     }
 
-    // What a save writes of an admitted document opens again, at every size around the limit,
-    // and what opens can be edited down to a document that saves.
-    void whatIsSavedOpensAgain() {
-        for (qint64 n = kDocumentBytes - 3; n <= kDocumentBytes + 3; ++n) {
-            const bool saves = capacity::admitsSave(n);
-            QCOMPARE(saves, n <= kDocumentBytes);
-            if (saves)
-                QVERIFY(capacity::admitsFileSize(n + 2, true));
-            if (capacity::admitsFileSize(n, true))
-                QVERIFY(capacity::admitsEdit(n, kDocumentBytes));
+    // What a save writes of an admitted document opens again, with either line break, at every
+    // size around the limit; and what opens can be edited down to a document that saves.
+    void whatIsSavedOpensAgain_data() {
+        QTest::addColumn<QByteArray>("lineBreak");
+        QTest::addColumn<qint64>("document");
+        const qint64 c = kDocumentBytes;
+        for (const QByteArray& br : {QByteArray("\r\n"), QByteArray("\n")}) {
+            const char* name = br.size() == 2 ? "CR LF" : "LF";
+            for (qint64 n = c - 2; n <= c + 2; ++n)
+                QTest::addRow("%s, capacity %+lld", name, static_cast<long long>(n - c)) << br << n;
         }
+    }
+    void whatIsSavedOpensAgain() {
+        QFETCH(QByteArray, lineBreak);
+        QFETCH(qint64, document);
+        const bool saves = capacity::admitsSave(document);
+        QCOMPARE(saves, document <= kDocumentBytes);
+        std::string saved(static_cast<std::size_t>(document), 'a');
+        saved += lineBreak.toStdString();
+        const bool opens = capacity::admitsFile(saved);
+        if (saves)
+            QCOMPARE(opens, true);
+        // Opened, the file is the document, its final break included: it can be cut down.
+        if (opens)
+            QCOMPARE(capacity::admitsEdit(qint64(saved.size()), kDocumentBytes), true);
+    }
+
+    void largestFile() {
         QCOMPARE(capacity::kFileBytes, kDocumentBytes + 2);
-        QVERIFY(capacity::admitsFileSize(capacity::kFileBytes, true));
-        QVERIFY(!capacity::admitsFileSize(capacity::kFileBytes + 1, true));
+        QVERIFY(capacity::admitsFileSize(capacity::kFileBytes, 2));
+        QVERIFY(!capacity::admitsFileSize(capacity::kFileBytes + 1, 2));
+        QVERIFY(!capacity::admitsFileSize(capacity::kFileBytes, 1));
     }
 
     // The messages name the capacity as it is.

@@ -85,15 +85,15 @@ def scenario(x, program, artifacts):
         raise Failure("saved bytes %r, expected %r" % (saved, SAVED))
     log("save: the file dialog wrote %d bytes, as expected" % len(saved))
 
-    # Again onto the same file: the dialog's name completer now finds it, and the program
-    # asks before overwriting.
+    # Again: the document now has its file, which SAVE writes without a dialog or a question.
     editor.click_into_document_end()
     x.type(MORE)
-    editor.save_as(path, overwrite="Yes")
+    editor.save()
     saved = steps.wait_file(path, len(RESAVED))
     if saved != RESAVED:
-        raise Failure("bytes after overwriting %r, expected %r" % (saved, RESAVED))
-    log("save: the existing file was overwritten after the question, %d bytes" % len(saved))
+        raise Failure("bytes after saving again %r, expected %r" % (saved, RESAVED))
+    log("save: the document's own file was written again without a dialog, %d bytes"
+        % len(saved))
 
     viewer = editor.open_viewer()
     viewer.click_irc_view()

@@ -156,7 +156,8 @@ class Editor:
         self.wid = self.x.wait_window(self.pid, "Vextil-Edit", timeout=30)
 
     def refresh_wid(self):
-        self.wid = self.x.wait_window(self.pid, "Vextil-Edit")
+        # After a save the caption names the file.
+        self.wid = self.x.wait_window(self.pid, "Vextil-Edit", named_after=True)
 
     def screen(self, twips_xy):
         cx, cy = self.client
@@ -270,6 +271,10 @@ class Editor:
         self._file_dialog(SAVE_BUTTON, "Save As", path)
         if overwrite:
             self.answer_question(overwrite)
+
+    def save(self):
+        """Clicks SAVE on a document that has its file: it is written without a dialog."""
+        self.x.click(*self.screen(SAVE_BUTTON))
 
     def answer_question(self, answer):
         box = self.x.wait_window(self.pid, "Vextil32")

@@ -206,8 +206,9 @@ class XSession:
     def window_name(self, wid):
         return self.run("xdotool", "getwindowname", str(wid), check=False).strip()
 
-    def wait_window(self, pid, title, timeout=15.0):
-        pattern = "^%s$" % re.escape(title)
+    def wait_window(self, pid, title, timeout=15.0, named_after=False):
+        """named_after: the title may go on after the given text (": " and a file name)."""
+        pattern = "^%s%s$" % (re.escape(title), "(: .*)?" if named_after else "")
         found = wait_for("a window titled %r" % title,
                          lambda: self.windows(pid, pattern), timeout=timeout)
         return found[0]

@@ -212,9 +212,9 @@ private Q_SLOTS:
         EditorFixture f;
         f.dialogs.fileAnswers = {opened, saved, std::nullopt, std::nullopt};
         clickButton(f, "Cmd2");
-        clickButton(f, "Cmd3");
+        triggerMenu(f, "SaveAs");
         triggerMenu(f, "open");
-        triggerMenu(f, "Save");
+        triggerMenu(f, "SaveAs");
         const auto& r = f.dialogs.fileRequests;
         QCOMPARE(r.size(), std::size_t(4));
         checkRequest(r[0], ui::FileMode::Open, QString());
@@ -241,9 +241,9 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
         checkRequest(f.dialogs.fileRequests[0], ui::FileMode::Save, QString());
         QCOMPARE(fileBytes(path), QByteArray("ab\r\n"));
-        // No question for a new file, and the caption stays.
+        // No question for a new file, and the caption names the file.
         QVERIFY(f.dialogs.messages.empty());
-        QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit"));
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: ") + path);
         QCOMPARE(text(f), QByteArray("ab"));
     }
 
@@ -274,18 +274,16 @@ private Q_SLOTS:
         QCOMPARE(text(f), QByteArray("new"));
     }
 
-    void openThenSaveAsksAndAddsALineBreak() {
+    void openThenSaveWritesItsFileAndAddsALineBreak() {
         const QString path = at(QStringLiteral("cycle.txt"));
         writeBytes(path, "ab\r\n");
         EditorFixture f;
-        f.dialogs.fileAnswers = {path, path};
-        f.dialogs.answers.push_back(ui::Button::Yes);
+        f.dialogs.fileAnswers = {path};
         clickButton(f, "Cmd2");
         clickButton(f, "Cmd3");
-        // The dialog proposed the opened file, and it was taken.
-        QCOMPARE(f.dialogs.fileRequests.back().initialPath, path);
-        QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
-        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Overwrite existing file?"));
+        // Its own file: no dialog and no question.
+        QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+        QVERIFY(f.dialogs.messages.empty());
         QCOMPARE(fileBytes(path), QByteArray("ab\r\n\r\n"));
     }
 
@@ -389,13 +387,13 @@ private Q_SLOTS:
         f.dialogs.fileAnswers = {first, second, second, third};
         clickButton(f, "Cmd2");
         QCOMPARE(f.buffer().size(), c);
-        clickButton(f, "Cmd3");
+        triggerMenu(f, "SaveAs");
         QCOMPARE(fileBytes(second), full + "\r\n");
         clickButton(f, "Cmd2");
         QCOMPARE(f.buffer().size(), c + 2);
         QVERIFY(f.dialogs.messages.empty());
 
-        clickButton(f, "Cmd3");
+        triggerMenu(f, "SaveAs");
         QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kSaveTooLargeMessage)});
         QCOMPARE(f.dialogs.messages[0].icon, ui::Icon::Exclamation);
         QVERIFY(!QFile::exists(third));
@@ -406,7 +404,7 @@ private Q_SLOTS:
         f.buffer().setSelectedText({});
         f.dialogs.messages.clear();
         f.dialogs.fileAnswers = {third};
-        clickButton(f, "Cmd3");
+        triggerMenu(f, "SaveAs");
         QVERIFY(f.dialogs.messages.empty());
         QCOMPARE(fileBytes(third), full + "\r\n");
     }

@@ -115,16 +115,15 @@ private Q_SLOTS:
         QTest::mouseClick(f.child<QPushButton>("Cmd2"), Qt::LeftButton);
         QCOMPARE(f.buffer().text(), std::string("art\r\n"));
 
-        // The save dialog offers the file just opened; taking it saves there, after the question.
+        // Save As offers the file just opened; taking it saves there, without a question: it is
+        // the document's own file.
         Seen save;
         whenFileDialogShows(save, [](QFileDialog& d) { QMetaObject::invokeMethod(&d, "accept"); });
-        f.dialogs.answers.push_back(ui::Button::Yes);
-        QTest::mouseClick(f.child<QPushButton>("Cmd3"), Qt::LeftButton);
+        triggerMenu(f, "SaveAs");
         checkShown(save, QFileDialog::AcceptSave, dir.path(), QStringLiteral("first.txt"));
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
-        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("Overwrite existing file?"));
+        QCOMPARE(f.dialogs.messages.size(), std::size_t(0));
         QFile saved(first);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("art\r\n\r\n"));
@@ -138,7 +137,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(f.buffer().text(), std::string("kept"));
-        QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(f.dialogs.messages.size(), std::size_t(0));
     }
 
     // "*.*" is every file, as it has always been for this filter, also one without a dot.

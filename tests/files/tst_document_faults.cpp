@@ -90,13 +90,12 @@ private Q_SLOTS:
         const QByteArray all = QByteArray::fromStdString(testing::allBytes());
         writeBytes(path, all);
         EditorFixture f;
-        f.dialogs.fileAnswers = {path, path};
-        f.dialogs.answers.push_back(ui::Button::Yes);
+        f.dialogs.fileAnswers = {path};
         clickButton(f, "Cmd2");
         QCOMPARE(QByteArray::fromStdString(f.buffer().text()), all);
         QCOMPARE(f.buffer().size(), std::int64_t(256));
         clickButton(f, "Cmd3");
-        QCOMPARE(messageTexts(f), QStringList{QStringLiteral("Overwrite existing file?")});
+        QCOMPARE(messageTexts(f), QStringList{});
         // The bytes hold an LF and no CR LF pair: an LF document, which saving ends with LF.
         QCOMPARE(f.buffer().format().lineBreak, LineBreak::Lf);
         QCOMPARE(fileBytes(path), all + "\n");

@@ -162,13 +162,25 @@ private Q_SLOTS:
         }
     }
 
+    // A document at or just under the capacity, saved with its own line break, opens again.
+    void saveOfAFullDocumentOpensAgain_data() {
+        QTest::addColumn<QByteArray>("lineBreak");
+        QTest::addColumn<qint64>("size");
+        const qint64 c = kEditorCapacity;
+        QTest::newRow("CR LF, full") << QByteArray("\r\n") << c;
+        QTest::newRow("CR LF, one short") << QByteArray("\r\n") << c - 1;
+        QTest::newRow("LF, full") << QByteArray("\n") << c;
+        QTest::newRow("LF, one short") << QByteArray("\n") << c - 1;
+    }
     void saveOfAFullDocumentOpensAgain() {
+        QFETCH(QByteArray, lineBreak);
+        QFETCH(qint64, size);
         const QString path = at(QStringLiteral("full-cycle.txt"));
-        const std::string full(static_cast<std::size_t>(kEditorCapacity), '\xdb');
-        QVERIFY(saveDocumentBytes(path, full));
+        const std::string full(static_cast<std::size_t>(size), '\xdb');
+        QVERIFY(saveDocumentBytes(path, full, nullptr, lineBreak.toStdString()));
         const auto read = readDocument(path);
         QVERIFY(read.has_value());
-        QCOMPARE(static_cast<qint64>(read->size()), kEditorCapacity + 2);
+        QCOMPARE(static_cast<qint64>(read->size()), size + lineBreak.size());
     }
 
     void refusals_data() {

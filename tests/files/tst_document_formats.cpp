@@ -414,6 +414,7 @@ private slots:
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: \\Untitled [UTF-8]"));
         typeText(&box(f), QStringLiteral("\u2588"));
         QCOMPARE(bytes(f.buffer().text()), QByteArray("\xE2\x96\x88"));
+        f.dialogs.answers.push_back(ui::Button::No);
         triggerMenu(f, "new");
         QCOMPARE(f.form->windowTitle(), QStringLiteral("VEXTIL EDITOR: Untitled [UTF-8]"));
         // A window started afresh over the same settings starts in UTF-8 too.

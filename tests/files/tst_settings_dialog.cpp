@@ -1,4 +1,5 @@
 #include "files/settings_dialog.h"
+#include "files/settings_file.h"
 #include "support/editor_fixture.h"
 #include "ui/colours.h"
 #include "ui/twips.h"
@@ -214,6 +215,54 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), box("Text1"));
         QVERIFY(!gone());
         QVERIFY(dialog->isVisible());
+    }
+
+    // A name the settings file would not give back as typed is refused, naming the character,
+    // and nothing is stored; every name that is stored reads back the same from the file.
+    void okRefusesWhatTheFileCannotKeep_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message"); // empty: stored
+        const QString quote = QStringLiteral("Nick and channel names cannot hold a double quote "
+                                             "(\"): the settings file would end the name there.");
+        QTest::newRow("quote in the nick") << "Text1"
+                                           << "Bo\"b" << quote;
+        QTest::newRow("quote alone, channel") << "Text3"
+                                              << "\"" << quote;
+        QTest::newRow("quote at the end, %AZ") << "Text2"
+                                               << "Al\"" << quote;
+        QTest::newRow("outside Windows-1252")
+            << "Text2" << QString::fromUtf8("Łukasz")
+            << QString::fromUtf8("Nick and channel names cannot hold the character Ł (U+0141): "
+                                 "the settings file cannot keep it.");
+        QTest::newRow("comma and apostrophe") << "Text1"
+                                              << "a,b'c"
+                                              << "";
+        QTest::newRow("Windows-1252 letters") << "Text3" << QString::fromUtf8("#café€") << "";
+    }
+    void okRefusesWhatTheFileCannotKeep() {
+        QFETCH(QString, box);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QVERIFY(open());
+        const QStringList before = record();
+        // Pasted, as letters beyond ASCII are not typed key by key.
+        this->box(qPrintable(box))->setText(name);
+        click("Command1");
+        if (!message.isEmpty()) {
+            QCOMPARE(f->dialogs.messages.size(), std::size_t(1));
+            QCOMPARE(f->dialogs.messages.front().text, message);
+            QCOMPARE(record(), before);
+            QCOMPARE(QApplication::focusWidget(), this->box(qPrintable(box)));
+            QVERIFY(!gone());
+            return;
+        }
+        QVERIFY(f->dialogs.messages.empty());
+        const auto back = parseSettings(formatSettings(f->ctx->settings));
+        QVERIFY(back.has_value());
+        QCOMPARE(back->myNick, f->ctx->settings.myNick);
+        QCOMPARE(back->azNick, f->ctx->settings.azNick);
+        QCOMPARE(back->channel, f->ctx->settings.channel);
     }
 
     void spacesOnlyArePadded() {

@@ -50,10 +50,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sends");
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("art as it is") << QByteArray("\x03"
-                                                    "4,2 x ")
+                                                    "4,2 x")
                                       << true
                                       << QByteArray("\x03"
-                                                    "4,2 x ");
+                                                    "4,2 x");
+        // A space that shows at the end gets a plain code after it, as playback sends it.
+        QTest::newRow("art ending in a coloured space") << QByteArray("\x03"
+                                                                      "4,2 x ")
+                                                        << true
+                                                        << QByteArray("\x03"
+                                                                      "4,2 x \x0F");
         QTest::newRow("say") << QByteArray("/say hi ") << true << QByteArray("hi ");
         QTest::newRow("say in capitals") << QByteArray("/SAY hi") << true << QByteArray("hi");
         QTest::newRow("say nothing") << QByteArray("/say ") << false << QByteArray();

@@ -1,6 +1,7 @@
 #include "line_bytes.h"
 #include "row_text.h"
 
+#include "irc/line_end.h"
 #include "irc/read_line.h"
 #include "irc/same_look.h"
 #include "irc/write_line.h"
@@ -133,6 +134,19 @@ bool bareBeforeCommaDigit(const std::string& s) {
     return false;
 }
 
+// Whether a server that drops the spaces at the end of a message would cut something shown,
+// so that a line ending so needs one code byte more (read here without the engine's help).
+bool endCut(const std::string& s) {
+    const std::size_t kept = s.find_last_not_of(' ') + 1;
+    const Row whole = readLine(s, Decoding::Utf8);
+    const Row cut = readLine(s.substr(0, kept), Decoding::Utf8);
+    for (std::size_t i = cut.size(); i < whole.size(); ++i) {
+        if (!sameLook(whole[i], Cell{}))
+            return true;
+    }
+    return false;
+}
+
 // The fewest code bytes of any line that reads back as `row`, found by trying every sequence
 // of codes from a fixed set in front of each cell (rows of a few cells, colours default, 4 and
 // 12, bold, underline, reverse). Two code sequences in front of a cell that leave the reader in
@@ -173,7 +187,7 @@ private:
     void boundary(std::size_t k, const std::string& start, int used) {
         if (k == row_.size()) {
             if (!bareBeforeCommaDigit(start))
-                best_ = std::min(best_, used);
+                best_ = std::min(best_, used + (endCut(start) ? 1 : 0));
             return;
         }
         std::map<std::string, int> reached{{stateKey(start, -1), used}};
@@ -280,7 +294,12 @@ private Q_SLOTS:
         row("foreground change keeps the background", "^4,2a^3b", "^4,2a^3b");
         row("unseen foreground of a space is left alone", "^4,2a^7,2 ^4b", "^4,2a b");
         row("reverse carries a foreground across", "^12,2a^5,3 ^12,3b", "^2,12%a^3 b");
-        row("reversed space shows its foreground", "^12,2a^12,3 ", "^12,2a^3% ");
+        // Spaces that show at the end get a plain code after them, as ngircd drops the spaces
+        // that end a message.
+        row("reversed space shows its foreground", "^12,2a^12,3 ", "^12,2a^3% @");
+        row("coloured spaces at the end", "^4,12   ", "^12%   @");
+        row("underlined space at the end", "a_ ", "a_ @");
+        row("plain spaces after a shown one need no code", "^4,12 ^  ", "^12% @  ");
         row("nothing at the end that does not show", "^4a^5 * *", "^4a  ");
         row("bold on a space is left off", "*a b", "*a b");
         row("reverse written as exchanged colours", "%^4,2x", "^2,4x");
@@ -391,6 +410,30 @@ private Q_SLOTS:
     }
 
     void emptyRow() { QCOMPARE(writeLine({}, Target::Utf8), std::string()); }
+
+    // What a hand-made line needs so that a server trimming its end leaves what shows.
+    void endCode_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("sent");
+        const auto row = [](const char* name, const char* line, const char* sent) {
+            QTest::newRow(name) << codes(line) << codes(sent);
+        };
+        row("plain spaces at the end", "ab   ", "ab   ");
+        row("coloured spaces at the end", "^1,4ab  ", "^1,4ab  @");
+        row("a code after the spaces", "^1,4ab  ^", "^1,4ab  ^");
+        row("a tab at the end shows", "ab\t", "ab\t@");
+        row("reverse spaces", "%  ", "%  @");
+        row("bold spaces show nothing", "a*  ", "a*  ");
+        row("a code between shown and plain spaces", "^1,4 ^  ", "^1,4 ^  ");
+        row("a tab before plain spaces", "a\t  ", "a\t  @");
+        row("only plain spaces", "   ", "   ");
+        row("empty", "", "");
+    }
+    void endCode() {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, sent);
+        QCOMPARE(bytes(withEndCode(view(line))), sent);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIrcWrite)

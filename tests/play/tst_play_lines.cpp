@@ -88,9 +88,19 @@ private slots:
         QTest::addColumn<std::string>("line");
         QTest::addColumn<std::string>("expected");
         QTest::newRow("plain") << std::string("\x03"
-                                              "4,1 red ")
+                                              "4,1 red")
                                << std::string("\x03"
-                                              "4,1 red ");
+                                              "4,1 red");
+        // Spaces that show at the end get a plain code after them: ngircd drops the spaces
+        // that end a message.
+        QTest::newRow("coloured space at the end") << std::string("\x03"
+                                                                  "4,1 red ")
+                                                   << std::string("\x03"
+                                                                  "4,1 red \x0F");
+        QTest::newRow("say with reversed spaces at the end")
+            << std::string("/say \x16  ") << std::string("\x16  \x0F");
+        QTest::newRow("plain spaces at the end stay as they are")
+            << std::string("red  ") << std::string("red  ");
         QTest::newRow("empty is one space") << std::string() << std::string(" ");
         QTest::newRow("say") << std::string("/say /join #x") << std::string("/join #x");
         QTest::newRow("say in capitals") << std::string("/SAY hi") << std::string("hi");

@@ -40,10 +40,22 @@ private Q_SLOTS:
         QDir().mkpath(folder_);
     }
 
-    void questionNamesTheTime() {
-        const QDateTime t(QDate(2026, 12, 22), QTime(10, 45));
-        QCOMPARE(recoveryQuestion(t), QStringLiteral("Recover the unsaved text from %1?")
-                                          .arg(QLocale().toString(t, QLocale::ShortFormat)));
+    void questionNamesTheDocumentAndTheTime_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("never saved") << QString() << QStringLiteral("Untitled");
+        QTest::newRow("from a file")
+            << QStringLiteral("/home/me/art.txt") << QStringLiteral("/home/me/art.txt");
+    }
+    void questionNamesTheDocumentAndTheTime() {
+        QFETCH(QString, source);
+        QFETCH(QString, named);
+        RecoveryCopy copy;
+        copy.taken = QDateTime(QDate(2026, 12, 22), QTime(10, 45));
+        copy.sourcePath = source;
+        QCOMPARE(recoveryQuestion(copy),
+                 QStringLiteral("Recover the unsaved text of “%1” from %2?")
+                     .arg(named, QLocale().toString(copy.taken, QLocale::ShortFormat)));
     }
 
     void choices_data() {
@@ -91,10 +103,25 @@ private Q_SLOTS:
         }
     }
 
+    // However many copies are damaged, one message tells of them all, and every good copy is
+    // still offered.
+    void damagedCopiesAreSetAsideAndTold_data() {
+        QTest::addColumn<int>("damaged");
+        QTest::addColumn<bool>("withGood");
+        QTest::newRow("one, beside a good one") << 1 << true;
+        QTest::newRow("two") << 2 << false;
+        QTest::newRow("thirty, beside a good one") << 30 << true;
+    }
     void damagedCopiesAreSetAsideAndTold() {
-        const QString bad = folder_ + QStringLiteral("/recovery-3-3.vxr");
-        QVERIFY(putFile(bad, "not a copy"));
-        const QString good = leave(QStringLiteral("recovery-4-4.vxr"), "fine", 3600);
+        QFETCH(int, damaged);
+        QFETCH(bool, withGood);
+        QStringList bad;
+        for (int i = 0; i < damaged; ++i) {
+            bad << folder_ + QStringLiteral("/recovery-3-%1.vxr").arg(i);
+            QVERIFY(putFile(bad.back(), "not a copy"));
+        }
+        const QString good =
+            withGood ? leave(QStringLiteral("recovery-4-4.vxr"), "fine", 3600) : QString();
         RecoverySession session(folder_);
         QStringList told;
         int asked = 0;
@@ -105,14 +132,28 @@ private Q_SLOTS:
                 return RecoveryChoice::Later;
             },
             [&](const QString& m) { told << m; });
-        QCOMPARE(asked, 1);
+        QCOMPARE(asked, withGood ? 1 : 0);
         QCOMPARE(told.size(), 1);
-        QVERIFY(told.front().startsWith(
-            QStringLiteral("The recovery file %1 is damaged or cannot be read; it was set aside "
-                           "as %1.damaged-")
-                .arg(bad)));
-        QVERIFY(!QFile::exists(bad));
-        QVERIFY(QFile::exists(good));
+        if (damaged == 1) {
+            QVERIFY(told.front().startsWith(
+                QStringLiteral("The recovery file %1 is damaged or cannot be read; it was set "
+                               "aside as %1.damaged-")
+                    .arg(bad.front())));
+        } else {
+            QVERIFY(told.front().startsWith(
+                QStringLiteral("%1 recovery files in %2 are damaged").arg(damaged).arg(folder_)));
+            const QStringList lines = told.front().split(QLatin1Char('\n')).mid(1);
+            QStringList names;
+            for (const QString& path : bad)
+                names << QFileInfo(path).fileName();
+            QCOMPARE(QSet<QString>(lines.begin(), lines.end()),
+                     QSet<QString>(names.begin(), names.end()));
+        }
+        for (const QString& path : bad)
+            QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(folder_).entryList({"*.damaged-*"}).size(), damaged);
+        if (withGood)
+            QVERIFY(QFile::exists(good));
         QVERIFY(!offer.copy);
     }
 };
