@@ -80,7 +80,11 @@ std::optional<InputDocument> readInput(const QString& path) {
 ArtLines::ArtLines(const InputDocument& document)
     : lines_(document.lines())
     , decoding_(document.format.encoding == Encoding::Utf8 ? irc::Decoding::Utf8
-                                                           : irc::Decoding::Auto) {}
+                                                           : irc::Decoding::Auto) {
+    // The empty line after a final line break is not shown, nor exported.
+    const int count = int(lines_.size());
+    lines_.resize(std::size_t(art::shownLineCount(count, count > 0 ? lines_.back().size() : 0)));
+}
 
 art::ShownLine ArtLines::line(std::size_t index) const {
     return art::showLine(lines_[index], decoding_);

@@ -47,10 +47,12 @@ std::vector<std::size_t> ambiguousColourCodes(std::string_view line);
 // nothing) so that every client reads the comma as text.
 std::string rewriteTwoDigit(std::string_view line);
 
-// How many of the cells at the end of the sent text go missing when a server drops the spaces
+// How many cells at the end of the line's message go missing when a server drops the spaces
 // at its very end (ngircd does) and would have shown: coloured, reversed or underlined spaces.
-// Zero when nothing visible is lost, a code after the spaces keeping them.
-std::size_t droppedTrailingCells(std::string_view sent, Decoding decoding);
+// Reckoned on the message as the line itself holds it, as another client would send it;
+// playback adds the code that keeps them (line_end.h), and so does a rewrite. Zero when
+// nothing shown is lost.
+std::size_t droppedTrailingCells(std::string_view line, Decoding decoding);
 
 // All findings of one line (without its line end). limit: playbackLimit() for the context.
 std::vector<Finding> checkLine(std::string_view line, int lineNumber, int limit,

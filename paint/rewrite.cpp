@@ -1,7 +1,6 @@
 #include "paint/rewrite.h"
 
 #include "irc/line_check.h"
-#include "irc/message_limit.h"
 #include "irc/same_look.h"
 #include "paint/canvas.h"
 #include "paint/line_rules.h"
@@ -22,8 +21,7 @@ bool looksTheSame(std::string_view a, std::string_view b, irc::Decoding decoding
 // What a rewrite can mend besides length.
 int faults(std::string_view line, irc::Decoding clients) {
     int n = irc::ambiguousColourCodes(line).empty() ? 0 : 1;
-    const std::optional<std::string> sent = irc::sentText(line);
-    if (sent && irc::droppedTrailingCells(*sent, clients) > 0)
+    if (irc::droppedTrailingCells(line, clients) > 0)
         ++n;
     return n;
 }

@@ -97,7 +97,8 @@ private Q_SLOTS:
                           "4,4   \x0f\r\nc   \r\n")
             << plain << QByteArray()
             << QByteArray("@:1: 3 shown spaces at the end are dropped by servers that trim "
-                          "messages (ngircd); a code after them keeps them\n")
+                          "messages (ngircd) unless a code follows them (playback adds one, "
+                          "rewrite writes it)\n")
             << 1;
         QTest::newRow("fits exactly")
             << lineOf(limit) << named << QByteArray() << QByteArray() << 0;
@@ -335,6 +336,10 @@ private Q_SLOTS:
                                                         "4,2ab\r\nplain\r\n");
         QTest::newRow("LF and UTF-8 stay so") << QByteArray("\x02\x02\xe2\x96\x88\xe2\x96\x88\n")
                                               << QByteArray("\xe2\x96\x88\xe2\x96\x88\n");
+        QTest::newRow("shown spaces at the end gain a code") << QByteArray("a\x03"
+                                                                           "4,4  \r\n")
+                                                             << QByteArray("a\x03"
+                                                                           "4\x16  \x0f\r\n");
         QTest::newRow("empty lines stay empty")
             << QByteArray("a\r\n\r\nb") << QByteArray("a\r\n\r\nb");
     }
