@@ -198,6 +198,7 @@ void EditorWindow::buildMenus() {
     addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
     addItem(file, "SaveAs", QStringLiteral("Save As…"), &EditorWindow::SaveAs_Click,
             Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    buildImportItems(file);
     buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.

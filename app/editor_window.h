@@ -168,6 +168,8 @@ private:
     void buildArtMenu();
     void buildRecentMenu(QMenu* file);
     void buildFormatMenus(QMenu* file);
+    // File › Import ANSI… (app/editor_scene_commands.cpp): the document becomes the art, untitled.
+    void buildImportItems(QMenu* file);
     void buildBlocksMenu();
     // The format items and the Blocks submenu follow the document's format.
     void refreshFormatMenus();

@@ -78,7 +78,8 @@ std::optional<ExportResult> exportArt(QWidget* parent, ExportFormat format,
     // The page is named after the document, or else after itself.
     const QString title =
         QFileInfo(art.documentPath.isEmpty() ? *path : art.documentPath).completeBaseName();
-    const std::unique_ptr<ExportWriter> writer = makeWriter(format, choices, art.font, title);
+    const std::unique_ptr<ExportWriter> writer =
+        makeWriter(format, choices, art.font, title, art.scene);
     Exporter exporter(*writer, *art.lines);
     ExportResult result = runWithProgress(parent, exporter, format, *path);
     if (result.status == ExportResult::Status::Failed)

@@ -4,6 +4,7 @@
 #include "export/exporter.h"
 #include "export/line_source.h"
 #include "export/make_writer.h"
+#include "export/scene_ansi_writer.h"
 
 #include <QFont>
 #include <QString>
@@ -22,6 +23,7 @@ struct ArtToExport {
     QFont font;                              // the art font at zoom 1
     art::Scheme scheme = art::Scheme::Light; // the window's default colours, offered first
     QString documentPath;                    // the document's file, if it has one
+    SceneChoices scene;                      // for the scene's .ans
 };
 
 // Runs the export, showing a progress dialog with a Cancel button when it takes a while.

@@ -8,7 +8,8 @@
 namespace vextil::exporting {
 
 std::unique_ptr<ExportWriter> makeWriter(ExportFormat format, const ExportChoices& choices,
-                                         const QFont& font, const QString& title) {
+                                         const QFont& font, const QString& title,
+                                         const SceneChoices& scene) {
     switch (format) {
     case ExportFormat::Png:
         return std::make_unique<PngWriter>(font, choices.zoom, choices.scheme);
@@ -22,6 +23,8 @@ std::unique_ptr<ExportWriter> makeWriter(ExportFormat format, const ExportChoice
     }
     case ExportFormat::Ansi:
         return std::make_unique<AnsiWriter>();
+    case ExportFormat::Scene:
+        return std::make_unique<SceneAnsiWriter>(scene.colours, scene.sauce);
     }
     return nullptr;
 }
