@@ -119,7 +119,7 @@ private Q_SLOTS:
     // the screen must equal the view drawn afresh after each step.
     void partialRepaintsLeaveTheWholePicture_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<TextFormat>("format");
+        QTest::addColumn<DocumentFormat>("format");
         QTest::addColumn<QString>("steps");
         // Steps: a letter types it, < Backspace, > Return, v Shift+Down, ^ Up, e an edit from
         // outside that shortens the first line, d one that deletes the second line.
@@ -131,12 +131,12 @@ private Q_SLOTS:
             << art << kCrLf << QStringLiteral("^edx");
         QTest::newRow("utf-8 lf") << QByteArray("\xE2\x96\x80"
                                                 "a\nbb\ncc")
-                                  << TextFormat{textbuf::LineBreak::Lf, textbuf::Encoding::Utf8}
+                                  << DocumentFormat{Encoding::Utf8, LineBreak::Lf}
                                   << QStringLiteral("v>e<w");
     }
     void partialRepaintsLeaveTheWholePicture() {
         QFETCH(QByteArray, text);
-        QFETCH(TextFormat, format);
+        QFETCH(DocumentFormat, format);
         QFETCH(QString, steps);
         // No blinking while the pictures are compared.
         const int flash = QApplication::cursorFlashTime();
