@@ -4,6 +4,7 @@
 
 #include "play/play_session.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -36,6 +37,8 @@ struct PlaySource {
 struct PlayDefaults {
     std::string nick;
     std::string channel;
+    // The file of what the window remembers between runs (empty: nothing is remembered).
+    QString preferencesPath = {};
 };
 
 // "Vextil-Play": plays the document, or its selected lines, into a channel. The window keeps
@@ -74,7 +77,17 @@ public:
     QPushButton& stopButton() { return *stop_; }
     QPlainTextEdit& logPane() { return *log_; }
 
+protected:
+    // Return plays, Escape closes.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Server, port, TLS and delay into the preferences file.
+    void rememberChoices() const;
+    // Before a play the progress names the lines the play would send.
+    void showLineCount();
     void buildLayout(const PlayDefaults& defaults);
     QWidget* buildServerRows(const PlayDefaults& defaults);
     QWidget* buildPlayRows();
@@ -104,6 +117,7 @@ private:
     QPushButton* resume_ = nullptr;
     QPushButton* stop_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
+    QString preferencesPath_;
     bool running_ = false;
 };
 
