@@ -81,9 +81,9 @@ bool EditorWindow::SaveDocument(const QString& path) {
 
 bool EditorWindow::isOwnFile(const QString& path) const {
     // A recovered text is not yet its file's: writing it there is asked about.
-    if (documentPath_.isEmpty() || recovered_)
+    if (document_->path().isEmpty() || recovered_)
         return false;
-    const QFileInfo own(documentPath_);
+    const QFileInfo own(document_->path());
     const QFileInfo other(path);
     if (own.exists() && other.exists())
         return own.canonicalFilePath() == other.canonicalFilePath();
@@ -162,7 +162,7 @@ void EditorWindow::Command3_Click() {
     ctx_.viewer()->clearGrid();
     buffer().setText({}, newDocumentFormat());
     setCaption(QStringLiteral("Vextil-Edit: \\Untitled"));
-    documentPath_.clear();
+    document_->setPath({});
     recovered_ = false;
     buffer().focus();
 }
@@ -184,9 +184,9 @@ void EditorWindow::Cmd3_Click() {
 }
 
 bool EditorWindow::saveCommand() {
-    if (!documentPath_.isEmpty() && !recovered_) {
+    if (!document_->path().isEmpty() && !recovered_) {
         bool saved = false;
-        ui::guardMemory(this, [&] { saved = saveTo(documentPath_) == SaveOutcome::Saved; });
+        ui::guardMemory(this, [&] { saved = saveTo(document_->path()) == SaveOutcome::Saved; });
         return saved;
     }
     return saveThroughDialog();
@@ -211,7 +211,7 @@ void EditorWindow::new_Click() {
         return;
     buffer().setText({}, newDocumentFormat());
     setCaption(QStringLiteral("VEXTIL EDITOR: Untitled"));
-    documentPath_.clear();
+    document_->setPath({});
     recovered_ = false;
 }
 

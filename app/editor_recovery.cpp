@@ -54,7 +54,7 @@ RecoveryCopy EditorWindow::recoveryCopy() const {
     RecoveryCopy copy;
     copy.text = buffer_->text();
     copy.taken = QDateTime::currentDateTime();
-    copy.sourcePath = documentPath_;
+    copy.sourcePath = document_->path();
     return copy;
 }
 
@@ -77,7 +77,7 @@ void EditorWindow::offerRecovery() {
 
 void EditorWindow::takeRecoveredText(const RecoveryCopy& copy) {
     buffer_->setText(copy.text, detectFormat(copy.text));
-    documentPath_ = copy.sourcePath;
+    document_->setPath(copy.sourcePath);
     if (!copy.sourcePath.isEmpty())
         dialogFileName_ = copy.sourcePath;
     // Unsaved: the close asks, and the copy is kept until it is saved.
@@ -89,7 +89,7 @@ void EditorWindow::takeRecoveredText(const RecoveryCopy& copy) {
 }
 
 void EditorWindow::documentIsFile(const QString& path) {
-    documentPath_ = path;
+    document_->setPath(path);
     recovered_ = false;
     buffer_->setModified(false);
     recent_->add(path);

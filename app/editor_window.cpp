@@ -72,6 +72,9 @@ EditorWindow::EditorWindow(AppContext& ctx)
 EditorWindow::~EditorWindow() {
     // The art window draws this window's document.
     ctx_.releaseArt();
+    // The text box goes before the document it shows.
+    delete rtb1_;
+    rtb1_ = nullptr;
 }
 
 void EditorWindow::buildLayout() {
@@ -93,10 +96,14 @@ void EditorWindow::buildLayout() {
     command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
     connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
-    rtb1_ = new TextView(client_);
+    document_ = std::make_unique<Document>();
+    rtb1_ = new TextView(*document_, client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
     rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
-    buffer_ = std::make_unique<EditorBuffer>(*rtb1_);
+    buffer_ = std::make_unique<EditorBuffer>(*document_);
+    // rtb1 is where the document's requests for focus, sight of the caret and the capacity
+    // message are answered.
+    answerNoticesIn(*rtb1_);
 
     auto* line1 = new QFrame(client_);
     line1->setObjectName(QStringLiteral("Line1"));

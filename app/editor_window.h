@@ -44,6 +44,7 @@ public:
     explicit EditorWindow(AppContext& ctx);
     ~EditorWindow() override;
 
+    Document& document() { return *document_; }
     EditorBuffer& buffer() { return *buffer_; }
     TextView& rtb1() { return *rtb1_; }
 
@@ -118,7 +119,7 @@ public:
     void offerRecovery();
     RecoveryJournal& journal() { return *journal_; }
     // The file the document was opened from or saved to; empty for a new one.
-    const QString& documentPath() const { return documentPath_; }
+    const QString& documentPath() const { return document_->path(); }
     // File > Recent's item: opens the path as Open does; a file that is gone leaves the list.
     void openRecent(const QString& path);
 
@@ -187,6 +188,8 @@ private:
 
     AppContext& ctx_;
     QWidget* client_ = nullptr;
+    // The document the window edits; the views and the other windows show it.
+    std::unique_ptr<Document> document_;
     TextView* rtb1_ = nullptr;
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
@@ -200,7 +203,6 @@ private:
     // The file dialog offers the name chosen last in it, in either mode.
     QString dialogFileName_;
     QPointer<QWidget> askingWindow_;
-    QString documentPath_;
     // The caption says the text came from a recovery copy until it is saved or replaced.
     bool recovered_ = false;
     QString captionName_;

@@ -55,7 +55,9 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
 ArtView::~ArtView() = default;
 
 const std::vector<qreal>& ArtView::zoomSteps() {
-    static const std::vector<qreal> steps = {0.25, 0.5, 0.75, 1, 1.25, 1.5, 2, 3, 4, 6, 8};
+    // Down to an eighth, where 750 columns of wide art fit on one screen.
+    static const std::vector<qreal> steps = {0.125, 0.1875, 0.25, 0.375, 0.5, 0.75, 1,
+                                             1.25,  1.5,    2,    3,     4,   6,    8};
     return steps;
 }
 
@@ -65,17 +67,30 @@ void ArtView::setZoom(qreal zoom) {
     const auto best = std::min_element(steps.begin(), steps.end(), [zoom](qreal a, qreal b) {
         return std::abs(a - zoom) < std::abs(b - zoom);
     });
-    if (*best == renderer_.zoom())
+    applyZoom(*best);
+}
+
+void ArtView::fitWidth() {
+    const auto& steps = zoomSteps();
+    const int columns = std::max(1, cache_.widest() + 1);
+    const qreal base = renderer_.cellSize().width() / renderer_.zoom();
+    // Whole pixels a cell, so that the widest line ends inside the view.
+    const int cell = viewport()->width() / columns;
+    applyZoom(std::clamp(cell / base, steps.front(), steps.back()));
+}
+
+void ArtView::applyZoom(qreal zoom) {
+    if (zoom == renderer_.zoom())
         return;
     const int top = firstVisibleLine();
-    renderer_.setZoom(*best);
+    renderer_.setZoom(zoom);
     layoutGutter();
     updateScrollBars();
     verticalScrollBar()->setValue(top * renderer_.cellSize().height());
     ensureVisible(caretLine_, caretColumn_);
     viewport()->update();
     gutter_->update();
-    Q_EMIT zoomChanged(*best);
+    Q_EMIT zoomChanged(zoom);
 }
 
 void ArtView::zoomIn() {
@@ -119,10 +134,15 @@ int ArtView::firstVisibleLine() const {
     return verticalScrollBar()->value() / renderer_.cellSize().height();
 }
 
+int ArtView::shownLineCount() const {
+    const int n = cache_.lineCount();
+    return art::shownLineCount(n, n > 0 ? buffer_.lineLength(n - 1) : 0);
+}
+
 int ArtView::lastVisibleLine() const {
     const int h = renderer_.cellSize().height();
     const int last = (verticalScrollBar()->value() + viewport()->height() - 1) / h;
-    return std::min(last, cache_.lineCount() - 1);
+    return std::min(last, shownLineCount() - 1);
 }
 
 QRect ArtView::cellRect(int line, int column) const {
@@ -135,7 +155,7 @@ QPoint ArtView::cellAt(QPoint pos) const {
     const QSize c = renderer_.cellSize();
     const int line = (pos.y() + verticalScrollBar()->value()) / c.height();
     const int column = (pos.x() + horizontalScrollBar()->value()) / c.width();
-    return {column, line < cache_.lineCount() && pos.y() >= 0 ? line : -1};
+    return {column, line < shownLineCount() && pos.y() >= 0 ? line : -1};
 }
 
 void ArtView::onLinesChanged(int first, int removed, int added) {
@@ -246,7 +266,7 @@ void ArtView::updateScrollBars() {
     const QSize view = viewport()->size();
     // One column more than the widest line: the caret may stand behind the last cell.
     const int width = (cache_.widest() + 1) * c.width();
-    const int height = cache_.lineCount() * c.height();
+    const int height = shownLineCount() * c.height();
     horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
     horizontalScrollBar()->setSingleStep(c.width());
@@ -281,7 +301,7 @@ void ArtView::paintEvent(QPaintEvent* event) {
         lines.push_back(&cache_.shown(i));
     const QRect origin = cellRect(first, firstCol);
     renderer_.drawLines(p, origin.topLeft(), lines, firstCol, cols);
-    const int bottom = cellRect(cache_.lineCount(), 0).top();
+    const int bottom = cellRect(shownLineCount(), 0).top();
     if (bottom < viewport()->height())
         p.fillRect(QRect(0, bottom, viewport()->width(), viewport()->height() - bottom),
                    QColor::fromRgb(kBeyondLines));

@@ -39,6 +39,9 @@ public:
     qreal zoom() const { return renderer_.zoom(); }
     void zoomIn();
     void zoomOut();
+    // The zoom at which the widest line fills the view's width (between the smallest and the
+    // largest step).
+    void fitWidth();
 
     void setScheme(Scheme scheme);
     Scheme scheme() const { return renderer_.scheme(); }
@@ -58,6 +61,8 @@ public:
     // The line and column under a viewport point; line -1 below the last line.
     QPoint cellAt(QPoint viewportPos) const;
     int firstVisibleLine() const;
+    // The lines drawn: the document's, less the empty one after a final line break.
+    int shownLineCount() const;
     int lastVisibleLine() const;
 
 Q_SIGNALS:
@@ -74,6 +79,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void applyZoom(qreal zoom);
     void onLinesChanged(int first, int removed, int added);
     void onSelectionChanged();
     // After changes: the caret, scroll bars and reading, once for all changes of one pass.

@@ -2,10 +2,12 @@
 
 #include "art/art_status.h"
 #include "art/art_view.h"
+#include "art/canvas_commands.h"
 #include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
 #include "export/art_window_exports.h"
+#include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
@@ -40,6 +42,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     exporting::addExportItems(*this);
     buildStatusBar();
     tools_ = new PaintTools(*this, *view_);
+    canvas_ = new CanvasCommands(*this, *view_, *tools_);
     connect(view_, &ArtView::caretMoved, this, &ArtWindow::updateStatus);
     connect(view_, &ArtView::marksChanged, this, &ArtWindow::updateMarks);
     // The caret's line may have changed under the caret.
@@ -80,6 +83,9 @@ void ArtWindow::buildMenus() {
         viewMenu_->addAction(QStringLiteral("Actual Size"), view_, [this] { view_->setZoom(1); });
     actual->setObjectName(QStringLiteral("artZoomReset"));
     actual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    QAction* fit = viewMenu_->addAction(QStringLiteral("Fit &Width"), view_, &ArtView::fitWidth);
+    fit->setObjectName(QStringLiteral("artFitWidth"));
+    fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
     viewMenu_->addSeparator();
 
     grid_ = viewMenu_->addAction(QStringLiteral("Cell Grid"));
@@ -143,22 +149,10 @@ void ArtWindow::updateMarks() {
     marks_->setText(markedLinesText(cache.markedLines(), cache.allRead()));
 }
 
-namespace {
-
-// The settings keep names centred in spaces; a nick or channel never holds one.
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-} // namespace
-
 void ArtWindow::settingsChanged() {
     irc::LineCheckContext context;
-    context.nick = trimmed(settings_.myNick);
-    context.channel = trimmed(settings_.channel);
+    context.nick = ircName(settings_.myNick);
+    context.channel = ircName(settings_.channel);
     context.cp1252Document = view_->buffer().format().encoding == Encoding::Cp1252;
     view_->setCheck(context);
     // Painting writes the characters the document's encoding holds.

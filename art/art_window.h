@@ -16,6 +16,7 @@ struct SettingsRecord;
 namespace art {
 
 class ArtView;
+class CanvasCommands;
 class PaintTools;
 
 // "Vextil-Art": the document as the channel will see it, beside the editor. Closing it only
@@ -31,6 +32,7 @@ public:
 
     ArtView& view() { return *view_; }
     PaintTools& tools() { return *tools_; }
+    CanvasCommands& canvas() { return *canvas_; }
     // Menus for more items (exports go into File).
     QMenu* fileMenu() { return file_; }
     QMenu* viewMenu() { return viewMenu_; }
@@ -58,6 +60,7 @@ private:
     ArtPreferences prefs_;
     ArtView* view_ = nullptr;
     PaintTools* tools_ = nullptr;
+    CanvasCommands* canvas_ = nullptr;
     QMenu* file_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QAction* grid_ = nullptr;

@@ -118,7 +118,7 @@ void CellRenderer::setFont(const QFont& font) {
 }
 
 void CellRenderer::setZoom(qreal zoom) {
-    zoom_ = std::clamp(zoom, 0.25, 16.0);
+    zoom_ = std::clamp(zoom, 0.1, 16.0);
     rebuild();
 }
 

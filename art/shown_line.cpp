@@ -27,6 +27,10 @@ std::optional<std::uint32_t> commandPrefix(std::string_view line, std::string_vi
 
 } // namespace
 
+int shownLineCount(int lineCount, std::int64_t lastLineLength) {
+    return lineCount > 1 && lastLineLength == 0 ? lineCount - 1 : lineCount;
+}
+
 LineKind lineKind(std::string_view line) {
     if (commandPrefix(line, "say"))
         return LineKind::Say;

@@ -18,6 +18,11 @@ struct ShownLine {
     std::uint32_t prefixBytes = 0;
 };
 
+// The lines the art window shows of a document of `lineCount` lines whose last line holds
+// `lastLineLength` bytes: a final line break ends the last line rather than starting an empty
+// one, so the empty line after it is not shown (nor exported, nor played).
+int shownLineCount(int lineCount, std::int64_t lastLineLength);
+
 enum class LineKind : std::uint8_t { Art, Say, Action, Command };
 LineKind lineKind(std::string_view line);
 

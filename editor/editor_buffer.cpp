@@ -1,7 +1,5 @@
 #include "editor/editor_buffer.h"
 
-#include "textview/text_view.h"
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -9,48 +7,27 @@
 
 namespace vextil {
 
-namespace {
-
-textbuf::TextFormat toTextFormat(DocumentFormat f) {
-    return {f.lineBreak == LineBreak::CrLf ? textbuf::LineBreak::CrLf : textbuf::LineBreak::Lf,
-            f.encoding == Encoding::Utf8 ? textbuf::Encoding::Utf8 : textbuf::Encoding::Cp1252};
-}
-
-DocumentFormat toDocumentFormat(textbuf::TextFormat f) {
-    DocumentFormat d;
-    d.encoding = f.encoding == textbuf::Encoding::Utf8 ? Encoding::Utf8 : Encoding::Cp1252;
-    d.lineBreak = f.lineBreak == textbuf::LineBreak::CrLf ? LineBreak::CrLf : LineBreak::Lf;
-    return d;
-}
-
-} // namespace
-
-EditorBuffer::EditorBuffer(TextView& box)
-    : box_(box)
+EditorBuffer::EditorBuffer(Document& document)
+    : doc_(document)
     , signals_(std::make_unique<DocumentSignals>()) {
     DocumentSignals* sig = signals_.get();
     // The document names the lines each change touched.
-    QObject::connect(box_.document(), &textbuf::TextDocument::changed, sig,
-                     [sig](const textbuf::Change& c) {
-                         Q_EMIT sig->linesChanged(static_cast<int>(c.firstLine),
-                                                  static_cast<int>(c.linesRemoved),
-                                                  static_cast<int>(c.linesAdded));
-                     });
-    QObject::connect(&box_, &TextView::cursorPositionChanged, sig,
-                     &DocumentSignals::selectionChanged);
-    QObject::connect(&box_, &TextView::selectionChanged, sig, &DocumentSignals::selectionChanged);
-    QObject::connect(box_.document(), &textbuf::TextDocument::formatChanged, sig,
-                     &DocumentSignals::formatChanged);
+    QObject::connect(&doc_, &Document::changed, sig, [sig](const textbuf::Change& c) {
+        Q_EMIT sig->linesChanged(static_cast<int>(c.firstLine), static_cast<int>(c.linesRemoved),
+                                 static_cast<int>(c.linesAdded));
+    });
+    QObject::connect(&doc_, &Document::selectionChanged, sig, &DocumentSignals::selectionChanged);
+    QObject::connect(&doc_, &Document::formatChanged, sig, &DocumentSignals::formatChanged);
 }
 
 EditorBuffer::~EditorBuffer() = default;
 
 std::string EditorBuffer::text() const {
-    return box_.document()->text();
+    return doc_.text().text();
 }
 
 DocumentFormat EditorBuffer::format() const {
-    return toDocumentFormat(box_.document()->format());
+    return doc_.format();
 }
 
 void EditorBuffer::setText(std::string_view bytes) {
@@ -62,20 +39,20 @@ void EditorBuffer::setText(std::string_view bytes, DocumentFormat format) {
 }
 
 void EditorBuffer::adoptText(std::string&& bytes, DocumentFormat format) {
-    box_.document()->setFormat(toTextFormat(format));
-    box_.document()->setText(std::move(bytes));
-    box_.setCaret(0);
-    box_.ensureCaretVisible();
+    doc_.setFormat(format);
+    doc_.text().setText(std::move(bytes));
+    doc_.setCaret(0);
+    doc_.revealCaret();
     // From here on, this text is the unmodified one.
     setModified(false);
 }
 
 int EditorBuffer::lineCount() const {
-    return static_cast<int>(box_.document()->lineCount());
+    return static_cast<int>(doc_.text().lineCount());
 }
 
 std::string EditorBuffer::lineBytes(int line) const {
-    const textbuf::TextDocument& doc = *box_.document();
+    const textbuf::TextDocument& doc = doc_.text();
     if (line < 0 || line >= doc.lineCount())
         return {};
     const std::int64_t start = doc.lineStart(line);
@@ -83,26 +60,26 @@ std::string EditorBuffer::lineBytes(int line) const {
 }
 
 std::int64_t EditorBuffer::lineLength(int line) const {
-    const textbuf::TextDocument& doc = *box_.document();
+    const textbuf::TextDocument& doc = doc_.text();
     if (line < 0 || line >= doc.lineCount())
         return 0;
     return doc.lineEnd(line) - doc.lineStart(line);
 }
 
 std::int64_t EditorBuffer::lineStartByte(int line) const {
-    const textbuf::TextDocument& doc = *box_.document();
+    const textbuf::TextDocument& doc = doc_.text();
     if (line < 0 || line >= doc.lineCount())
         return doc.size();
     return doc.lineStart(line);
 }
 
 int EditorBuffer::lineOfByte(std::int64_t bytePos) const {
-    const textbuf::TextDocument& doc = *box_.document();
+    const textbuf::TextDocument& doc = doc_.text();
     return static_cast<int>(doc.lineOf(std::clamp<std::int64_t>(bytePos, 0, doc.size())));
 }
 
 void EditorBuffer::replaceLines(std::span<const std::pair<int, std::string>> lines) {
-    textbuf::TextDocument& doc = *box_.document();
+    textbuf::TextDocument& doc = doc_.text();
     // One edit from the first listed line to the last, the lines between them rewritten as they
     // are: one undo step and one notice of the lines it touched.
     std::map<std::int64_t, std::string_view> fresh;
@@ -132,7 +109,7 @@ void EditorBuffer::replaceLines(std::span<const std::pair<int, std::string>> lin
 }
 
 void EditorBuffer::replaceLineRanges(std::span<const LineRange> ranges, bool joinPrevious) {
-    textbuf::TextDocument& doc = *box_.document();
+    textbuf::TextDocument& doc = doc_.text();
     std::vector<const LineRange*> order;
     for (const LineRange& r : ranges)
         order.push_back(&r);
@@ -166,15 +143,17 @@ void EditorBuffer::replaceLineRanges(std::span<const LineRange> ranges, bool joi
 }
 
 void EditorBuffer::undo() {
-    box_.undo();
+    if (doc_.undo())
+        doc_.revealCaret();
 }
 
 void EditorBuffer::redo() {
-    box_.redo();
+    if (doc_.redo())
+        doc_.revealCaret();
 }
 
 void EditorBuffer::replaceText(std::string_view bytes) {
-    textbuf::TextDocument& doc = *box_.document();
+    textbuf::TextDocument& doc = doc_.text();
     // Only the part between what the old and new text share at their start and end is
     // replaced, so that views re-read just the lines that really changed.
     const std::int64_t head = doc.sharedHead(bytes);
@@ -183,45 +162,45 @@ void EditorBuffer::replaceText(std::string_view bytes) {
     doc.replace(head, doc.size() - head - tail,
                 bytes.substr(static_cast<std::size_t>(head),
                              bytes.size() - static_cast<std::size_t>(head + tail)));
-    box_.setCaret(0);
-    box_.ensureCaretVisible();
+    doc_.setCaret(0);
+    doc_.revealCaret();
 }
 
 void EditorBuffer::replaceText(std::string_view bytes, DocumentFormat format) {
-    if (toTextFormat(format) == box_.document()->format()) {
+    if (format == doc_.format()) {
         replaceText(bytes);
         return;
     }
-    box_.document()->replaceInFormat(bytes, toTextFormat(format));
-    box_.setCaret(0);
-    box_.ensureCaretVisible();
+    doc_.replaceInFormat(bytes, format);
+    doc_.setCaret(0);
+    doc_.revealCaret();
 }
 
 std::int64_t EditorBuffer::size() const {
-    return box_.document()->size();
+    return doc_.text().size();
 }
 
 std::int64_t EditorBuffer::selStart() const {
-    return box_.selectionStart();
+    return doc_.selectionStart();
 }
 
 void EditorBuffer::setSelStart(std::int64_t pos) {
     // A position between the CR and the LF of a pair stays in front of the pair.
-    box_.setCaret(std::clamp<std::int64_t>(pos, 0, size()));
+    doc_.setCaret(std::clamp<std::int64_t>(pos, 0, size()));
 }
 
 std::int64_t EditorBuffer::caret() const {
-    return box_.position();
+    return doc_.position();
 }
 
 std::int64_t EditorBuffer::selLength() const {
-    return box_.selectionEnd() - box_.selectionStart();
+    return doc_.selectionEnd() - doc_.selectionStart();
 }
 
 void EditorBuffer::setSelLength(std::int64_t length) {
     // The anchor stays at the start, so that the selection reads left to right.
-    const textbuf::TextDocument& doc = *box_.document();
-    const std::int64_t start = box_.selectionStart();
+    const textbuf::TextDocument& doc = doc_.text();
+    const std::int64_t start = doc_.selectionStart();
     std::int64_t end = std::min(size(), start + std::max<std::int64_t>(0, length));
     // An end inside a UTF-8 character takes the whole character, so that every byte asked for
     // is selected; one between the CR and LF of a pair stays in front of the pair.
@@ -229,52 +208,54 @@ void EditorBuffer::setSelLength(std::int64_t length) {
     if (stop != end && !(doc.format().lineBreak == textbuf::LineBreak::CrLf &&
                          doc.byteAt(end - 1) == '\r' && doc.byteAt(end) == '\n'))
         end = doc.nextPosition(stop);
-    box_.setSelection(start, end);
+    doc_.setSelection(start, end);
 }
 
 std::string EditorBuffer::selectedText() const {
-    return box_.selectedBytes();
+    return doc_.selectedBytes();
 }
 
 void EditorBuffer::setSelectedText(std::string_view bytes) {
-    box_.replaceSelection(bytes);
+    doc_.replaceSelection(bytes);
+    doc_.revealCaret();
 }
 
 bool EditorBuffer::insertAtSelection(std::string_view snippet) {
-    if (!box_.admitEdit(0, static_cast<std::int64_t>(snippet.size())))
+    if (!doc_.admitsEdit(0, static_cast<std::int64_t>(snippet.size()))) {
+        doc_.refuseTooLarge();
         return false;
-    const std::int64_t start = box_.selectionStart();
-    const std::int64_t end = box_.selectionEnd();
+    }
+    const std::int64_t start = doc_.selectionStart();
+    const std::int64_t end = doc_.selectionEnd();
     // Inserting at the start keeps the selected text as it is instead of rewriting it.
-    box_.document()->replace(start, 0, snippet);
-    box_.setCaret(end + static_cast<std::int64_t>(snippet.size()));
-    box_.ensureCaretVisible();
+    doc_.text().replace(start, 0, snippet);
+    doc_.setCaret(end + static_cast<std::int64_t>(snippet.size()));
+    doc_.revealCaret();
     return true;
 }
 
 std::uint64_t EditorBuffer::revision() const {
-    return box_.document()->revision();
+    return doc_.text().revision();
 }
 
 void EditorBuffer::onFormatChanged(std::function<void(DocumentFormat)> handler) {
     formatWatcher_ = std::make_unique<QObject>();
     if (!handler)
         return;
-    textbuf::TextDocument* doc = box_.document();
-    QObject::connect(doc, &textbuf::TextDocument::formatChanged, formatWatcher_.get(),
-                     [doc, h = std::move(handler)] { h(toDocumentFormat(doc->format())); });
+    QObject::connect(&doc_, &Document::formatChanged, formatWatcher_.get(),
+                     [this, h = std::move(handler)] { h(doc_.format()); });
 }
 
 void EditorBuffer::focus() {
-    box_.setFocus(Qt::OtherFocusReason);
+    doc_.requestFocus();
 }
 
 bool EditorBuffer::isModified() const {
-    return box_.document()->isModified();
+    return doc_.text().isModified();
 }
 
 void EditorBuffer::setModified(bool modified) {
-    box_.document()->setModified(modified);
+    doc_.text().setModified(modified);
     if (handler_)
         (*handler_)(modified);
 }
@@ -284,7 +265,7 @@ void EditorBuffer::onChanged(std::function<void(bool modified)> handler) {
     handler_.reset();
     if (!handler)
         return;
-    textbuf::TextDocument* doc = box_.document();
+    textbuf::TextDocument* doc = &doc_.text();
     handler_ = std::make_shared<std::function<void(bool)>>(std::move(handler));
     QObject::connect(doc, &textbuf::TextDocument::changed, watcher_.get(),
                      [doc, h = handler_] { (*h)(doc->isModified()); });

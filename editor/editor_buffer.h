@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/document.h"
 #include "editor/document_signals.h"
 #include "text/document_format.h"
 
@@ -15,18 +16,16 @@ class QObject;
 
 namespace vextil {
 
-class TextView;
-
-// The document as bytes over the text view that holds it. Positions count bytes, a CR LF pair
-// two. Reading and writing the selection and inserting at it take time in the logarithm of the
-// document, not its length.
+// A document (document/document.h) as bytes and lines, for the windows and commands that
+// change it. Positions count bytes, a CR LF pair two. Reading and writing the selection and
+// inserting at it take time in the logarithm of the document, not its length.
 //
 // A line is what lies between two of the format's line breaks (in a CR LF document a lone CR or
 // LF is a byte of its line), without the break. Line access takes the logarithm of the document
 // plus the line's length.
 class EditorBuffer {
 public:
-    explicit EditorBuffer(TextView& box);
+    explicit EditorBuffer(Document& document);
     ~EditorBuffer();
     EditorBuffer(const EditorBuffer&) = delete;
     EditorBuffer& operator=(const EditorBuffer&) = delete;
@@ -58,7 +57,7 @@ public:
     // call) as one undo step; with `joinPrevious` the step joins the last one, so that a drag
     // made of many changes is undone at once. Lines outside the runs keep their bytes.
     void replaceLineRanges(std::span<const LineRange> ranges, bool joinPrevious = false);
-    // The text box's own history, for windows that edit the document through the buffer.
+    // The document's history, for windows that edit the document through the buffer.
     void undo();
     void redo();
 
@@ -90,10 +89,12 @@ public:
     void setSelectedText(std::string_view bytes);
 
     // The one insertion primitive: the snippet goes in front of the selected text, nothing
-    // stays selected and the caret ends behind the former selection. One undo step. Refused,
-    // with the user told, when the document would pass its capacity; false then.
+    // stays selected and the caret ends behind the former selection. One undo step. Refused
+    // when the document would pass its capacity (the document sends its notice, so that the
+    // user is told); false then.
     bool insertAtSelection(std::string_view snippet);
 
+    // Asks the window showing the document for the keyboard focus (a notice of the document).
     void focus();
 
     // A number that changes with every change of the text, and only then.
@@ -109,7 +110,7 @@ public:
     void onFormatChanged(std::function<void(DocumentFormat)> handler);
 
 private:
-    TextView& box_;
+    Document& doc_;
     std::unique_ptr<DocumentSignals> signals_;
     // The receiver of the change handler's connections, so that replacing it drops them all.
     std::unique_ptr<QObject> watcher_;

@@ -11,7 +11,8 @@
 namespace vextil::exporting {
 
 std::size_t BufferLines::lineCount() const {
-    return static_cast<std::size_t>(buffer_.lineCount());
+    const int n = buffer_.lineCount();
+    return static_cast<std::size_t>(art::shownLineCount(n, n > 0 ? buffer_.lineLength(n - 1) : 0));
 }
 
 art::ShownLine BufferLines::line(std::size_t index) const {

@@ -37,4 +37,11 @@ QString unstorableNameMessage(char32_t ch) {
         .arg(shown ? QStringLiteral("%1 (%2)").arg(QString::fromUcs4(&ch, 1), code) : code);
 }
 
+std::string ircName(std::string_view stored) {
+    const std::size_t first = stored.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(stored.substr(first, stored.find_last_not_of(" \t") - first + 1));
+}
+
 } // namespace vextil

@@ -24,4 +24,8 @@ std::optional<char32_t> unstorableInName(QStringView name);
 // What the settings dialog says when it refuses that character.
 QString unstorableNameMessage(char32_t ch);
 
+// A stored name as IRC takes it (the play window, the line check, the message limit): without
+// the spaces and tabs around it that centredName adds, as no nick or channel holds them.
+std::string ircName(std::string_view stored);
+
 } // namespace vextil

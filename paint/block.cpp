@@ -1,5 +1,7 @@
 #include "paint/block.h"
 
+#include "irc/same_look.h"
+
 #include "irc/palette.h"
 #include "irc/read_line.h"
 #include "irc/write_line.h"
@@ -49,6 +51,18 @@ void placeBlock(Canvas& canvas, const Block& block, Pos at) {
         const irc::Row& row = block.rows[static_cast<std::size_t>(l)];
         for (int c = 0; c < static_cast<int>(row.size()); ++c)
             canvas.set({at.line + l, at.column + c}, row[static_cast<std::size_t>(c)]);
+    }
+}
+
+void stampBlock(Canvas& canvas, const Block& block, Pos at) {
+    const irc::Cell blank;
+    for (int l = 0; l < block.height(); ++l) {
+        const irc::Row& row = block.rows[static_cast<std::size_t>(l)];
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            const irc::Cell& cell = row[static_cast<std::size_t>(c)];
+            if (!irc::sameLook(cell, blank))
+                canvas.set({at.line + l, at.column + c}, cell);
+        }
     }
 }
 

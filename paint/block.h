@@ -35,6 +35,9 @@ Block copyBlock(Canvas& canvas, const CellRect& rect);
 void clearRect(Canvas& canvas, const CellRect& rect);
 // Every cell of the block onto the canvas, its top-left cell at `at`.
 void placeBlock(Canvas& canvas, const Block& block, Pos at);
+// The block's cells that show something onto the canvas; its default cells leave the canvas's
+// cells as they are (a brush made from a selection).
+void stampBlock(Canvas& canvas, const Block& block, Pos at);
 // The rectangle's content one step (or more) away; the place it leaves becomes default spaces.
 void moveRect(Canvas& canvas, const CellRect& rect, int lines, int columns);
 

@@ -1,6 +1,7 @@
 #include "paint/strokes.h"
 
 #include "irc/same_look.h"
+#include "paint/mirror_chars.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,20 +10,29 @@
 
 namespace vextil::paint {
 
-std::vector<Pos> Mirror::images(Pos p) const {
-    std::vector<Pos> out{p};
-    auto add = [&out](Pos q) {
-        if (q.line >= 0 && q.column >= 0 && std::find(out.begin(), out.end(), q) == out.end())
-            out.push_back(q);
+std::vector<Mirror::Image> Mirror::flippedImages(Pos p) const {
+    std::vector<Image> out{{p, false, false}};
+    auto add = [&out](Pos q, bool across, bool upDown) {
+        const bool seen =
+            std::any_of(out.begin(), out.end(), [q](const Image& i) { return i.pos == q; });
+        if (q.line >= 0 && q.column >= 0 && !seen)
+            out.push_back({q, across, upDown});
     };
     const int mc = width - 1 - p.column;
     const int ml = height - 1 - p.line;
     if (columns)
-        add({p.line, mc});
+        add({p.line, mc}, true, false);
     if (lines)
-        add({ml, p.column});
+        add({ml, p.column}, false, true);
     if (columns && lines)
-        add({ml, mc});
+        add({ml, mc}, true, true);
+    return out;
+}
+
+std::vector<Pos> Mirror::images(Pos p) const {
+    std::vector<Pos> out;
+    for (const Image& i : flippedImages(p))
+        out.push_back(i.pos);
     return out;
 }
 
@@ -35,6 +45,17 @@ irc::Cell withBackground(const irc::Cell& before, const irc::Colour& background)
 void Painter::put(Pos p, const CellEdit& edit) {
     for (const Pos& q : mirror_.images(p))
         canvas_.set(q, edit(canvas_.cell(q)));
+}
+
+void Painter::putCharacter(Pos p, const irc::Cell& cell) {
+    for (const Mirror::Image& i : mirror_.flippedImages(p)) {
+        irc::Cell c = cell;
+        if (i.across)
+            c.ch = mirrored(c.ch, Flip::Horizontal);
+        if (i.upDown)
+            c.ch = mirrored(c.ch, Flip::Vertical);
+        canvas_.set(i.pos, c);
+    }
 }
 
 void Painter::put(const std::vector<Pos>& places, const CellEdit& edit) {

@@ -19,6 +19,13 @@ struct Mirror {
 
     // The place and its distinct images (the place itself first).
     std::vector<Pos> images(Pos p) const;
+    // The same, each with the axes it is mirrored across.
+    struct Image {
+        Pos pos;
+        bool across = false; // mirrored across the middle column
+        bool upDown = false; // mirrored across the middle line
+    };
+    std::vector<Image> flippedImages(Pos p) const;
 };
 
 // What a tool does to one cell.
@@ -39,6 +46,9 @@ public:
     const Mirror& mirror() const { return mirror_; }
     void put(Pos p, const CellEdit& edit);
     void put(const std::vector<Pos>& places, const CellEdit& edit);
+    // A typed character: each image gets the character's mirror image (a slash becomes a
+    // backslash across the middle column), so that mirrored text draws a mirrored shape.
+    void putCharacter(Pos p, const irc::Cell& cell);
 
 private:
     Canvas& canvas_;

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "editor/editor_buffer.h"
+#include "files/settings_names.h"
 #include "play/document_lines.h"
 #include "play/names.h"
 #include "play/play_preferences.h"
@@ -61,7 +62,7 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
 
 PlayWindow::PlayWindow(AppContext& ctx, QWidget* parent)
     : PlayWindow(editorSource(ctx),
-                 {ctx.settings.myNick, ctx.settings.channel,
+                 {ircName(ctx.settings.myNick), ircName(ctx.settings.channel),
                   play::playPreferencesPathBeside(ctx.settingsPath)},
                  parent) {}
 

@@ -28,8 +28,10 @@ constexpr int kMargin = 4;
 
 } // namespace
 
-TextView::TextView(QWidget* parent)
-    : QAbstractScrollArea(parent) {
+TextView::TextView(Document& document, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , document_(document)
+    , doc_(document.text()) {
     installTextViewAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -51,7 +53,9 @@ TextView::TextView(QWidget* parent)
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
     setPalette(pal);
 
-    connect(&doc_, &textbuf::TextDocument::changed, this, &TextView::onDocumentChanged);
+    connect(&document_, &Document::changed, this, &TextView::onDocumentChanged);
+    connect(&document_, &Document::caretFollowed, this, &TextView::cursorPositionChanged);
+    connect(&document_, &Document::selectionSet, this, &TextView::selectionMoved);
     updateMetrics();
 }
 
@@ -106,30 +110,11 @@ void TextView::scrollContentsBy(int, int) {
 }
 
 void TextView::onDocumentChanged(const textbuf::Change& c) {
-    // Edits from elsewhere (undo, the document's own users) carry the caret along.
-    auto follow = [&c](std::int64_t p) {
-        if (p >= c.position + c.removed)
-            return p - c.removed + c.added;
-        return p > c.position ? c.position : p;
-    };
-    const std::int64_t oldPos = pos_;
-    anchor_ = doc_.snapToStop(follow(anchor_));
-    pos_ = doc_.snapToStop(follow(pos_));
+    // The document moved the caret along already; its own notice follows this one.
     desiredColumn_ = -1;
     updateScrollBars();
     viewport()->update();
     notifyAccessibleChange(this, c);
-    if (pos_ != oldPos)
-        Q_EMIT cursorPositionChanged();
-}
-
-void TextView::setSelection(std::int64_t anchor, std::int64_t position) {
-    const std::int64_t oldStart = selectionStart();
-    const std::int64_t oldEnd = selectionEnd();
-    const std::int64_t oldPos = pos_;
-    anchor_ = doc_.snapToStop(anchor);
-    pos_ = doc_.snapToStop(position);
-    selectionMoved(oldStart, oldEnd, oldPos);
 }
 
 void TextView::selectionMoved(std::int64_t oldStart, std::int64_t oldEnd, std::int64_t oldPos) {
@@ -137,35 +122,30 @@ void TextView::selectionMoved(std::int64_t oldStart, std::int64_t oldEnd, std::i
     if (hasFocus())
         blink_.start(QApplication::cursorFlashTime() / 2, this);
     viewport()->update();
-    if (oldPos != pos_) {
-        doc_.closeTypingStep();
+    if (oldPos != position())
         Q_EMIT cursorPositionChanged();
-    }
     if (oldStart != selectionStart() || oldEnd != selectionEnd()) {
         Q_EMIT selectionChanged();
         notifyAccessibleSelection(this);
     }
-    if (oldPos != pos_)
+    if (oldPos != position())
         notifyAccessibleCaret();
 }
 
-std::string TextView::selectedBytes() const {
-    return doc_.slice(selectionStart(), selectionEnd() - selectionStart());
+void TextView::replaceSelection(std::string_view bytes, textbuf::EditKind kind) {
+    replaceRange(anchor(), position(), bytes, kind);
 }
 
-void TextView::replaceSelection(std::string_view bytes, textbuf::EditKind kind) {
-    const std::int64_t start = selectionStart();
-    const std::int64_t length = selectionEnd() - start;
-    doc_.replace(start, length, bytes, kind);
-    // The caret already followed the edit, so a typing step stays open.
-    setCaret(start + static_cast<std::int64_t>(bytes.size()));
+void TextView::replaceRange(std::int64_t from, std::int64_t to, std::string_view bytes,
+                            textbuf::EditKind kind) {
+    document_.replaceRange(from, to, bytes, kind);
     ensureCaretVisible();
 }
 
 TextView::Cursor TextView::textCursor() const {
     Cursor c(&doc_);
-    c.setPosition(anchor_);
-    c.setPosition(pos_, Cursor::KeepAnchor);
+    c.setPosition(anchor());
+    c.setPosition(position(), Cursor::KeepAnchor);
     return c;
 }
 
@@ -199,13 +179,13 @@ std::int64_t TextView::positionAt(QPoint p) const {
 }
 
 void TextView::ensureCaretVisible() {
-    const std::int64_t line = doc_.lineOf(pos_);
+    const std::int64_t line = doc_.lineOf(position());
     QScrollBar* v = verticalScrollBar();
     if (line < v->value())
         v->setValue(static_cast<int>(line));
     else if (line >= v->value() + visibleLines())
         v->setValue(static_cast<int>(line - visibleLines() + 1));
-    const std::int64_t column = doc_.columnOf(pos_);
+    const std::int64_t column = doc_.columnOf(position());
     QScrollBar* h = horizontalScrollBar();
     if (column < h->value())
         h->setValue(static_cast<int>(column));
@@ -214,8 +194,7 @@ void TextView::ensureCaretVisible() {
 }
 
 bool TextView::admitEdit(std::int64_t removed, std::int64_t added) {
-    const std::int64_t before = doc_.size();
-    if (capacity::admitsEdit(before, before - removed + added))
+    if (document_.admitsEdit(removed, added))
         return true;
     ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
     return false;
@@ -241,21 +220,15 @@ void TextView::setReadOnly(bool readOnly) {
 void TextView::undo() {
     if (readOnly_)
         return;
-    const std::int64_t at = doc_.undo();
-    if (at >= 0) {
-        setCaret(at);
+    if (document_.undo())
         ensureCaretVisible();
-    }
 }
 
 void TextView::redo() {
     if (readOnly_)
         return;
-    const std::int64_t at = doc_.redo();
-    if (at >= 0) {
-        setCaret(at);
+    if (document_.redo())
         ensureCaretVisible();
-    }
 }
 
 void TextView::copy() {
@@ -366,7 +339,7 @@ void TextView::notifyAccessibleCaret() const {
     if (!QAccessible::isActive())
         return;
     QAccessibleTextCursorEvent e(const_cast<TextView*>(this),
-                                 static_cast<int>(doc_.textOffset(pos_)));
+                                 static_cast<int>(doc_.textOffset(position())));
     QAccessible::updateAccessibility(&e);
 }
 
@@ -379,6 +352,16 @@ void TextView::timerEvent(QTimerEvent* e) {
     } else {
         QAbstractScrollArea::timerEvent(e);
     }
+}
+
+void answerNoticesIn(TextView& view) {
+    Document& doc = view.shownDocument();
+    QObject::connect(&doc, &Document::focusRequested, &view,
+                     [&view] { view.setFocus(Qt::OtherFocusReason); });
+    QObject::connect(&doc, &Document::caretRevealRequested, &view, &TextView::ensureCaretVisible);
+    QObject::connect(&doc, &Document::tooLargeRefused, &view, [&view] {
+        ui::inform(&view, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    });
 }
 
 } // namespace vextil

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/document.h"
 #include "textbuf/text_document.h"
 
 #include <QAbstractScrollArea>
@@ -18,9 +19,10 @@ class QMimeData;
 
 namespace vextil {
 
-// The editor's text view: a byte document drawn one cell per character in a fixed font,
-// with only the lines and columns in sight laid out. Positions are byte positions; the caret
-// never stands inside a character or a CR LF break.
+// A view of a document (document/document.h) drawn one cell per character in a fixed font,
+// with only the lines and columns in sight laid out. The document, its caret and its selection
+// belong to the document; the view shows them and edits them, and keeps in step with every
+// other view of the same document. Positions are byte positions.
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -55,30 +57,35 @@ public:
         std::int64_t anchor_ = 0;
     };
 
-    explicit TextView(QWidget* parent = nullptr);
+    // The document must outlive the view.
+    explicit TextView(Document& document, QWidget* parent = nullptr);
     ~TextView() override;
 
-    // A pointer, as Qt's text boxes hand out their documents.
+    Document& shownDocument() { return document_; }
+    const Document& shownDocument() const { return document_; }
+    // A pointer to its bytes, as Qt's text boxes hand out their documents.
     textbuf::TextDocument* document() { return &doc_; }
     const textbuf::TextDocument* document() const { return &doc_; }
     LineWrapMode lineWrapMode() const { return NoWrap; }
 
-    std::int64_t position() const { return pos_; }
-    std::int64_t anchor() const { return anchor_; }
-    std::int64_t selectionStart() const { return std::min(pos_, anchor_); }
-    std::int64_t selectionEnd() const { return std::max(pos_, anchor_); }
-    bool hasSelection() const { return pos_ != anchor_; }
+    std::int64_t position() const { return document_.position(); }
+    std::int64_t anchor() const { return document_.anchor(); }
+    std::int64_t selectionStart() const { return document_.selectionStart(); }
+    std::int64_t selectionEnd() const { return document_.selectionEnd(); }
+    bool hasSelection() const { return document_.hasSelection(); }
     // Both are snapped to caret stops (the earlier one) and clamped to the document.
-    void setSelection(std::int64_t anchor, std::int64_t position);
+    void setSelection(std::int64_t anchor, std::int64_t position) {
+        document_.setSelection(anchor, position);
+    }
     void setCaret(std::int64_t position) { setSelection(position, position); }
-    std::string selectedBytes() const;
+    std::string selectedBytes() const { return document_.selectedBytes(); }
     // Replaces the selection and leaves the caret behind the new bytes.
     void replaceSelection(std::string_view bytes, textbuf::EditKind kind = textbuf::EditKind::Step);
 
     Cursor textCursor() const;
     void setTextCursor(const Cursor& cursor) { setSelection(cursor.anchor(), cursor.position()); }
     QRect cursorRect(const Cursor& cursor) const { return cursorRectAt(cursor.position()); }
-    QRect cursorRect() const { return cursorRectAt(pos_); }
+    QRect cursorRect() const { return cursorRectAt(position()); }
     QRect cursorRectAt(std::int64_t pos) const;
     // The caret stop nearest to a point of the viewport.
     std::int64_t positionAt(QPoint viewportPoint) const;
@@ -166,6 +173,8 @@ private:
     enum class Unit { Char, Word, Line };
 
     void onDocumentChanged(const textbuf::Change& change);
+    void replaceRange(std::int64_t from, std::int64_t to, std::string_view bytes,
+                      textbuf::EditKind kind);
     void updateScrollBars();
     qreal cellWidth() const { return cellWidth_; }
     int lineHeight() const { return lineHeight_; }
@@ -197,9 +206,8 @@ private:
     void startDrag();
     void notifyAccessibleCaret() const;
 
-    textbuf::TextDocument doc_;
-    std::int64_t pos_ = 0;
-    std::int64_t anchor_ = 0;
+    Document& document_;
+    textbuf::TextDocument& doc_;
     std::int64_t desiredColumn_ = -1; // kept by Up and Down
     bool readOnly_ = false;
     qreal cellWidth_ = 8;
@@ -221,5 +229,10 @@ private:
     QPoint doubleClickPoint_;
     std::int64_t dropCaret_ = -1; // where a drag hovering over the view would drop
 };
+
+// Makes the view the one that answers its document's requests to a window (document/document.h):
+// it takes the focus, brings the caret into sight and tells the user of an edit refused for
+// the capacity. A window calls it for the view it edits the document in.
+void answerNoticesIn(TextView& view);
 
 } // namespace vextil

@@ -20,7 +20,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* e) {
     }
     if (e->replacementLength() > 0 || e->replacementStart() != 0) {
         // Replacement counted in characters from the caret.
-        std::int64_t from = pos_;
+        std::int64_t from = position();
         for (int i = 0; i > e->replacementStart(); --i)
             from = doc_.previousPosition(from);
         for (int i = 0; i < e->replacementStart(); ++i)
@@ -39,9 +39,11 @@ void TextView::inputMethodEvent(QInputMethodEvent* e) {
 }
 
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
-    const std::int64_t line = doc_.lineOf(pos_);
-    const std::int64_t from = doc_.snapToStop(std::max(doc_.lineStart(line), pos_ - kSurrounding));
-    const std::int64_t to = doc_.snapToStop(std::min(doc_.lineEnd(line), pos_ + kSurrounding));
+    const std::int64_t line = doc_.lineOf(position());
+    const std::int64_t from =
+        doc_.snapToStop(std::max(doc_.lineStart(line), position() - kSurrounding));
+    const std::int64_t to =
+        doc_.snapToStop(std::min(doc_.lineEnd(line), position() + kSurrounding));
     auto offsetIn = [&](std::int64_t p) {
         p = std::clamp(p, from, to);
         return static_cast<int>(doc_.textOffset(p) - doc_.textOffset(from));
@@ -54,9 +56,9 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:
-        return offsetIn(pos_);
+        return offsetIn(position());
     case Qt::ImAnchorPosition:
-        return offsetIn(anchor_);
+        return offsetIn(anchor());
     case Qt::ImSurroundingText:
         return textbuf::shownLine(doc_.slice(from, to - from), doc_.format().encoding);
     case Qt::ImCurrentSelection:
@@ -65,7 +67,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
                        std::min<std::int64_t>(selectionEnd() - selectionStart(), kSurrounding)),
             doc_.format().encoding);
     case Qt::ImAbsolutePosition:
-        return static_cast<qlonglong>(doc_.textOffset(pos_));
+        return static_cast<qlonglong>(doc_.textOffset(position()));
     case Qt::ImHints:
         return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImMaximumTextLength:

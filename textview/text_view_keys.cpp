@@ -109,7 +109,7 @@ bool TextView::handleMove(QKeyEvent* e) {
         if (!select && hasSelection() && (move == Move::NextChar || move == Move::PreviousChar))
             target = move == Move::NextChar ? selectionEnd() : selectionStart();
         else
-            target = moved(pos_, move, select);
+            target = moved(position(), move, select);
         const std::int64_t keepColumn = desiredColumn_;
         moveTo(target, select);
         if (vertical)
@@ -144,10 +144,13 @@ bool TextView::handleEdit(QKeyEvent* e) {
     }
     if (e->matches(K::DeleteEndOfLine)) {
         // To the end of the line, or the break itself when the caret stands at the end.
-        const std::int64_t end = doc_.lineEnd(doc_.lineOf(pos_));
-        if (!hasSelection())
-            anchor_ = pos_ == end ? doc_.nextPosition(pos_) : end;
-        replaceSelection({});
+        const std::int64_t pos = position();
+        const std::int64_t end = doc_.lineEnd(doc_.lineOf(pos));
+        if (hasSelection())
+            replaceSelection({});
+        else
+            replaceRange(pos, pos == end ? doc_.nextPosition(pos) : end, {},
+                         textbuf::EditKind::Step);
         return true;
     }
     if (e->matches(K::DeleteStartOfWord) || e->matches(K::DeleteEndOfWord)) {
@@ -194,27 +197,31 @@ void TextView::insertTyped(std::string_view bytes) {
 }
 
 void TextView::eraseBackward(bool word) {
-    if (!hasSelection()) {
-        const std::int64_t from = word ? wordStart(pos_) : doc_.previousPosition(pos_);
-        if (from == pos_)
-            return;
-        anchor_ = from;
+    const textbuf::EditKind kind = word ? textbuf::EditKind::Step : textbuf::EditKind::Erasing;
+    if (hasSelection()) {
+        replaceSelection({}, kind);
+        return;
     }
-    replaceSelection({}, word ? textbuf::EditKind::Step : textbuf::EditKind::Erasing);
+    const std::int64_t pos = position();
+    const std::int64_t from = word ? wordStart(pos) : doc_.previousPosition(pos);
+    if (from != pos)
+        replaceRange(from, pos, {}, kind);
 }
 
 void TextView::eraseForward(bool word) {
-    if (!hasSelection()) {
-        const std::int64_t to = word ? wordEnd(pos_) : doc_.nextPosition(pos_);
-        if (to == pos_)
-            return;
-        anchor_ = to;
+    const textbuf::EditKind kind = word ? textbuf::EditKind::Step : textbuf::EditKind::Erasing;
+    if (hasSelection()) {
+        replaceSelection({}, kind);
+        return;
     }
-    replaceSelection({}, word ? textbuf::EditKind::Step : textbuf::EditKind::Erasing);
+    const std::int64_t pos = position();
+    const std::int64_t to = word ? wordEnd(pos) : doc_.nextPosition(pos);
+    if (to != pos)
+        replaceRange(pos, to, {}, kind);
 }
 
 void TextView::moveTo(std::int64_t pos, bool select) {
-    setSelection(select ? anchor_ : pos, pos);
+    setSelection(select ? anchor() : pos, pos);
     desiredColumn_ = -1;
     ensureCaretVisible();
 }

@@ -90,7 +90,7 @@ void TextView::mouseMoveEvent(QMouseEvent* e) {
         return;
     const std::int64_t at = positionAt(p);
     if (dragUnit_ == Unit::Char) {
-        setSelection(anchor_, at);
+        setSelection(anchor(), at);
     } else {
         // Word and line selections grow by whole words or lines, keeping the first one.
         const auto [a, b] = unitRange(at, dragUnit_);

@@ -13,7 +13,8 @@ VEXTIL_PACKAGES=(
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   util-linux sed
   clang-format
-  ngircd openssl irssi
+  ngircd inspircd openssl irssi
+  qt6-image-formats-plugins caca-utils chafa
 )
 
 vextil_install_missing() {

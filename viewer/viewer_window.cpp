@@ -77,13 +77,15 @@ ViewerWindow::ViewerWindow(AppContext& ctx)
     // toggled, not clicked: setting the box from code runs the Grid command too.
     connect(check1_, &QCheckBox::toggled, this, &ViewerWindow::Check1_Click);
 
-    text1_ = new TextView(this);
+    text1Document_ = std::make_unique<Document>();
+    text1_ = new TextView(*text1Document_, this);
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setGeometry(twipRect(120, 360, 9735, 660));
     text1_->setFont(font());
     text1_->setToolTip(QStringLiteral("Allows advanced editing of Pelura window"));
     keepOwnWindowColour(*text1_);
-    text1Buffer_ = std::make_unique<EditorBuffer>(*text1_);
+    text1Buffer_ = std::make_unique<EditorBuffer>(*text1Document_);
+    answerNoticesIn(*text1_);
 
     fg_ = new CellGridWidget(state_.FG, this);
     fg_->setObjectName(QStringLiteral("FG"));
@@ -99,8 +101,9 @@ ViewerWindow::ViewerWindow(AppContext& ctx)
 }
 
 ViewerWindow::~ViewerWindow() {
-    // The grid widget goes before the cells it shows.
+    // The grid widget goes before the cells it shows, the text box before its document.
     delete fg_;
+    delete text1_;
 }
 
 void ViewerWindow::setBackColor(const QColor& c) {

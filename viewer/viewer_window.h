@@ -57,6 +57,7 @@ private:
     AppContext& ctx_;
     ViewerState state_;
     TextView* text1_ = nullptr;
+    std::unique_ptr<Document> text1Document_;
     std::unique_ptr<EditorBuffer> text1Buffer_;
     CellGridWidget* fg_ = nullptr;
     QCheckBox* check1_ = nullptr;

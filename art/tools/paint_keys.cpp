@@ -51,6 +51,9 @@ bool PaintTools::toolKey(QKeyEvent* event) {
         if (toolActions_.at(Tool::HalfBlock)->isEnabled())
             setTool(Tool::HalfBlock);
         return true;
+    case Qt::Key_P:
+        setTool(Tool::Stamp);
+        return true;
     case Qt::Key_G:
         filled_->toggle();
         return true;
@@ -116,7 +119,7 @@ bool PaintTools::typeChar(char32_t ch) {
     c.underline = underline_->isChecked();
     c.reverse = reverse_->isChecked();
     std::unique_ptr<Stroke> s = newStroke();
-    s->painter().put(at, [c](const irc::Cell&) { return c; });
+    s->painter().putCharacter(at, c);
     endStroke(*s, at);
     // A line left alone keeps the cursor where it is, so that nothing seems typed.
     if (!s->canvas().skipped().empty() && s->canvas().skipped().front().line == at.line)

@@ -8,6 +8,8 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace vextil::art {
 
 paint::CellEdit PaintTools::brushEdit(bool erase) const {
@@ -37,11 +39,22 @@ void PaintTools::eyedrop(paint::Pos p) {
 
 void PaintTools::fill(paint::Pos p, bool erase) {
     std::unique_ptr<Stroke> s = newStroke();
-    const int width = std::max(1, view_.cache().widest());
-    const std::vector<paint::Pos> region =
-        paint::fillRegion(s->canvas(), p, width, buffer_.lineCount());
+    // Beside the lines and below the last one are blank cells as well: the region reaches the
+    // click, and painting it grows the lines as the brush does.
+    const int width = std::max({1, view_.cache().widest(), p.column + 1});
+    const int lines = std::max(view_.shownLineCount(), p.line + 1);
+    const std::vector<paint::Pos> region = paint::fillRegion(s->canvas(), p, width, lines);
     s->painter().put(region, brushEdit(erase));
     endStroke(*s, p);
+}
+
+void PaintTools::stampAt(paint::Pos p) {
+    if (!stamp_) {
+        showMessage(QStringLiteral("Choose Canvas > Brush from Selection first."));
+        return;
+    }
+    paint::stampBlock(stroke_->canvas(), *stamp_, p);
+    flushAt(*stroke_, p);
 }
 
 void PaintTools::selectPress(paint::Pos p) {
@@ -102,6 +115,10 @@ bool PaintTools::mousePress(QMouseEvent* event) {
         setTextCursor(p);
         // The editor's caret follows to the cell as a click in the view puts it there.
         return false;
+    case Tool::Stamp:
+        stroke_ = newStroke(false);
+        stampAt(p);
+        return true;
     case Tool::HalfBlock:
         break;
     }
@@ -114,8 +131,11 @@ bool PaintTools::mouseMove(QMouseEvent* event) {
     const paint::Pos p = posAt(event->position().toPoint());
     const bool brushes = tool_ == Tool::Brush || tool_ == Tool::Line || tool_ == Tool::Rectangle;
     const paint::Pos corner = paint::square(p, brushSize_).front();
-    overlay_->setBrush(brushes ? std::optional(paint::CellRect{corner, brushSize_, brushSize_})
-                               : std::nullopt);
+    if (tool_ == Tool::Stamp && stamp_)
+        overlay_->setBrush(paint::CellRect{p, stamp_->width(), stamp_->height()});
+    else
+        overlay_->setBrush(brushes ? std::optional(paint::CellRect{corner, brushSize_, brushSize_})
+                                   : std::nullopt);
     if (overlay_->floating) {
         if (!(p == overlay_->floatingAt)) {
             overlay_->floatingAt = p;
@@ -138,6 +158,10 @@ bool PaintTools::mouseMove(QMouseEvent* event) {
     case Tool::Rectangle:
         overlay_->preview = shapePlaces(p);
         overlay_->update();
+        break;
+    case Tool::Stamp:
+        if (stroke_)
+            stampAt(p);
         break;
     case Tool::Select:
         if (selecting_)
@@ -164,6 +188,8 @@ bool PaintTools::mouseRelease(QMouseEvent* event) {
         endStroke(*s, last_);
         overlay_->preview.clear();
         overlay_->update();
+    } else if (tool_ == Tool::Stamp && stroke_) {
+        endStroke(*stroke_, p);
     } else if (tool_ == Tool::Brush && stroke_) {
         if (!(p == last_))
             stroke_->painter().put(paint::brushLine(last_, p, brushSize_),

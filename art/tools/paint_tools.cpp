@@ -97,6 +97,10 @@ void PaintTools::buildToolBar() {
             QStringLiteral("H; paints the upper or lower half of a cell, left button in the "
                            "foreground colour, right in the background"),
             "artHalfBlock");
+    addTool(Tool::Stamp, QStringLiteral("Stamp"),
+            QStringLiteral("P; paints the cells of Canvas > Brush from Selection, its default "
+                           "cells leaving the art as it is"),
+            "artStamp");
     bar_->addSeparator();
     filled_ = checkable(bar_, QStringLiteral("Filled"), QStringLiteral("Rectangles filled (G)"),
                         "artFilled");
@@ -231,7 +235,7 @@ paint::Mirror PaintTools::mirror() const {
     m.columns = mirrorColumns();
     m.lines = mirrorLines();
     m.width = std::max(1, view_.cache().widest());
-    m.height = buffer_.lineCount();
+    m.height = view_.shownLineCount();
     return m;
 }
 
@@ -300,6 +304,16 @@ std::optional<paint::CellRect> PaintTools::selection() const {
 void PaintTools::setSelection(std::optional<paint::CellRect> rect) {
     overlay_->selection = rect;
     overlay_->update();
+}
+
+void PaintTools::stampFromSelection() {
+    const std::optional<paint::CellRect> sel = overlay_->selection;
+    if (!sel || sel->isEmpty())
+        return;
+    Stroke look(buffer_, charset_);
+    stamp_ = paint::copyBlock(look.canvas(), *sel);
+    setTool(Tool::Stamp);
+    showMessage(QStringLiteral("Stamp: %1 × %2 cells").arg(stamp_->width()).arg(stamp_->height()));
 }
 
 bool PaintTools::floating() const {

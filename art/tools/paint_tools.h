@@ -29,7 +29,7 @@ class CharPalette;
 class ColourPalette;
 class PaintOverlay;
 
-enum class Tool { Brush, Text, Fill, Eyedropper, Select, Line, Rectangle, HalfBlock };
+enum class Tool { Brush, Text, Fill, Eyedropper, Select, Line, Rectangle, HalfBlock, Stamp };
 
 // Painting in the art window: the tool bar, the palettes, the Edit menu, and the tools that
 // turn mouse and key events on the view into strokes over the document's lines.
@@ -68,6 +68,9 @@ public:
     std::optional<paint::CellRect> selection() const;
     void setSelection(std::optional<paint::CellRect> rect);
     bool floating() const;
+    // The selection's cells become the Stamp tool's brush, and the Stamp tool the tool.
+    void stampFromSelection();
+    const std::optional<paint::Block>& stamp() const { return stamp_; }
 
     void undo();
     void redo();
@@ -115,6 +118,7 @@ private:
     void selectPress(paint::Pos p);
     paint::CellEdit brushEdit(bool erase) const;
     std::vector<paint::Pos> shapePlaces(paint::Pos to) const;
+    void stampAt(paint::Pos p);
 
     bool keyPress(QKeyEvent* event);
     bool toolKey(QKeyEvent* event);
@@ -134,6 +138,7 @@ private:
     Tool tool_ = Tool::Text;
     int brushSize_ = 1;
     char32_t pickedChar_ = U' ';
+    std::optional<paint::Block> stamp_;
 
     QToolBar* bar_ = nullptr;
     QActionGroup* toolGroup_ = nullptr;

@@ -43,8 +43,9 @@ std::string documentFor(const benchmark::State& state) {
 
 void keyToRepaint(benchmark::State& state, bool withArt) {
     SettingsRecord settings;
-    TextView box;
-    EditorBuffer buffer(box);
+    vextil::Document doc;
+    TextView box(doc);
+    EditorBuffer buffer(doc);
     buffer.setText(documentFor(state));
     box.resize(700, 450);
     box.show();
@@ -100,8 +101,9 @@ constexpr int kRows = 60;
 constexpr bench::ColourGrid kArt{kRows, kCols, 99};
 
 void BM_Paint200x60_ArtView(benchmark::State& state) {
-    TextView box;
-    EditorBuffer buffer(box);
+    vextil::Document doc;
+    TextView box(doc);
+    EditorBuffer buffer(doc);
     buffer.setText(kArt.art());
     art::ArtView view(buffer, ui::artFont());
     const QSize cell = view.renderer().cellSize();
@@ -129,8 +131,9 @@ void BM_Paint200x60_ViewerGridWidget_Anchor(benchmark::State& state) {
     CellGridWidget widget(grid);
     widget.setFont(ui::artFont());
     // The art view's cell size, so both draw the same area.
-    TextView box;
-    EditorBuffer buffer(box);
+    vextil::Document doc;
+    TextView box(doc);
+    EditorBuffer buffer(doc);
     const QSize cell = art::ArtView(buffer, ui::artFont()).renderer().cellSize();
     widget.setColumnWidth(cell.width());
     widget.setRowHeight(cell.height());

@@ -34,8 +34,9 @@ DocumentFormat formatOf(int kind, const std::string& bytes) {
 
 void BM_Open(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
-    TextView box;
-    EditorBuffer buffer(box);
+    vextil::Document doc;
+    TextView box(doc);
+    EditorBuffer buffer(doc);
     for (auto _ : state) {
         buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
         benchmark::DoNotOptimize(buffer.size());
@@ -47,8 +48,9 @@ void BM_Open(benchmark::State& state) {
 
 void BM_KeyPressInTheMiddle(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
-    TextView box;
-    EditorBuffer buffer(box);
+    vextil::Document doc;
+    TextView box(doc);
+    EditorBuffer buffer(doc);
     buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
     buffer.setSelStart(buffer.size() / 2);
     for (auto _ : state) {

@@ -16,23 +16,24 @@ using namespace vextil;
 namespace {
 
 // A text box holding the benchmark's document: lines of 80 coloured characters, as text art has.
-struct Document {
-    TextView box;
-    EditorBuffer buffer{box};
-    explicit Document(const benchmark::State& state) {
+struct ShownDocument {
+    vextil::Document document;
+    TextView box{document};
+    EditorBuffer buffer{document};
+    explicit ShownDocument(const benchmark::State& state) {
         buffer.setText(bench::artDocument(static_cast<std::size_t>(state.range(0)), "\x7F", false));
     }
 };
 
 // Takes the round's edit back untimed, so that every round edits a line of the same length.
-void undoUntimed(benchmark::State& state, Document& doc) {
+void undoUntimed(benchmark::State& state, ShownDocument& doc) {
     state.PauseTiming();
     doc.box.undo();
     state.ResumeTiming();
 }
 
 void BM_InsertAtCaret(benchmark::State& state) {
-    Document doc(state);
+    ShownDocument doc(state);
     doc.buffer.setSelStart(doc.buffer.size() / 2);
     for (auto _ : state) {
         doc.buffer.insertAtSelection("\0034,2");
@@ -42,7 +43,7 @@ void BM_InsertAtCaret(benchmark::State& state) {
 }
 
 void BM_InsertInFrontOfSelection(benchmark::State& state) {
-    Document doc(state);
+    ShownDocument doc(state);
     const auto middle = doc.buffer.size() / 2;
     for (auto _ : state) {
         doc.buffer.setSelStart(middle);
@@ -55,7 +56,7 @@ void BM_InsertInFrontOfSelection(benchmark::State& state) {
 
 // Setting and reading the selection alone, without any edit.
 void BM_SelectionRoundTrip(benchmark::State& state) {
-    Document doc(state);
+    ShownDocument doc(state);
     const auto middle = doc.buffer.size() / 2;
     for (auto _ : state) {
         doc.buffer.setSelStart(middle);

@@ -77,7 +77,11 @@ void BM_BareSetPlainText(benchmark::State& state) {
     QPlainTextEdit box;
     if (state.range(0) == 1)
         box.setLineWrapMode(QPlainTextEdit::NoWrap);
-    box.resize(TextView().sizeHint().expandedTo(QSize(633, 300)));
+    box.resize([] {
+        vextil::Document doc;
+        return TextView(doc).sizeHint();
+    }()
+                   .expandedTo(QSize(633, 300)));
     box.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {

@@ -58,8 +58,9 @@ std::string paintedArt(int width, int height) {
 
 struct Window {
     SettingsRecord settings;
-    TextView box;
-    EditorBuffer buffer{box};
+    vextil::Document doc;
+    TextView box{doc};
+    EditorBuffer buffer{doc};
     std::unique_ptr<art::ArtWindow> window;
 
     bool open(const std::string& doc) {

@@ -27,8 +27,9 @@ const std::string& document() {
 }
 
 void BM_TakeTextFromEditor(benchmark::State& state) {
-    TextView box;
-    EditorBuffer buffer(box);
+    vextil::Document doc;
+    TextView box(doc);
+    EditorBuffer buffer(doc);
     buffer.setText(document());
     for (auto _ : state)
         benchmark::DoNotOptimize(buffer.text());

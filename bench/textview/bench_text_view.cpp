@@ -96,7 +96,8 @@ void BM_ReadFile(benchmark::State& state) {
 
 void BM_OpenShow_view(benchmark::State& state) {
     const QString path = artFile().path;
-    TextView view;
+    vextil::Document doc;
+    TextView view(doc);
     view.resize(633, 300);
     view.show();
     QCoreApplication::processEvents();
@@ -115,7 +116,8 @@ void BM_OpenShow_view(benchmark::State& state) {
 // The parts of opening: the document taking the bytes, and the view painting them.
 void BM_OpenParts_view(benchmark::State& state) {
     const std::string bytes = readFile(artFile().path);
-    TextView view;
+    vextil::Document doc;
+    TextView view(doc);
     view.resize(633, 300);
     view.show();
     QCoreApplication::processEvents();
@@ -160,7 +162,8 @@ void pressKey(QWidget& target, Qt::Key key, const QString& text) {
 // middle, or the end. One key press a round with the paint it causes: a letter, then Backspace
 // taking it back in the next round, so the document stays the same.
 void BM_KeyPress_view(benchmark::State& state) {
-    TextView view;
+    vextil::Document doc;
+    TextView view(doc);
     view.resize(633, 300);
     view.show();
     if (state.range(0) == 3)
@@ -229,7 +232,8 @@ template <typename Open> void measureMemory(benchmark::State& state, QWidget& w,
 }
 
 void BM_Memory_view(benchmark::State& state) {
-    TextView view;
+    vextil::Document doc;
+    TextView view(doc);
     const int kind = static_cast<int>(state.range(0));
     measureMemory(state, view, [&] { view.document()->setText(document(kind)); });
     state.SetLabel(kindName(kind));
@@ -244,7 +248,8 @@ void BM_Memory_bare(benchmark::State& state) {
 
 // A whole new text as one undoable edit, as Replace All hands its result over.
 void BM_HandOver_view(benchmark::State& state) {
-    TextView view;
+    vextil::Document doc;
+    TextView view(doc);
     view.resize(633, 300);
     view.show();
     const std::string before = document(0);

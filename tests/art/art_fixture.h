@@ -37,13 +37,15 @@ protected:
 struct ArtFixture {
     QTemporaryDir dir;
     SettingsRecord settings;
+    Document document;
     std::unique_ptr<TextView> box;
     std::unique_ptr<EditorBuffer> buffer;
     std::unique_ptr<art::ArtWindow> window;
 
     explicit ArtFixture(const std::string& doc = {}) {
-        box = std::make_unique<TextView>();
-        buffer = std::make_unique<EditorBuffer>(*box);
+        box = std::make_unique<TextView>(document);
+        answerNoticesIn(*box);
+        buffer = std::make_unique<EditorBuffer>(document);
         buffer->setText(doc);
         box->resize(500, 300);
         box->show();

@@ -245,6 +245,32 @@ private Q_SLOTS:
         QVERIFY(f.bgAt(0, 0) == idx(2));
     }
 
+    // Fill clicked on blank cells beside the lines or below the last one paints there, the
+    // lines growing as they do under the brush; the art the region meets stays.
+    void fillBesideAndBelow_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("lines"); // the document's lines after the fill
+        QTest::newRow("beside a short line") << 0 << 3 << 2;
+        QTest::newRow("beside the widest line") << 1 << 7 << 2;
+        QTest::newRow("below the last line") << 3 << 1 << 4;
+        QTest::newRow("below the last line, far right") << 2 << 9 << 3;
+    }
+    void fillBesideAndBelow() {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, lines);
+        Paint f(codes("^1,2ab\r\n^1,2abcdef"));
+        f.tools().setTool(Tool::Fill);
+        f.tools().colours().setBackground(idx(11));
+        f.click(line, column);
+        QCOMPARE(f.buffer->lineCount(), lines);
+        QCOMPARE(f.bgAt(line, column), idx(11));
+        QCOMPARE(f.bgAt(0, 1), idx(2));
+        QCOMPARE(f.bgAt(1, 5), idx(2));
+        QVERIFY(!f.status().contains(QLatin1String("not painted")));
+    }
+
     void eyedropper_data() {
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::newRow("tool") << Qt::KeyboardModifiers{};

@@ -9,25 +9,30 @@
 
 namespace vextil::testing {
 
-// The base of the test classes that drive an editor buffer through its text box: a 400 x 300
-// box, shown, with the buffer over it. Each class opens it in its own init slot and waits there
+// The base of the test classes that drive an editor buffer through its text box: a document, a
+// 400 x 300 box showing it (and answering its notices, as the editor window has its box do),
+// and the buffer over the document. Each class opens it in its own init slot and waits there
 // for what it needs (exposed, active).
 class BufferBoxTest : public QObject {
 protected:
+    std::unique_ptr<Document> doc;
     TextView* box = nullptr;
     std::unique_ptr<EditorBuffer> buf;
 
     void openBox() {
-        box = new TextView;
-        buf = std::make_unique<EditorBuffer>(*box);
+        doc = std::make_unique<Document>();
+        box = new TextView(*doc);
+        answerNoticesIn(*box);
+        buf = std::make_unique<EditorBuffer>(*doc);
         box->resize(400, 300);
         box->show();
     }
-    // The buffer goes first: it holds on to the box.
+    // The buffer and the box go before the document they hold on to.
     void closeBox() {
         buf.reset();
         delete box;
         box = nullptr;
+        doc.reset();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "export/window_look.h"
 #include "export_runs.h"
 #include "support/file_bytes.h"
+#include "support/irc_text.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -190,6 +191,40 @@ private Q_SLOTS:
             exporting::HtmlWriter writer(look);
             QCOMPARE(written, directExport(writer, at(QStringLiteral("direct.html"))));
         }
+    }
+
+    // A document's final line break ends its last line: the window shows no empty row after
+    // it and each export is the one of the same lines without the break (no blank last row).
+    void finalLineBreakAddsNoRow_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("PNG") << "artExportPng"
+                             << "art.png";
+        QTest::newRow("HTML") << "artExportHtml"
+                              << "art.html";
+        QTest::newRow("ANSI") << "artExportAnsi"
+                              << "art.ans";
+    }
+    void finalLineBreakAddsNoRow() {
+        QFETCH(QString, item);
+        QFETCH(QString, file);
+        const std::string lines = testing::irc("^1,4ab^1,2  \r\n^0,12 cd ");
+        QByteArray exported[2];
+        for (const bool withBreak : {false, true}) {
+            ArtFixture f(lines + (withBreak ? "\r\n" : ""));
+            ScriptedDialogs dialogs;
+            ScriptedChoices choices;
+            choices.answer = ExportChoices{1, art::Scheme::Light};
+            QCOMPARE(f.view().shownLineCount(), 2);
+            dialogs.fileAnswers.push_back(at(file));
+            QFile::remove(at(file));
+            f.window->findChild<QAction*>(item)->trigger();
+            for (const ui::Message& m : dialogs.messages)
+                QFAIL(qPrintable(m.text));
+            exported[withBreak] = fileBytes(at(file));
+        }
+        QVERIFY(exported[0].size() > 50);
+        QCOMPARE(exported[1], exported[0]);
     }
 
     // Stopping at the choices or the file dialog, or answering No to overwriting, writes

@@ -2,6 +2,12 @@
 // the selected lines of the editor into ngircd, the certificate question, and that the
 // server password is written nowhere.
 #include "app/settings_apply.h"
+#include "art/art_view.h"
+#include "art/art_window.h"
+#include "files/settings_dialog.h"
+#include "files/settings_names.h"
+#include "irc/message_limit.h"
+#include "play/names.h"
 #include "play/play_window.h"
 #include "play_fixture.h"
 #include "support/editor_fixture.h"
@@ -158,6 +164,39 @@ private slots:
         QCOMPARE(dialogs.messages[0].text, QStringLiteral("Enter the server to play into."));
         QTest::keyClick(&w.delayBox(), Qt::Key_Escape);
         QVERIFY(!w.isVisible());
+    }
+
+    // Names saved in the settings dialog, which keeps them centred in spaces, reach the play
+    // window, its checks and the art window's message limit without those spaces.
+    void settingsNamesArriveTrimmed_data() {
+        QTest::addColumn<QString>("nick");
+        QTest::addColumn<QString>("channel");
+        QTest::newRow("even padding") << QStringLiteral("Artist") << QStringLiteral("#art");
+        QTest::newRow("odd padding") << QStringLiteral("Bob") << QStringLiteral("#Vextilers");
+        QTest::newRow("full width") << QStringLiteral("TwelveLetter") << QStringLiteral("&c");
+    }
+    void settingsNamesArriveTrimmed() {
+        QFETCH(QString, nick);
+        QFETCH(QString, channel);
+        EditorFixture f;
+        SettingsDialog* dialog = f.ctx->newSettingsDialog();
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(nick);
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(channel);
+        dialog->Command1_Click();
+        QCOMPARE(f.ctx->settings.myNick.size(), kNameWidth); // stored centred
+        QCOMPARE(f.ctx->settings.channel.size(), kNameWidth);
+
+        PlayWindow w(*f.ctx);
+        QCOMPARE(w.nickBox().text(), nick);
+        QCOMPARE(w.channelBox().text(), channel);
+        QCOMPARE(play::nickProblem(nick.toStdString()), std::optional<QString>());
+        QCOMPARE(play::channelProblem(channel.toStdString()), std::optional<QString>());
+        art::ArtWindow* artWindow = f.ctx->art();
+        artWindow->settingsChanged();
+        QCOMPARE(artWindow->view().cache().checkContext().nick, nick.toStdString());
+        QCOMPARE(artWindow->view().cache().checkContext().channel, channel.toStdString());
+        QCOMPARE(artWindow->view().cache().limit(),
+                 irc::playbackLimit(nick.toStdString(), channel.toStdString()));
     }
 
     void portFollowsTlsUntilEdited() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc_server.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -20,29 +22,27 @@ struct NgircdOptions {
 
 // An ngircd of the test's own on 127.0.0.1: configuration, certificate and run folder in a
 // temporary folder, plain (and optionally TLS) port picked free. Ends only its own process.
-class NgircdServer {
+class NgircdServer : public TestIrcServer {
 public:
     explicit NgircdServer(NgircdOptions options = {});
-    ~NgircdServer();
+    ~NgircdServer() override;
     NgircdServer(const NgircdServer&) = delete;
     NgircdServer& operator=(const NgircdServer&) = delete;
 
     // Writes the configuration, starts ngircd and waits (bounded) until it listens on its
     // ports. False with error() saying why, ngircd's output included.
-    bool start(int timeoutMs = 15000);
+    bool start(int timeoutMs = 15000) override;
     // Kills the server (as a crash or a network cut would look to its clients) and waits.
-    void kill();
-    // Starts it again on the same ports, as after a reboot of the server.
-    bool restart(int timeoutMs = 15000) { return start(timeoutMs); }
-    bool isRunning() const;
+    void kill() override;
+    bool isRunning() const override;
 
-    static QString host() { return QStringLiteral("127.0.0.1"); }
-    quint16 port() const { return port_; }
+    quint16 port() const override { return port_; }
     quint16 tlsPort() const { return tlsPort_; }
     const NgircdOptions& options() const { return options_; }
     QString certificatePath() const;
     QString configPath() const;
-    QString error() const { return error_; }
+    QString error() const override { return error_; }
+    QString name() const override { return QStringLiteral("ngircd"); }
     // What ngircd printed so far (it logs to stderr when run in the foreground).
     QByteArray output() const;
 

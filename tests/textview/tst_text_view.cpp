@@ -10,9 +10,9 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <memory>
+
 using namespace vextil;
-using textbuf::Encoding;
-using textbuf::LineBreak;
 using textbuf::TextFormat;
 using vextil::testing::hex;
 
@@ -20,9 +20,9 @@ Q_DECLARE_METATYPE(vextil::textbuf::TextFormat)
 
 namespace {
 
-const TextFormat kCrLf{LineBreak::CrLf, Encoding::Cp1252};
-const TextFormat kLf{LineBreak::Lf, Encoding::Cp1252};
-const TextFormat kUtf8{LineBreak::CrLf, Encoding::Utf8};
+const TextFormat kCrLf{textbuf::LineBreak::CrLf, textbuf::Encoding::Cp1252};
+const TextFormat kLf{textbuf::LineBreak::Lf, textbuf::Encoding::Cp1252};
+const TextFormat kUtf8{textbuf::LineBreak::CrLf, textbuf::Encoding::Utf8};
 
 struct Key {
     Qt::Key key;
@@ -34,6 +34,7 @@ struct Key {
 class TestTextView : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<Document> document;
     TextView* view = nullptr;
 
     void load(const QByteArray& text, TextFormat format = kCrLf) {
@@ -103,13 +104,17 @@ class TestTextView : public QObject {
 
 private Q_SLOTS:
     void init() {
-        view = new TextView;
+        document = std::make_unique<Document>();
+        view = new TextView(*document);
         view->resize(400, 300);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         view->setFocus();
     }
-    void cleanup() { delete view; }
+    void cleanup() {
+        delete view;
+        document.reset();
+    }
 
     void keysMoveTheCaret_data() {
         QTest::addColumn<QByteArray>("text");
@@ -339,6 +344,43 @@ private Q_SLOTS:
         QVERIFY(got.wait(5000));
         QCOMPARE(got.at(0).at(0).toString(), QStringLiteral("/tmp/art.txt"));
         QCOMPARE(text(), std::string("ab\r\ncd"));
+    }
+
+    // Two views of one document: what is typed, selected or undone in either shows in both,
+    // with one caret, and each view tells its own listeners.
+    void viewsOfOneDocumentStayInStep() {
+        load("ab\r\ncd");
+        TextView second(*document);
+        second.resize(400, 300);
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QSignalSpy secondCaret(&second, &TextView::cursorPositionChanged);
+        QSignalSpy secondSelection(&second, &TextView::selectionChanged);
+
+        view->activateWindow();
+        view->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
+        view->setCaret(4);
+        QTest::keyClicks(view, "xy");
+        QCOMPARE(second.toPlainText(), QStringLiteral("ab\nxycd"));
+        QCOMPARE(second.position(), qint64(6));
+        QCOMPARE(secondCaret.isEmpty(), false);
+
+        // The other view selects; the first one sees the same selection.
+        second.setSelection(0, 2);
+        QCOMPARE(view->selectedBytes(), std::string("ab"));
+        QCOMPARE(secondSelection.isEmpty(), false);
+        QTest::keyClick(&second, Qt::Key_Delete);
+        QCOMPARE(text(), std::string("\r\nxycd"));
+        QCOMPARE(view->position(), qint64(0));
+
+        // One history: the first view takes back the other's edit, then its own typing.
+        view->undo();
+        QCOMPARE(second.toPlainText(), QStringLiteral("ab\nxycd"));
+        view->undo();
+        QCOMPARE(second.toPlainText(), QStringLiteral("ab\ncd"));
+        QCOMPARE(second.position(), view->position());
+        QCOMPARE(second.document()->lineCount(), qint64(2));
     }
 
     void clickGivesTheFocus() {

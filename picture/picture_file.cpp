@@ -1,0 +1,54 @@
+#include "picture/picture_file.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStringList>
+
+namespace vextil::picture {
+
+namespace {
+
+PictureRead refused(const QString& text) {
+    return {QImage(), text};
+}
+
+} // namespace
+
+PictureRead readPicture(const QString& path) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!info.isFile() || !info.isReadable())
+        return refused(QStringLiteral("%1 could not be opened.").arg(name));
+    if (info.size() == 0)
+        return refused(QStringLiteral("%1 is empty.").arg(name));
+    QImageReader reader(path);
+    // A second guard below the pixel count, for formats whose header understates the pixels.
+    reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 / (1024 * 1024)));
+    if (!reader.canRead())
+        return refused(QStringLiteral("%1 is not a picture that can be imported.").arg(name));
+    const QSize size = reader.size();
+    if (size.isValid() && qint64{size.width()} * size.height() > kMaxPixels)
+        return refused(QStringLiteral("%1 is %2 × %3 pixels, too large to import (at most %4 "
+                                      "megapixels).")
+                           .arg(name)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(kMaxPixels / (1024 * 1024)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return refused(QStringLiteral("%1 could not be read as a picture: %2")
+                           .arg(name, reader.errorString()));
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                              : QImage::Format_RGB32);
+    return {image, QString()};
+}
+
+QString pictureFilter() {
+    QStringList patterns;
+    for (const QByteArray& suffix : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(suffix);
+    return QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace vextil::picture
