@@ -101,23 +101,23 @@ private slots:
     void choicesKeptBetweenRuns() {
         EditorFixture f;
         const QString file = QFileInfo(f.ctx->settingsPath).dir().filePath("vextil-play.ini");
-        {
-            PlayWindow w(*f.ctx);
-            QCOMPARE(w.serverBox().text(), QString());
-            w.serverBox().setText(QStringLiteral(" irc.example.net "));
-            w.tlsBox().setChecked(false);
-            w.portBox().setValue(7000);
-            w.delayBox().setValue(250);
-            w.passwordBox().setText(QStringLiteral("pw-kept-in-memory"));
-        }
+        PlayWindow* w = f.ctx->play();
+        QCOMPARE(w->serverBox().text(), QString());
+        w->serverBox().setText(QStringLiteral(" irc.example.net "));
+        w->tlsBox().setChecked(false);
+        w->portBox().setValue(7000);
+        w->delayBox().setValue(250);
+        w->passwordBox().setText(QStringLiteral("pw-kept-in-memory"));
+        w->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.ctx->existingPlay(), 5000);
         QVERIFY(QFile::exists(file));
         QVERIFY(filesHolding(f.configDir.path(), "pw-kept-in-memory").isEmpty());
-        PlayWindow again(*f.ctx);
-        QCOMPARE(again.serverBox().text(), QStringLiteral("irc.example.net"));
-        QCOMPARE(again.portBox().value(), 7000);
-        QVERIFY(!again.tlsBox().isChecked());
-        QCOMPARE(again.delayBox().value(), 250);
-        QCOMPARE(again.passwordBox().text(), QString());
+        PlayWindow* again = f.ctx->play();
+        QCOMPARE(again->serverBox().text(), QStringLiteral("irc.example.net"));
+        QCOMPARE(again->portBox().value(), 7000);
+        QVERIFY(!again->tlsBox().isChecked());
+        QCOMPARE(again->delayBox().value(), 250);
+        QCOMPARE(again->passwordBox().text(), QString());
     }
 
     // A file edited by hand or damaged gives the defaults for what it does not hold well.
