@@ -44,7 +44,8 @@ std::optional<QString> askPath(QWidget* parent, ExportFormat format, const QStri
 } // namespace
 
 std::unique_ptr<ExportWriter> makeWriter(ExportFormat format, const ExportChoices& choices,
-                                         const QFont& font, const QString& title) {
+                                         const QFont& font, const QString& title,
+                                         const SceneChoices& scene) {
     switch (format) {
     case ExportFormat::Png:
         return std::make_unique<PngWriter>(font, choices.zoom, choices.scheme);
@@ -58,6 +59,8 @@ std::unique_ptr<ExportWriter> makeWriter(ExportFormat format, const ExportChoice
     }
     case ExportFormat::Ansi:
         return std::make_unique<AnsiWriter>();
+    case ExportFormat::Scene:
+        return std::make_unique<SceneAnsiWriter>(scene.colours, scene.sauce);
     }
     return nullptr;
 }
@@ -108,7 +111,8 @@ std::optional<ExportResult> exportArt(QWidget* parent, ExportFormat format,
     // The page is named after the document, or else after itself.
     const QString title =
         QFileInfo(art.documentPath.isEmpty() ? *path : art.documentPath).completeBaseName();
-    const std::unique_ptr<ExportWriter> writer = makeWriter(format, choices, art.font, title);
+    const std::unique_ptr<ExportWriter> writer =
+        makeWriter(format, choices, art.font, title, art.scene);
     Exporter exporter(*writer, *art.lines);
     ExportResult result = runWithProgress(parent, exporter, format, *path);
     if (result.status == ExportResult::Status::Failed)

@@ -10,6 +10,8 @@ QString formatName(ExportFormat format) {
         return QStringLiteral("HTML");
     case ExportFormat::Ansi:
         return QStringLiteral("ANSI");
+    case ExportFormat::Scene:
+        return QStringLiteral("ANSI for the scene");
     }
     return {};
 }
@@ -21,6 +23,7 @@ QString formatSuffix(ExportFormat format) {
     case ExportFormat::Html:
         return QStringLiteral("html");
     case ExportFormat::Ansi:
+    case ExportFormat::Scene:
         return QStringLiteral("ans");
     }
     return {};
@@ -35,12 +38,14 @@ QStringList formatFilters(ExportFormat format) {
         return {QStringLiteral("Web Pages (*.html *.htm)"), all};
     case ExportFormat::Ansi:
         return {QStringLiteral("ANSI Text (*.ans *.txt)"), all};
+    case ExportFormat::Scene:
+        return {QStringLiteral("ANSI Art (*.ans)"), all};
     }
     return {all};
 }
 
 bool hasChoices(ExportFormat format) {
-    return format != ExportFormat::Ansi;
+    return format != ExportFormat::Ansi && format != ExportFormat::Scene;
 }
 
 } // namespace vextil::exporting

@@ -7,7 +7,8 @@
 
 namespace vextil::exporting {
 
-enum class ExportFormat { Png, Html, Ansi };
+// Ansi: UTF-8 for terminals; Scene: CP437 .ans for the ANSI scene's viewers.
+enum class ExportFormat { Png, Html, Ansi, Scene };
 
 // What the user picks before an export: the zoom and the default colours (a picture and a
 // page; terminal text keeps the terminal's own).
@@ -17,7 +18,7 @@ struct ExportChoices {
     friend bool operator==(const ExportChoices&, const ExportChoices&) = default;
 };
 
-// "PNG", "HTML", "ANSI".
+// "PNG", "HTML", "ANSI", "ANSI for the scene".
 QString formatName(ExportFormat format);
 // The file name ending the format writes, without the dot.
 QString formatSuffix(ExportFormat format);
