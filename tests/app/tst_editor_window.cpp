@@ -85,10 +85,11 @@ private Q_SLOTS:
         QStringList file;
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
-        QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "SaveAs=Save As…",
-                                    "importAnsi=Import ANSI…", "ansiColoursMenu=ANSI Colours",
-                                    "lineEndsMenu=Line Ends", "encodingMenu=Encoding",
-                                    "recentMenu=Recent", "closeWindow=Close", "Exit=Exit"}));
+        QCOMPARE(file, (QStringList{"new=New", "open=Open", "importImage=Import Image…",
+                                    "Save=Save", "SaveAs=Save As…", "importAnsi=Import ANSI…",
+                                    "ansiColoursMenu=ANSI Colours", "lineEndsMenu=Line Ends",
+                                    "encodingMenu=Encoding", "recentMenu=Recent",
+                                    "closeWindow=Close", "Exit=Exit"}));
         QStringList keys;
         for (QAction* a : f.form->findChildren<QAction*>()) {
             if (!a->shortcut().isEmpty())
