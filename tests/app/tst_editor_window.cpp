@@ -85,9 +85,9 @@ private Q_SLOTS:
         QStringList file;
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
-        QCOMPARE(file, (QStringList{"new=New", "open=Open", "importImage=Import Image…",
-                                    "Save=Save", "SaveAs=Save As…", "importAnsi=Import ANSI…",
-                                    "ansiColoursMenu=ANSI Colours", "lineEndsMenu=Line Ends",
+        QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "SaveAs=Save As…",
+                                    "importAnsi=Import ANSI…", "ansiColoursMenu=ANSI Colours",
+                                    "importImage=Import Image…", "lineEndsMenu=Line Ends",
                                     "encodingMenu=Encoding", "recentMenu=Recent",
                                     "closeWindow=Close", "Exit=Exit"}));
         QStringList keys;
