@@ -1,5 +1,6 @@
 #include "export/art_window_exports.h"
 
+#include "ansi/scene_file_commands.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "editor/editor_buffer.h"
@@ -19,7 +20,7 @@ art::ShownLine BufferLines::line(std::size_t index) const {
     // Read as the art window reads it: a UTF-8 document's lines as UTF-8.
     const bool utf8 = buffer_.format().encoding == Encoding::Utf8;
     return art::showLine(buffer_.lineBytes(static_cast<int>(index)),
-                         utf8 ? irc::Decoding::Utf8 : irc::Decoding::Auto);
+                         utf8 ? irc::Decoding::Utf8 : irc::Decoding::Auto, nick_);
 }
 
 void addExportItems(art::ArtWindow& window) {
@@ -31,20 +32,23 @@ void addExportItems(art::ArtWindow& window) {
     };
     for (const Item item :
          {Item{ExportFormat::Png, "artExportPng"}, Item{ExportFormat::Html, "artExportHtml"},
-          Item{ExportFormat::Ansi, "artExportAnsi"}}) {
+          Item{ExportFormat::Ansi, "artExportAnsi"}, Item{ExportFormat::Scene, "artExportScene"}}) {
         auto* action = new QAction(QStringLiteral("Export %1…").arg(formatName(item.format)), menu);
         action->setObjectName(QLatin1String(item.objectName));
         QObject::connect(action, &QAction::triggered, &window, [&window, format = item.format] {
             art::ArtView& view = window.view();
-            const BufferLines lines(view.buffer());
+            const BufferLines lines(view.buffer(), view.cache().checkContext().nick);
             ArtToExport what;
             what.lines = &lines;
             what.font = view.renderer().font();
             what.scheme = view.scheme();
+            const ansi::SceneFileCommands& scene = ansi::SceneFileCommands::of(view.buffer());
+            what.scene = {scene.colours(), scene.kept().value_or(ansi::Sauce{})};
             exportArt(&window, format, what);
         });
         menu->insertAction(first, action);
     }
+    ansi::SceneFileCommands::of(window.view().buffer()).addItems(menu, &window, first);
     if (first)
         menu->insertSeparator(first);
 }

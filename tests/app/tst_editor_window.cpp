@@ -86,8 +86,10 @@ private Q_SLOTS:
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
         QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "SaveAs=Save As…",
-                                    "lineEndsMenu=Line Ends", "encodingMenu=Encoding",
-                                    "recentMenu=Recent", "closeWindow=Close", "Exit=Exit"}));
+                                    "importAnsi=Import ANSI…", "ansiColoursMenu=ANSI Colours",
+                                    "importImage=Import Image…", "lineEndsMenu=Line Ends",
+                                    "encodingMenu=Encoding", "recentMenu=Recent",
+                                    "closeWindow=Close", "Exit=Exit"}));
         QStringList keys;
         for (QAction* a : f.form->findChildren<QAction*>()) {
             if (!a->shortcut().isEmpty())
