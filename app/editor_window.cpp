@@ -7,6 +7,7 @@
 #include "editor/irc_codes.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "picture/import_image_command.h"
 #include "play/play_window.h"
 #include "recent/recent_files.h"
 #include "recovery/recovery_folder.h"
@@ -200,6 +201,7 @@ void EditorWindow::buildMenus() {
     addItem(file, "SaveAs", QStringLiteral("Save As…"), &EditorWindow::SaveAs_Click,
             Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     buildImportItems(file);
+    addImportItem(file, nullptr, this);
     buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.

@@ -3,6 +3,7 @@
 #include "export/export_format.h"
 #include "export/exporter.h"
 #include "export/line_source.h"
+#include "export/make_writer.h"
 #include "export/scene_ansi_writer.h"
 
 #include <QFont>
@@ -24,14 +25,6 @@ struct ArtToExport {
     QString documentPath;                    // the document's file, if it has one
     SceneChoices scene;                      // for the scene's .ans
 };
-
-// The writer for the format, drawing with the art window's renderer where it draws.
-std::unique_ptr<ExportWriter> makeWriter(ExportFormat format, const ExportChoices& choices,
-                                         const QFont& font, const QString& title = {},
-                                         const SceneChoices& scene = {});
-
-// The file name offered: the document's own with the format's ending, or nothing.
-QString offeredPath(const QString& documentPath, ExportFormat format);
 
 // Runs the export, showing a progress dialog with a Cancel button when it takes a while.
 ExportResult runWithProgress(QWidget* parent, Exporter& exporter, ExportFormat format,

@@ -1,5 +1,8 @@
 #include "export/export_format.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vextil::exporting {
 
 QString formatName(ExportFormat format) {
@@ -46,6 +49,13 @@ QStringList formatFilters(ExportFormat format) {
 
 bool hasChoices(ExportFormat format) {
     return format != ExportFormat::Ansi && format != ExportFormat::Scene;
+}
+
+QString offeredPath(const QString& documentPath, ExportFormat format) {
+    if (documentPath.isEmpty())
+        return {};
+    const QFileInfo doc(documentPath);
+    return doc.dir().filePath(doc.completeBaseName() + QLatin1Char('.') + formatSuffix(format));
 }
 
 } // namespace vextil::exporting

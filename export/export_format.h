@@ -24,6 +24,9 @@ QString formatName(ExportFormat format);
 QString formatSuffix(ExportFormat format);
 // The file dialog's filters for the format, its own first.
 QStringList formatFilters(ExportFormat format);
+// The file name an export of the document is offered: the document's own with the format's
+// ending, or nothing.
+QString offeredPath(const QString& documentPath, ExportFormat format);
 // Whether the format has choices to make before the file is asked for.
 bool hasChoices(ExportFormat format);
 
