@@ -53,9 +53,9 @@ void EditorWindow::startRecovery() {
     connect(document_.get(), &Document::modificationChanged, this, follow);
 }
 
-RecoveryCopy EditorWindow::recoveryCopy() const {
-    RecoveryCopy copy;
-    copy.text = buffer_->text();
+RecoverySource EditorWindow::recoveryCopy() const {
+    RecoverySource copy;
+    copy.text = buffer_->snapshot();
     copy.taken = QDateTime::currentDateTime();
     copy.sourcePath = document_->path();
     return copy;
