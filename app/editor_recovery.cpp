@@ -9,8 +9,10 @@
 #include "recovery/recovery_offer.h"
 #include "ui/dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 namespace vextil {
 
@@ -40,17 +42,59 @@ void EditorWindow::startRecovery() {
     journal_ = std::make_unique<RecoveryJournal>(
         recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
         capacity::kLargestDocument, [this] { return recoveryCopy(); });
+    recoveryRetry_ = new QTimer(this);
+    recoveryRetry_->setInterval(RecoveryJournal::kLongestMs);
+    connect(recoveryRetry_, &QTimer::timeout, this, &EditorWindow::retryRecovery);
+    connect(journal_.get(), &RecoveryJournal::copyNotWritten, this,
+            &EditorWindow::recoveryUnprotected);
+    connect(journal_.get(), &RecoveryJournal::copyWritten, this, [this](bool ok) {
+        if (ok)
+            unprotectedTold_ = false;
+    });
     // After each change of the text and each change of the modified state.
     auto follow = [this] {
-        if (!recoverySession_->isOpen())
+        if (!document_->isModified()) {
+            recoveryRetry_->stop();
+            if (recoverySession_->isOpen())
+                journal_->documentClean();
             return;
-        if (document_->isModified())
+        }
+        if (recoverySession_->isOpen())
             journal_->documentChanged();
-        else
-            journal_->documentClean();
+        else if (!recoveryRetry_->isActive())
+            retryRecovery();
     };
     connect(document_.get(), &Document::changed, this, follow);
     connect(document_.get(), &Document::modificationChanged, this, follow);
+}
+
+void EditorWindow::retryRecovery() {
+    if (!buffer_->isModified()) {
+        recoveryRetry_->stop();
+        return;
+    }
+    if (!recoverySession_->reopen()) {
+        recoveryUnprotected(QString());
+        return;
+    }
+    recoveryRetry_->stop();
+    journal_->setCopyPath(recoverySession_->ownCopyPath());
+    journal_->documentChanged();
+}
+
+void EditorWindow::recoveryUnprotected(const QString& why) {
+    recoveryRetry_->start();
+    if (unprotectedTold_)
+        return;
+    unprotectedTold_ = true;
+    QString reason = recoverySession_->problem();
+    if (reason.isEmpty())
+        reason = why.isEmpty() ? QStringLiteral("it cannot be used") : why;
+    ui::inform(dialogParent(),
+               QStringLiteral("Unsaved text is not being protected: no recovery copy can be kept "
+                              "in %1 (%2). The editor keeps trying; save your work to keep it.")
+                   .arg(QDir::toNativeSeparators(recoverySession_->folder()), reason),
+               ui::Icon::Exclamation);
 }
 
 RecoverySource EditorWindow::recoveryCopy() const {
