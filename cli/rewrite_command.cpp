@@ -2,6 +2,7 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/document_input.h"
+#include "cli/file_pool.h"
 #include "cli/output.h"
 #include "cli/sender_options.h"
 #include "irc/message_limit.h"
@@ -68,10 +69,10 @@ QString summary(const InputDocument& doc, const Rewrite& r) {
 
 namespace {
 
-// Rewrites one file to its output ("-" for standard output, empty to leave the file alone when
-// nothing changed in place) and prints the figures.
-int rewriteOne(const QString& input, const QString& output, bool inPlace,
-               const SenderNames& names) {
+// Rewrites one file to its output ("-" for standard output; in place, a file whose bytes stay
+// is not written) and gives its figures.
+int rewriteOne(const QString& input, const QString& output, bool inPlace, const SenderNames& names,
+               std::string& out) {
     const std::optional<InputDocument> doc = readInput(input);
     if (!doc)
         return kFileError;
@@ -84,8 +85,8 @@ int rewriteOne(const QString& input, const QString& output, bool inPlace,
     // Standard output carries the text then, and the figures go beside it.
     if (toStdout)
         complain(QString::fromStdString(figures).chopped(1));
-    else if (!writeStdout(figures))
-        return kFileError;
+    else
+        out += figures;
     return kDone;
 }
 
@@ -130,8 +131,8 @@ int runRewrite(const QStringList& arguments) {
         return kFileError;
     }
     const SenderNames names = senderNames(parser);
-    int status = kDone;
-    for (const QString& file : files) {
+    const int status = forEachFile(int(files.size()), [&](int i, FileResult& r) {
+        const QString& file = files[i];
         QString output = QStringLiteral("-");
         if (inPlace)
             output = file;
@@ -139,8 +140,8 @@ int runRewrite(const QStringList& arguments) {
             output = dir.filePath(QFileInfo(file).fileName());
         else if (toFile)
             output = parser.value(QStringLiteral("output"));
-        status = std::max(status, rewriteOne(file, output, inPlace, names));
-    }
+        r.status = rewriteOne(file, output, inPlace, names, r.out);
+    });
     return flushStdout() ? status : kFileError;
 }
 
