@@ -7,6 +7,7 @@
 
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "play/play_preferences.h"
 #include "play/play_window.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
@@ -75,7 +76,9 @@ art::ArtWindow* AppContext::art() {
 }
 
 PlayWindow* AppContext::play() {
-    return play_ ? play_.data() : track(play_, new PlayWindow(*this));
+    return play_
+               ? play_.data()
+               : track(play_, new PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
 }
 
 PlayWindow* AppContext::existingPlay() const {

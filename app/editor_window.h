@@ -181,6 +181,8 @@ private:
     void buildFormatMenus(QMenu* file);
     // File › Import ANSI… (app/editor_scene_commands.cpp): the document becomes the art, untitled.
     void buildImportItems(QMenu* file);
+    // Characters › Banner Text… (app/editor_scene_commands.cpp).
+    void buildBannerItem();
     void buildBlocksMenu();
     // The format items and the Blocks submenu follow the document's format.
     void refreshFormatMenus();
@@ -191,7 +193,7 @@ private:
 
     void startRecovery();
     void takeRecoveredText(const RecoveryCopy& copy);
-    RecoveryCopy recoveryCopy() const;
+    RecoverySource recoveryCopy() const;
     // After an open or a save: the document is that file's text, and the file goes first in
     // the recent list.
     void documentIsFile(const QString& path);
