@@ -181,6 +181,8 @@ private:
     void buildFormatMenus(QMenu* file);
     // File › Import ANSI… (app/editor_scene_commands.cpp): the document becomes the art, untitled.
     void buildImportItems(QMenu* file);
+    // Characters › Banner Text… (app/editor_scene_commands.cpp).
+    void buildBannerItem();
     void buildBlocksMenu();
     // The format items and the Blocks submenu follow the document's format.
     void refreshFormatMenus();
