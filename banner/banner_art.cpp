@@ -68,6 +68,8 @@ int colourAt(const BannerColours& c, int column, int columns, int row, int rows)
         return gradient(c, step(column, columns));
     case Paint::Down:
         return gradient(c, step(row, rows));
+    case Paint::Plain:
+        break;
     case Paint::Rainbow:
         // Red to violet, not round to red again.
         return ansi::nearestIrcColour(hue(300.0 * step(column, columns)), ansi::IrcColours::All);
@@ -92,7 +94,7 @@ std::vector<irc::Row> colourRows(const std::vector<std::u32string>& rows,
         irc::Row row(text.size());
         for (std::size_t x = 0; x < text.size(); ++x) {
             row[x].ch = text[x];
-            if (text[x] != U' ')
+            if (text[x] != U' ' && colours.paint != Paint::Plain)
                 row[x].fg = irc::Colour::index(
                     colourAt(colours, int(x), int(columns), int(y), int(rows.size())));
         }

@@ -18,6 +18,7 @@ enum class Paint {
     Across,  // from the first colour at the left to the last at the right
     Down,    // from the first colour at the top to the last at the bottom
     Rainbow, // the hues of the rainbow from left to right
+    Plain,   // no colour codes
 };
 
 struct BannerColours {

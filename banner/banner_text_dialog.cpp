@@ -64,7 +64,8 @@ BannerTextDialog::BannerTextDialog(std::vector<FontEntry> fonts, DocumentFormat 
     paint_ = new QComboBox(this);
     paint_->setObjectName(QStringLiteral("bannerPaint"));
     paint_->addItems({QStringLiteral("One Colour"), QStringLiteral("Gradient Across"),
-                      QStringLiteral("Gradient Down"), QStringLiteral("Rainbow")});
+                      QStringLiteral("Gradient Down"), QStringLiteral("Rainbow"),
+                      QStringLiteral("No Colour")});
     first_ = new QSpinBox(this);
     first_->setObjectName(QStringLiteral("bannerFirst"));
     last_ = new QSpinBox(this);
