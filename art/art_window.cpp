@@ -10,6 +10,7 @@
 #include "export/art_window_exports.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
+#include "ui/access_keys.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
 #include "ui/dialogs.h"
@@ -180,6 +181,8 @@ void ArtWindow::settingsChanged() {
 
 void ArtWindow::showEvent(QShowEvent* event) {
     settingsChanged();
+    // Other parts put their items into the menus after the window was made.
+    ui::giveAccessKeysIn(this);
     QMainWindow::showEvent(event);
 }
 
