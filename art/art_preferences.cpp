@@ -27,7 +27,7 @@ constexpr std::int64_t kLargest = 16 * 1024;
 
 void apply(ArtPreferences& prefs, const QByteArray& key, const QByteArray& value) {
     if (key == kScheme) {
-        prefs.scheme = value == kDark ? Scheme::Dark : Scheme::Light;
+        prefs.scheme = value == kDark ? cells::Scheme::Dark : cells::Scheme::Light;
     } else if (key == kGrid) {
         prefs.grid = value == "true";
     } else if (key == kZoom) {
@@ -66,7 +66,8 @@ void savePreferences(const QString& path, const ArtPreferences& prefs) {
     if (path.isEmpty())
         return;
     QByteArray text = QByteArray(kSection) + '\n';
-    text += QByteArray(kScheme) + '=' + (prefs.scheme == Scheme::Dark ? kDark : kLight) + '\n';
+    text +=
+        QByteArray(kScheme) + '=' + (prefs.scheme == cells::Scheme::Dark ? kDark : kLight) + '\n';
     text += QByteArray(kGrid) + '=' + (prefs.grid ? "true" : "false") + '\n';
     text += QByteArray(kZoom) + '=' + QByteArray::number(prefs.zoom, 'g', 17) + '\n';
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/scheme.h"
+#include "cells/scheme.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -10,7 +10,7 @@ namespace vextil::art {
 // The art window's own choices, remembered in a small file of their own beside the settings
 // file, so that the settings file keeps its format.
 struct ArtPreferences {
-    Scheme scheme = Scheme::Light;
+    cells::Scheme scheme = cells::Scheme::Light;
     bool grid = false;
     qreal zoom = 1.0;
 

@@ -110,7 +110,7 @@ void ArtView::zoomOut() {
         setZoom(*(it - 1));
 }
 
-void ArtView::setScheme(Scheme scheme) {
+void ArtView::setScheme(cells::Scheme scheme) {
     renderer_.setScheme(scheme);
     viewport()->update();
 }
@@ -139,7 +139,7 @@ int ArtView::firstVisibleLine() const {
 
 int ArtView::shownLineCount() const {
     const int n = cache_.lineCount();
-    return art::shownLineCount(n, n > 0 ? buffer_.lineLength(n - 1) : 0);
+    return cells::shownLineCount(n, n > 0 ? buffer_.lineLength(n - 1) : 0);
 }
 
 int ArtView::lastVisibleLine() const {
@@ -220,8 +220,8 @@ void ArtView::updateCaret() {
     const std::int64_t offset = caret - buffer_.lineStartByte(line);
     const int column =
         line < cache_.lineCount()
-            ? columnOfByte(cache_.shown(line),
-                           static_cast<std::uint32_t>(std::max<std::int64_t>(0, offset)))
+            ? cells::columnOfByte(cache_.shown(line),
+                                  static_cast<std::uint32_t>(std::max<std::int64_t>(0, offset)))
             : 0;
     if (line == caretLine_ && column == caretColumn_)
         return;
@@ -299,7 +299,7 @@ void ArtView::paintEvent(QPaintEvent* event) {
     const int cols =
         (horizontalScrollBar()->value() + viewport()->width()) / c.width() - firstCol + 2;
     const std::uint64_t readsBefore = cache_.reads();
-    std::vector<const ShownLine*> lines;
+    std::vector<const cells::ShownLine*> lines;
     for (int i = first; i <= last; ++i)
         lines.push_back(&cache_.shown(i));
     const QRect origin = cellRect(first, firstCol);
@@ -325,11 +325,11 @@ void ArtView::paintSelection(QPainter& p, int first, int last) {
     const int l1 = std::min(last, endLine);
     p.setBrush(Qt::NoBrush);
     for (int line = l0; line <= l1; ++line) {
-        const ShownLine& shown = cache_.shown(line);
+        const cells::ShownLine& shown = cache_.shown(line);
         const std::int64_t lineStart = buffer_.lineStartByte(line);
         auto column = [&](std::int64_t byte) {
-            return columnOfByte(shown, static_cast<std::uint32_t>(std::clamp<std::int64_t>(
-                                           byte - lineStart, 0, buffer_.lineLength(line))));
+            return cells::columnOfByte(shown, static_cast<std::uint32_t>(std::clamp<std::int64_t>(
+                                                  byte - lineStart, 0, buffer_.lineLength(line))));
         };
         const int c0 = column(start);
         const int c1 =
@@ -366,7 +366,7 @@ void ArtView::mousePressEvent(QMouseEvent* event) {
     const int line = cell.y();
     const std::uint32_t length = static_cast<std::uint32_t>(buffer_.lineLength(line));
     buffer_.setSelStart(buffer_.lineStartByte(line) +
-                        byteOfColumn(cache_.shown(line), cell.x(), length));
+                        cells::byteOfColumn(cache_.shown(line), cell.x(), length));
 }
 
 void ArtView::wheelEvent(QWheelEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "art/cell_renderer.h"
 #include "art/line_cache.h"
+#include "cells/cell_renderer.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>
@@ -30,7 +30,7 @@ public:
     ~ArtView() override;
 
     LineCache& cache() { return cache_; }
-    const CellRenderer& renderer() const { return renderer_; }
+    const cells::CellRenderer& renderer() const { return renderer_; }
     EditorBuffer& buffer() { return buffer_; }
 
     // Zoom steps; the zoom stays one of them.
@@ -43,8 +43,8 @@ public:
     // largest step).
     void fitWidth();
 
-    void setScheme(Scheme scheme);
-    Scheme scheme() const { return renderer_.scheme(); }
+    void setScheme(cells::Scheme scheme);
+    cells::Scheme scheme() const { return renderer_.scheme(); }
     void setGrid(bool on);
     bool grid() const { return renderer_.grid(); }
 
@@ -96,7 +96,7 @@ private:
 
     EditorBuffer& buffer_;
     LineCache cache_;
-    CellRenderer renderer_;
+    cells::CellRenderer renderer_;
     ArtGutter* gutter_ = nullptr;
     QTimer reader_;
     QTimer settle_;

@@ -2,12 +2,12 @@
 
 #include "art/art_status.h"
 #include "art/art_view.h"
+#include "art/art_window_exports.h"
 #include "art/canvas_commands.h"
 #include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
 #include "editor/utf8_conversion.h"
-#include "export/art_window_exports.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "ui/access_keys.h"
@@ -111,10 +111,10 @@ void ArtWindow::buildMenus() {
         a->setCheckable(true);
         schemes->addAction(a);
     }
-    (prefs_.scheme == Scheme::Dark ? dark_ : light_)->setChecked(true);
+    (prefs_.scheme == cells::Scheme::Dark ? dark_ : light_)->setChecked(true);
     connect(schemes, &QActionGroup::triggered, this, [this](QAction* a) {
         ArtPreferences p = prefs_;
-        p.scheme = a == dark_ ? Scheme::Dark : Scheme::Light;
+        p.scheme = a == dark_ ? cells::Scheme::Dark : cells::Scheme::Light;
         setPreferences(p);
     });
 }

@@ -112,7 +112,7 @@ LineCache::Entry& LineCache::read(int line, bool keepRow) {
     Entry& e = lines_[static_cast<std::size_t>(line)];
     const std::string bytes = source_(line);
     ++reads_;
-    auto shown = std::make_unique<ShownLine>(showLine(
+    auto shown = std::make_unique<cells::ShownLine>(cells::showLine(
         bytes, context_.cp1252Document ? irc::Decoding::Auto : irc::Decoding::Utf8, context_.nick));
     const bool wasUnread = e.width < 0;
     if (!wasUnread)
@@ -135,7 +135,7 @@ LineCache::Entry& LineCache::read(int line, bool keepRow) {
     return e;
 }
 
-const ShownLine& LineCache::shown(int line) {
+const cells::ShownLine& LineCache::shown(int line) {
     Entry& e = lines_[static_cast<std::size_t>(line)];
     if (e.row)
         return *e.row;

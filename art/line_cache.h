@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 #include "irc/line_check.h"
 
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
     int limit() const { return limit_; }
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
-    const ShownLine& shown(int line);
+    const cells::ShownLine& shown(int line);
     std::uint8_t marks(int line);
     int width(int line);
     bool isRead(int line) const { return lines_[static_cast<std::size_t>(line)].width >= 0; }
@@ -67,7 +67,7 @@ public:
 
 private:
     struct Entry {
-        std::unique_ptr<ShownLine> row;
+        std::unique_ptr<cells::ShownLine> row;
         int width = -1; // below 0: unread
         std::uint8_t marks = 0;
     };

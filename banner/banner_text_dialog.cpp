@@ -1,8 +1,8 @@
 #include "banner/banner_text_dialog.h"
 
-#include "art/cell_renderer.h"
-#include "art/shown_line.h"
 #include "banner/fig_layout.h"
+#include "cells/cell_renderer.h"
+#include "cells/shown_line.h"
 #include "editor/editor_buffer.h"
 #include "ui/art_font.h"
 
@@ -34,7 +34,7 @@ public:
         setFixedSize(renderer_.pictureSize(lines_));
         update();
     }
-    const std::vector<art::ShownLine>& lines() const { return lines_; }
+    const std::vector<cells::ShownLine>& lines() const { return lines_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -43,8 +43,8 @@ protected:
     }
 
 private:
-    art::CellRenderer renderer_;
-    std::vector<art::ShownLine> lines_;
+    cells::CellRenderer renderer_;
+    std::vector<cells::ShownLine> lines_;
 };
 
 BannerTextDialog::BannerTextDialog(std::vector<FontEntry> fonts, DocumentFormat format,

@@ -83,11 +83,11 @@ ArtLines::ArtLines(const InputDocument& document)
                                                            : irc::Decoding::Auto) {
     // The empty line after a final line break is not shown, nor exported.
     const int count = int(lines_.size());
-    lines_.resize(std::size_t(art::shownLineCount(count, count > 0 ? lines_.back().size() : 0)));
+    lines_.resize(std::size_t(cells::shownLineCount(count, count > 0 ? lines_.back().size() : 0)));
 }
 
-art::ShownLine ArtLines::line(std::size_t index) const {
-    return art::showLine(lines_[index], decoding_);
+cells::ShownLine ArtLines::line(std::size_t index) const {
+    return cells::showLine(lines_[index], decoding_);
 }
 
 } // namespace vextil::cli

@@ -32,7 +32,7 @@ class ArtLines final : public exporting::LineSource {
 public:
     explicit ArtLines(const InputDocument& document);
     std::size_t lineCount() const override { return lines_.size(); }
-    art::ShownLine line(std::size_t index) const override;
+    cells::ShownLine line(std::size_t index) const override;
 
 private:
     std::vector<std::string_view> lines_;

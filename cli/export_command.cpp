@@ -134,7 +134,7 @@ int runExport(const QStringList& arguments) {
         return kUsage;
     job.choices.zoom = *zoom;
     job.choices.scheme =
-        parser.isSet(QStringLiteral("dark")) ? art::Scheme::Dark : art::Scheme::Light;
+        parser.isSet(QStringLiteral("dark")) ? cells::Scheme::Dark : cells::Scheme::Light;
     const QStringList inputs = parser.positionalArguments();
     if (inputs.isEmpty())
         return usageError(arguments, QStringLiteral("no FILE to export"));

@@ -1,5 +1,5 @@
 // vextil32 import: a picture as IRC art, converted as File > Import Image converts it.
-#include "art/cell_renderer.h"
+#include "cells/cell_renderer.h"
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/output.h"
@@ -111,7 +111,7 @@ int runImport(const QStringList& arguments) {
     if (!cells || !colours || !dither || !adjust)
         return kUsage;
     choices.convert = {*cells, *colours, *dither, *adjust};
-    choices.cellSize = art::CellRenderer(ui::artFont()).cellSize();
+    choices.cellSize = cells::CellRenderer(ui::artFont()).cellSize();
     if (parser.isSet(QStringLiteral("height"))) {
         const std::optional<int> h =
             numberOption(parser, QStringLiteral("height"), 1, 1000, arguments);

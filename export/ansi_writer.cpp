@@ -63,7 +63,7 @@ bool AnsiWriter::begin(std::size_t, std::size_t, QString*) {
     return true;
 }
 
-void AnsiWriter::add(const art::ShownLine& line) {
+void AnsiWriter::add(const cells::ShownLine& line) {
     Pen current; // a line starts from the reset that ended the one before
     for (const irc::Cell& cell : line.row) {
         const Pen pen = penOf(cell, line.dimmed);

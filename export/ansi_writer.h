@@ -11,7 +11,7 @@ namespace vextil::exporting {
 class AnsiWriter final : public ExportWriter {
 public:
     bool begin(std::size_t lineCount, std::size_t columns, QString* error) override;
-    void add(const art::ShownLine& line) override;
+    void add(const cells::ShownLine& line) override;
     bool finish(QByteArray& bytes, QString* error) override;
 
 private:

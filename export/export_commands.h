@@ -20,10 +20,10 @@ namespace vextil::exporting {
 
 struct ArtToExport {
     const LineSource* lines = nullptr;
-    QFont font;                              // the art font at zoom 1
-    art::Scheme scheme = art::Scheme::Light; // the window's default colours, offered first
-    QString documentPath;                    // the document's file, if it has one
-    SceneChoices scene;                      // for the scene's .ans
+    QFont font;                                  // the art font at zoom 1
+    cells::Scheme scheme = cells::Scheme::Light; // the window's default colours, offered first
+    QString documentPath;                        // the document's file, if it has one
+    SceneChoices scene;                          // for the scene's .ans
 };
 
 // Runs the export, showing a progress dialog with a Cancel button when it takes a while.

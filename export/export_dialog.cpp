@@ -34,8 +34,8 @@ ExportDialog::ExportDialog(QWidget* parent, ExportFormat format, const ExportCho
     setWindowTitle(QStringLiteral("Export %1").arg(formatName(format)));
     zoom1_->setChecked(initial.zoom != 2);
     zoom2_->setChecked(initial.zoom == 2);
-    light_->setChecked(initial.scheme == art::Scheme::Light);
-    dark_->setChecked(initial.scheme == art::Scheme::Dark);
+    light_->setChecked(initial.scheme == cells::Scheme::Light);
+    dark_->setChecked(initial.scheme == cells::Scheme::Dark);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -48,7 +48,7 @@ ExportDialog::ExportDialog(QWidget* parent, ExportFormat format, const ExportCho
 
 ExportChoices ExportDialog::choices() const {
     return {zoom2_->isChecked() ? 2 : 1,
-            dark_->isChecked() ? art::Scheme::Dark : art::Scheme::Light};
+            dark_->isChecked() ? cells::Scheme::Dark : cells::Scheme::Light};
 }
 
 std::optional<ExportChoices> askChoices(QWidget* parent, ExportFormat format,

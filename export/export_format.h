@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/scheme.h"
+#include "cells/scheme.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@ enum class ExportFormat { Png, Html, Ansi, Scene };
 // page; terminal text keeps the terminal's own).
 struct ExportChoices {
     int zoom = 1; // 1 or 2
-    art::Scheme scheme = art::Scheme::Light;
+    cells::Scheme scheme = cells::Scheme::Light;
     friend bool operator==(const ExportChoices&, const ExportChoices&) = default;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +19,7 @@ public:
     virtual bool needsColumns() const { return false; }
     // False, with the reason, when the export cannot be made at all.
     virtual bool begin(std::size_t lineCount, std::size_t columns, QString* error) = 0;
-    virtual void add(const art::ShownLine& line) = 0;
+    virtual void add(const cells::ShownLine& line) = 0;
     // The file's bytes; false, with the reason, on failure.
     virtual bool finish(QByteArray& bytes, QString* error) = 0;
 };

@@ -134,7 +134,7 @@ bool HtmlWriter::begin(std::size_t, std::size_t, QString*) {
 }
 
 // A block element gets a span of its own, its character kept (for copying) but not drawn.
-void HtmlWriter::addBlock(const irc::Cell& cell, const art::BlockShape& shape, bool dimmed) {
+void HtmlWriter::addBlock(const irc::Cell& cell, const cells::BlockShape& shape, bool dimmed) {
     const ShownColours c = shownColours(cell, look_.colours, dimmed);
     out_.append("<span style=\"width:");
     out_.append(QByteArray::number(look_.cellWidth));
@@ -149,7 +149,7 @@ void HtmlWriter::addBlock(const irc::Cell& cell, const art::BlockShape& shape, b
     out_.append("</span>");
 }
 
-void HtmlWriter::add(const art::ShownLine& line) {
+void HtmlWriter::add(const cells::ShownLine& line) {
     if (!firstLine_)
         out_.append('\n');
     firstLine_ = false;
@@ -159,7 +159,7 @@ void HtmlWriter::add(const art::ShownLine& line) {
     };
     std::size_t i = 0;
     while (i < row.size()) {
-        if (const std::optional<art::BlockShape> shape = block(row[i])) {
+        if (const std::optional<cells::BlockShape> shape = block(row[i])) {
             addBlock(row[i++], *shape, line.dimmed);
             continue;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/block_elements.h"
+#include "cells/block_shape.h"
 #include "export/export_writer.h"
 #include "export/shown_colours.h"
 
@@ -21,7 +21,7 @@ struct HtmlLook {
     QString title = QStringLiteral("IRC art");
     // Block elements as the window draws them: shapes that fill their part of the cell exactly,
     // so that blocks join without the seams a font leaves. Without it the font draws them.
-    std::function<std::optional<art::BlockShape>(char32_t)> blockShape;
+    std::function<std::optional<cells::BlockShape>(char32_t)> blockShape;
 };
 
 // One self-contained UTF-8 page: the lines in a <pre>, styled in the page itself, with no
@@ -33,11 +33,11 @@ public:
         : look_(std::move(look)) {}
 
     bool begin(std::size_t lineCount, std::size_t columns, QString* error) override;
-    void add(const art::ShownLine& line) override;
+    void add(const cells::ShownLine& line) override;
     bool finish(QByteArray& bytes, QString* error) override;
 
 private:
-    void addBlock(const irc::Cell& cell, const art::BlockShape& shape, bool dimmed);
+    void addBlock(const irc::Cell& cell, const cells::BlockShape& shape, bool dimmed);
 
     HtmlLook look_;
     QByteArray out_;

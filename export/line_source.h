@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 
 #include <cstddef>
 #include <span>
@@ -14,19 +14,19 @@ class LineSource {
 public:
     virtual ~LineSource() = default;
     virtual std::size_t lineCount() const = 0;
-    virtual art::ShownLine line(std::size_t index) const = 0;
+    virtual cells::ShownLine line(std::size_t index) const = 0;
 };
 
 // Lines already read.
 class ShownLines final : public LineSource {
 public:
-    explicit ShownLines(std::span<const art::ShownLine> lines)
+    explicit ShownLines(std::span<const cells::ShownLine> lines)
         : lines_(lines) {}
     std::size_t lineCount() const override { return lines_.size(); }
-    art::ShownLine line(std::size_t index) const override { return lines_[index]; }
+    cells::ShownLine line(std::size_t index) const override { return lines_[index]; }
 
 private:
-    std::span<const art::ShownLine> lines_;
+    std::span<const cells::ShownLine> lines_;
 };
 
 // Lines of bytes, each read as the art window reads it.
@@ -35,7 +35,9 @@ public:
     explicit ByteLines(std::span<const std::string_view> lines)
         : lines_(lines) {}
     std::size_t lineCount() const override { return lines_.size(); }
-    art::ShownLine line(std::size_t index) const override { return art::showLine(lines_[index]); }
+    cells::ShownLine line(std::size_t index) const override {
+        return cells::showLine(lines_[index]);
+    }
 
 private:
     std::span<const std::string_view> lines_;

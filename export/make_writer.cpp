@@ -14,7 +14,7 @@ std::unique_ptr<ExportWriter> makeWriter(ExportFormat format, const ExportChoice
     case ExportFormat::Png:
         return std::make_unique<PngWriter>(font, choices.zoom, choices.scheme);
     case ExportFormat::Html: {
-        art::CellRenderer renderer(font, choices.zoom);
+        cells::CellRenderer renderer(font, choices.zoom);
         renderer.setScheme(choices.scheme);
         HtmlLook look = htmlLook(renderer);
         if (!title.isEmpty())

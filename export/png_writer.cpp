@@ -14,7 +14,7 @@ constexpr std::size_t kLinesPerDrawing = 256;
 
 } // namespace
 
-PngWriter::PngWriter(const QFont& font, qreal zoom, art::Scheme scheme)
+PngWriter::PngWriter(const QFont& font, qreal zoom, cells::Scheme scheme)
     : renderer_(font, zoom) {
     renderer_.setScheme(scheme);
     renderer_.setGrid(false);
@@ -58,16 +58,16 @@ bool PngWriter::begin(std::size_t lineCount, std::size_t columns, QString* error
 void PngWriter::drawPending() {
     if (pending_.empty())
         return;
-    std::vector<const art::ShownLine*> lines;
+    std::vector<const cells::ShownLine*> lines;
     lines.reserve(pending_.size());
-    for (const art::ShownLine& l : pending_)
+    for (const cells::ShownLine& l : pending_)
         lines.push_back(&l);
     renderer_.drawLines(painter_, QPoint(0, nextY_), lines, 0, columns_);
     nextY_ += int(pending_.size()) * renderer_.cellSize().height();
     pending_.clear();
 }
 
-void PngWriter::add(const art::ShownLine& line) {
+void PngWriter::add(const cells::ShownLine& line) {
     pending_.push_back(line);
     if (pending_.size() == kLinesPerDrawing)
         drawPending();

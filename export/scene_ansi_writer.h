@@ -21,7 +21,7 @@ public:
         : writer_(colours)
         , sauce_(std::move(sauce)) {}
     bool begin(std::size_t, std::size_t, QString*) override { return true; }
-    void add(const art::ShownLine& line) override { writer_.addRow(line.row); }
+    void add(const cells::ShownLine& line) override { writer_.addRow(line.row); }
     bool finish(QByteArray& bytes, QString* error) override;
 
 private:

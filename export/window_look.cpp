@@ -1,6 +1,6 @@
 #include "export/window_look.h"
 
-#include "art/block_elements.h"
+#include "cells/block_elements.h"
 
 #include <QFontInfo>
 
@@ -8,12 +8,12 @@
 
 namespace vextil::exporting {
 
-DefaultColours defaultColours(art::Scheme scheme) {
-    const art::SchemeColours s = art::schemeColours(scheme);
+DefaultColours defaultColours(cells::Scheme scheme) {
+    const cells::SchemeColours s = cells::schemeColours(scheme);
     return {s.foreground & 0xFFFFFFu, s.background & 0xFFFFFFu};
 }
 
-HtmlLook htmlLook(const art::CellRenderer& renderer) {
+HtmlLook htmlLook(const cells::CellRenderer& renderer) {
     HtmlLook look;
     look.colours = defaultColours(renderer.scheme());
     look.cellWidth = renderer.cellSize().width();
@@ -23,7 +23,7 @@ HtmlLook htmlLook(const art::CellRenderer& renderer) {
     const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
     look.fontPixels = std::max(1, static_cast<int>(std::lround(pixels * renderer.zoom())));
     look.fontFamily = QFontInfo(font).family();
-    look.blockShape = art::blockElement;
+    look.blockShape = cells::blockElement;
     return look;
 }
 

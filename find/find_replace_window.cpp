@@ -1,10 +1,10 @@
 #include "find/find_replace_window.h"
 
 #include "document/capacity.h"
-#include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
 #include "find/search.h"
 #include "text/cp1252.h"
+#include "text/display_glyphs.h"
 #include "ui/app_icon.h"
 #include "ui/colours.h"
 #include "ui/controls.h"

@@ -1,6 +1,6 @@
 #include "paint/line_rules.h"
 
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 
 #include <array>
 #include <cctype>
@@ -91,17 +91,17 @@ std::string sampleVariableIn(std::string_view line) {
 
 LineRule ruleFor(std::string_view line) {
     LineRule rule;
-    const art::LineKind kind = art::lineKind(line);
-    if (kind == art::LineKind::Action || kind == art::LineKind::Command) {
+    const cells::LineKind kind = cells::lineKind(line);
+    if (kind == cells::LineKind::Action || kind == cells::LineKind::Command) {
         const std::size_t end = line.find(' ');
         // Read as the view shows it, for copying and the eyedropper.
-        if (kind == art::LineKind::Action)
+        if (kind == cells::LineKind::Action)
             rule.prefixBytes = line.size() > 3 ? 4 : 3;
         rule.paintable = false;
         rule.reason = "it is the IRC command " + std::string(line.substr(0, end));
         return rule;
     }
-    if (kind == art::LineKind::Say) {
+    if (kind == cells::LineKind::Say) {
         rule.prefixBytes = line.size() > 4 ? 5 : 4;
         rule.prefix = std::string(line.substr(0, 4)) + ' ';
     }

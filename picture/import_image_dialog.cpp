@@ -1,7 +1,7 @@
 #include "picture/import_image_dialog.h"
 
-#include "art/cell_renderer.h"
-#include "art/shown_line.h"
+#include "cells/cell_renderer.h"
+#include "cells/shown_line.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,7 +189,7 @@ ImportChoices ImportImageDialog::choices() const {
     c.width = width_->value();
     c.keepAspect = keepAspect_->isChecked();
     c.height = height_->value();
-    const art::CellRenderer renderer(setting_.font);
+    const cells::CellRenderer renderer(setting_.font);
     c.cellSize = renderer.cellSize();
     return c;
 }
@@ -216,15 +216,15 @@ void ImportImageDialog::refresh() {
         const QSignalBlocker block(height_);
         height_->setValue(cellRowsOf(picture_, c));
     }
-    std::vector<art::ShownLine> lines;
+    std::vector<cells::ShownLine> lines;
     const irc::Decoding decoding =
         c.convert.cells == CellKind::Whole ? irc::Decoding::Cp1252 : irc::Decoding::Utf8;
     std::size_t longest = 0;
     for (const std::string& line : art_.lines) {
-        lines.push_back(art::showLine(line, decoding));
+        lines.push_back(cells::showLine(line, decoding));
         longest = std::max(longest, line.size());
     }
-    art::CellRenderer renderer(setting_.font);
+    cells::CellRenderer renderer(setting_.font);
     renderer.setScheme(setting_.scheme);
     const QImage image = renderer.render(lines);
     preview_->setPixmap(QPixmap::fromImage(image));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/scheme.h"
+#include "cells/scheme.h"
 #include "picture/picture_import.h"
 
 #include <QDialog>
@@ -22,7 +22,7 @@ struct ImportSetting {
     int limit = 0;               // bytes of one message with the settings' nick and channel
     bool cp1252Document = false; // block characters cannot go into it
     QFont font;                  // the art font
-    art::Scheme scheme = art::Scheme::Light;
+    cells::Scheme scheme = cells::Scheme::Light;
 };
 
 // "Import Image": the choices of the conversion, with the art drawn as the art window draws

@@ -1,7 +1,7 @@
 #include "textbuf/shown_text.h"
 
-#include "editor/display_glyphs.h"
 #include "text/cp1252.h"
+#include "text/display_glyphs.h"
 
 namespace vextil::textbuf {
 

@@ -1,6 +1,6 @@
 #include "viewer/cell_grid_widget.h"
 
-#include "editor/display_glyphs.h"
+#include "text/display_glyphs.h"
 #include "text/utf8.h"
 #include "ui/colours.h"
 

@@ -1,10 +1,10 @@
 // The tools' keys: tool choice, the Text tool's typing and cursor, the selection's arrows.
 #include "art/art_view.h"
-#include "art/shown_line.h"
 #include "art/tools/char_palette.h"
 #include "art/tools/colour_palette.h"
 #include "art/tools/paint_overlay.h"
 #include "art/tools/paint_tools.h"
+#include "cells/shown_line.h"
 #include "editor/editor_buffer.h"
 
 #include <QAction>

@@ -21,11 +21,11 @@ QRect PaintOverlay::cellsRect(paint::Pos tl, int width, int height) const {
 }
 
 void PaintOverlay::paintFloating(QPainter& p) {
-    std::vector<ShownLine> lines;
+    std::vector<cells::ShownLine> lines;
     for (const irc::Row& r : floating->rows)
         lines.push_back({r, false, 0});
-    std::vector<const ShownLine*> ptrs;
-    for (const ShownLine& l : lines)
+    std::vector<const cells::ShownLine*> ptrs;
+    for (const cells::ShownLine& l : lines)
         ptrs.push_back(&l);
     const QRect r = cellsRect(floatingAt, floating->width(), floating->height());
     view_.renderer().drawLines(p, r.topLeft(), ptrs, 0, floating->width());

@@ -1,10 +1,10 @@
 #include "art/tools/paint_tools.h"
 
 #include "art/art_view.h"
-#include "art/shown_line.h"
 #include "art/tools/char_palette.h"
 #include "art/tools/colour_palette.h"
 #include "art/tools/paint_overlay.h"
+#include "cells/shown_line.h"
 #include "editor/editor_buffer.h"
 
 #include <QAction>
@@ -264,9 +264,10 @@ std::unique_ptr<Stroke> PaintTools::newStroke(bool mirrored) {
 void PaintTools::caretTo(paint::Pos p) {
     if (p.line < 0 || p.line >= buffer_.lineCount())
         return;
-    const ShownLine& shown = view_.cache().shown(p.line);
+    const cells::ShownLine& shown = view_.cache().shown(p.line);
     const auto length = static_cast<std::uint32_t>(buffer_.lineLength(p.line));
-    caretSet_ = buffer_.lineStartByte(p.line) + byteOfColumn(shown, std::max(0, p.column), length);
+    caretSet_ =
+        buffer_.lineStartByte(p.line) + cells::byteOfColumn(shown, std::max(0, p.column), length);
     buffer_.setSelStart(caretSet_);
 }
 

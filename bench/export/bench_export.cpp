@@ -56,7 +56,7 @@ std::unique_ptr<exporting::ExportWriter> writerFor(int format) {
     case 1:
         return std::make_unique<exporting::HtmlWriter>(exporting::HtmlLook{});
     default:
-        return std::make_unique<exporting::PngWriter>(ui::artFont(), 1, art::Scheme::Light);
+        return std::make_unique<exporting::PngWriter>(ui::artFont(), 1, cells::Scheme::Light);
     }
 }
 

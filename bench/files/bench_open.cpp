@@ -3,8 +3,8 @@
 // include the layout and the first paint of the text box.
 #include "app/app_context.h"
 #include "app/editor_window.h"
-#include "editor/display_glyphs.h"
 #include "files/document_file.h"
+#include "text/display_glyphs.h"
 #include "textview/text_view.h"
 
 #include "bench/support/art_document.h"

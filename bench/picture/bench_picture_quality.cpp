@@ -7,8 +7,8 @@
 //
 // Pictures: ImageMagick's built-in wizard:, logo: and rose:, and matplotlib's sample photo
 // and drawing (python-matplotlib-data) where installed. A missing peer prints "-".
-#include "art/cell_renderer.h"
 #include "bench/picture/peer_art.h"
+#include "cells/cell_renderer.h"
 #include "irc/palette.h"
 #include "picture/art_text.h"
 #include "picture/picture_file.h"
@@ -67,14 +67,14 @@ double meanDeltaE(const SubPixelGrid& a, const SubPixelGrid& b) {
 }
 
 // What the rows show, drawn as the art window draws them, averaged over the sub-cells.
-SubPixelGrid shown(const art::CellRenderer& renderer, const std::vector<irc::Row>& rows, int cols,
+SubPixelGrid shown(const cells::CellRenderer& renderer, const std::vector<irc::Row>& rows, int cols,
                    int cellRows, SubCells sub) {
     const QSize cell = renderer.cellSize();
     QImage canvas(cols * cell.width(), cellRows * cell.height(), QImage::Format_ARGB32);
     canvas.fill(renderer.rgb(irc::Colour::none(), false));
-    std::vector<art::ShownLine> lines;
+    std::vector<cells::ShownLine> lines;
     for (int r = 0; r < cellRows && r < static_cast<int>(rows.size()); ++r) {
-        art::ShownLine l;
+        cells::ShownLine l;
         l.row = rows[static_cast<std::size_t>(r)];
         if (static_cast<int>(l.row.size()) > cols)
             l.row.resize(static_cast<std::size_t>(cols));
@@ -170,7 +170,7 @@ void printRow(const Picture& pic, int w, int h, const char* grid,
     std::printf("\n");
 }
 
-void qualityAt(const art::CellRenderer& renderer, const Picture& pic, int w) {
+void qualityAt(const cells::CellRenderer& renderer, const Picture& pic, int w) {
     const QSize cell = renderer.cellSize();
     const int h =
         cellRowsFor(pic.image.width(), pic.image.height(), w, cell.width(), cell.height());
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const art::CellRenderer renderer(ui::artFont());
+    const cells::CellRenderer renderer(ui::artFont());
     const QSize cell = renderer.cellSize();
     std::printf("Mean CIEDE2000 after a one-sub-cell blur (lower is better); cells %d x %d px\n",
                 cell.width(), cell.height());

@@ -1,6 +1,6 @@
 #include "bench/picture/peer_art.h"
 
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 #include "irc/palette.h"
 #include "text/utf8.h"
 
@@ -52,7 +52,7 @@ std::vector<irc::Row> rowsFromIrc(const std::string& output) {
     std::vector<irc::Row> rows;
     for (const std::string& line : linesOf(output))
         if (!line.empty())
-            rows.push_back(art::showLine(line).row);
+            rows.push_back(cells::showLine(line).row);
     return rows;
 }
 

@@ -7,7 +7,7 @@
 // box's own paint; 1: a capture of the whole widget on top, as bench_open does); BM_KeyPress in
 // ms; BM_Memory's counters (bytes over the empty view, per document byte); BM_HandOver/view
 // against the click that bench_dialog_replace_all times.
-#include "editor/display_glyphs.h"
+#include "text/display_glyphs.h"
 #include "textview/text_view.h"
 
 #include "bench/support/art_document.h"

@@ -2,7 +2,7 @@
 #include "ansi/scene_art.h"
 #include "ansi/scene_colours.h"
 #include "ansi/scene_import.h"
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 #include "scene_text.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(imported.error, QString());
         std::vector<irc::Row> rows;
         for (const std::string_view line : splitLines(imported.text, LineBreak::CrLf))
-            rows.push_back(art::showLine(line, irc::Decoding::Utf8).row);
+            rows.push_back(cells::showLine(line, irc::Decoding::Utf8).row);
         QCOMPARE(image.width(), imported.width * kCellWidth);
         QCOMPARE(image.height(), int(rows.size()) * kCellHeight);
         for (int r = 0; r < int(rows.size()); ++r)

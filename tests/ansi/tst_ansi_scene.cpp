@@ -4,7 +4,7 @@
 #include "ansi/scene_colours.h"
 #include "ansi/scene_export.h"
 #include "ansi/scene_import.h"
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 #include "irc/row_text.h"
 #include "scene_text.h"
 #include "text/document_format.h"
@@ -49,7 +49,7 @@ std::vector<irc::Row> shownRows(const std::string& text) {
     if (text.empty())
         return rows;
     for (const std::string_view line : splitLines(text, LineBreak::CrLf))
-        rows.push_back(art::showLine(line, irc::Decoding::Utf8).row);
+        rows.push_back(cells::showLine(line, irc::Decoding::Utf8).row);
     return rows;
 }
 
@@ -279,7 +279,7 @@ private slots:
         QFETCH(IrcColours, colours);
         QFETCH(QStringList, named);
         SceneWriter writer(colours);
-        writer.addRow(art::showLine(text.toStdString(), irc::Decoding::Utf8).row);
+        writer.addRow(cells::showLine(text.toStdString(), irc::Decoding::Utf8).row);
         QCOMPARE(writer.unheld(), named);
         QCOMPARE(writer.finish({}).empty(), !named.isEmpty());
     }
@@ -295,14 +295,14 @@ private slots:
     // break (the scene's viewers would show an empty line), a shorter one by CR LF.
     void exportBytes() {
         SceneWriter writer(IrcColours::Classic);
-        writer.addRow(art::showLine("\x03"
-                                    "00,04ab",
-                                    irc::Decoding::Utf8)
+        writer.addRow(cells::showLine("\x03"
+                                      "00,04ab",
+                                      irc::Decoding::Utf8)
                           .row);
-        writer.addRow(art::showLine("c", irc::Decoding::Utf8).row);
-        writer.addRow(art::showLine("\x03"
-                                    "14d",
-                                    irc::Decoding::Utf8)
+        writer.addRow(cells::showLine("c", irc::Decoding::Utf8).row);
+        writer.addRow(cells::showLine("\x03"
+                                      "14d",
+                                      irc::Decoding::Utf8)
                           .row);
         Sauce s;
         s.date = QStringLiteral("20261225");

@@ -2,7 +2,7 @@
 
 #include "art/art_view.h"
 #include "art/art_window.h"
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
 #include "row_text.h"

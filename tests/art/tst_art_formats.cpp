@@ -88,8 +88,8 @@ private slots:
         // Behind the first block, and inside its bytes, the caret stands in the next cell.
         const irc::Cell& first = cache.shown(0).row.front();
         QCOMPARE(first.byteLength, 3u);
-        QCOMPARE(art::columnOfByte(cache.shown(0), first.byteStart + 3), 1);
-        QCOMPARE(art::columnOfByte(cache.shown(0), first.byteStart + 1), 0);
+        QCOMPARE(cells::columnOfByte(cache.shown(0), first.byteStart + 3), 1);
+        QCOMPARE(cells::columnOfByte(cache.shown(0), first.byteStart + 1), 0);
     }
 
     // A Windows-1252 document whose line reads as UTF-8 is marked; read as UTF-8 it is not.

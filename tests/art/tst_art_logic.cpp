@@ -1,8 +1,8 @@
 #include "art/art_preferences.h"
 #include "art/art_status.h"
 #include "art/line_cache.h"
-#include "art/shown_line.h"
 #include "art/window_placement.h"
+#include "cells/shown_line.h"
 #include "row_text.h"
 
 #include <QTemporaryDir>
@@ -56,36 +56,38 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dimmed");
         QTest::newRow("art") << QByteArray("\x03"
                                            "4ab")
-                             << int(LineKind::Art) << "ab" << false;
-        QTest::newRow("say") << QByteArray("/say \x02hi") << int(LineKind::Say) << "hi" << false;
+                             << int(cells::LineKind::Art) << "ab" << false;
+        QTest::newRow("say") << QByteArray("/say \x02hi") << int(cells::LineKind::Say) << "hi"
+                             << false;
         // An action shows as clients show it, after the sender's nick.
-        QTest::newRow("me") << QByteArray("/me waves") << int(LineKind::Action) << "* Artist waves"
-                            << false;
+        QTest::newRow("me") << QByteArray("/me waves") << int(cells::LineKind::Action)
+                            << "* Artist waves" << false;
         QTest::newRow("ME in capitals, coloured")
             << QByteArray("/ME \x03"
                           "4waves")
-            << int(LineKind::Action) << "* Artist waves" << false;
-        QTest::newRow("me alone") << QByteArray("/me") << int(LineKind::Action) << "* Artist "
-                                  << false;
-        QTest::newRow("command") << QByteArray("/join #a") << int(LineKind::Command) << "/join #a"
-                                 << true;
+            << int(cells::LineKind::Action) << "* Artist waves" << false;
+        QTest::newRow("me alone") << QByteArray("/me") << int(cells::LineKind::Action)
+                                  << "* Artist " << false;
+        QTest::newRow("command") << QByteArray("/join #a") << int(cells::LineKind::Command)
+                                 << "/join #a" << true;
         QTest::newRow("say without text")
-            << QByteArray("/say") << int(LineKind::Say) << "" << false;
+            << QByteArray("/say") << int(cells::LineKind::Say) << "" << false;
         QTest::newRow("SAY in capitals") << QByteArray("/SAY \x03"
                                                        "4x")
-                                         << int(LineKind::Say) << "x" << false;
+                                         << int(cells::LineKind::Say) << "x" << false;
         QTest::newRow("sayings is a command")
-            << QByteArray("/sayings") << int(LineKind::Command) << "/sayings" << true;
+            << QByteArray("/sayings") << int(cells::LineKind::Command) << "/sayings" << true;
         QTest::newRow("slash and space")
-            << QByteArray("/ x") << int(LineKind::Art) << "/ x" << false;
+            << QByteArray("/ x") << int(cells::LineKind::Art) << "/ x" << false;
     }
     void shownLines() {
         QFETCH(QByteArray, line);
         QFETCH(int, kind);
         QFETCH(QString, text);
         QFETCH(bool, dimmed);
-        QCOMPARE(int(lineKind(line.toStdString())), kind);
-        const ShownLine s = showLine(line.toStdString(), irc::Decoding::Auto, "Artist");
+        QCOMPARE(int(cells::lineKind(line.toStdString())), kind);
+        const cells::ShownLine s =
+            cells::showLine(line.toStdString(), irc::Decoding::Auto, "Artist");
         QCOMPARE(rowText(s.row), text);
         QCOMPARE(s.dimmed, dimmed);
     }
@@ -95,15 +97,15 @@ private Q_SLOTS:
         const std::string line = "/say \x03"
                                  "4,5a\x02\xE2\x96\x88"
                                  "b\x0F";
-        const ShownLine s = showLine(line);
+        const cells::ShownLine s = cells::showLine(line);
         QCOMPARE(s.row.size(), std::size_t(3));
         for (int col = 0; col < 3; ++col) {
-            const std::uint32_t b = byteOfColumn(s, col, std::uint32_t(line.size()));
-            QCOMPARE(columnOfByte(s, b), col);
+            const std::uint32_t b = cells::byteOfColumn(s, col, std::uint32_t(line.size()));
+            QCOMPARE(cells::columnOfByte(s, b), col);
         }
-        QCOMPARE(byteOfColumn(s, 0, 0), std::uint32_t(9));
-        QCOMPARE(byteOfColumn(s, 9, std::uint32_t(line.size())), std::uint32_t(line.size()));
-        QCOMPARE(columnOfByte(s, std::uint32_t(line.size())), 3);
+        QCOMPARE(cells::byteOfColumn(s, 0, 0), std::uint32_t(9));
+        QCOMPARE(cells::byteOfColumn(s, 9, std::uint32_t(line.size())), std::uint32_t(line.size()));
+        QCOMPARE(cells::columnOfByte(s, std::uint32_t(line.size())), 3);
     }
 
     void cacheReadsOnlyWhatChanged() {
@@ -153,7 +155,7 @@ private Q_SLOTS:
         const QString path = preferencesPathBeside(settings);
         QCOMPARE(path, dir.filePath(QStringLiteral("vextil-art.ini")));
         QCOMPARE(loadPreferences(path), ArtPreferences{});
-        const ArtPreferences p{Scheme::Dark, true, 2.0};
+        const ArtPreferences p{cells::Scheme::Dark, true, 2.0};
         savePreferences(path, p);
         QCOMPARE(loadPreferences(path), p);
     }

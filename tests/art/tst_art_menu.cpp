@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(cache.lineCount(), f.buffer().lineCount());
         for (int i = 0; i < f.buffer().lineCount(); ++i)
             QCOMPARE(rowText(cache.shown(i).row),
-                     rowText(art::showLine(f.buffer().lineBytes(i)).row));
+                     rowText(cells::showLine(f.buffer().lineBytes(i)).row));
         QCOMPARE(int(cache.reads() - before), reads);
     }
 

@@ -526,7 +526,7 @@ private Q_SLOTS:
         const std::string line0 = f.buffer->lineBytes(0);
         QCOMPARE(f.buffer->caret(),
                  f.buffer->lineStartByte(0) +
-                     art::byteOfColumn(art::showLine(line0), 1, std::uint32_t(line0.size())));
+                     cells::byteOfColumn(cells::showLine(line0), 1, std::uint32_t(line0.size())));
         QTRY_COMPARE(f.view().caretColumn(), 1);
         // Typing past the end grows the line and the document.
         f.tools().setTextCursor({4, 3});

@@ -43,8 +43,8 @@ void compareWithEngine(ArtFixture& f) {
     art::LineCache& cache = f.view().cache();
     QCOMPARE(cache.lineCount(), f.buffer->lineCount());
     for (int i = 0; i < f.buffer->lineCount(); ++i) {
-        const art::ShownLine expected = art::showLine(f.buffer->lineBytes(i));
-        const art::ShownLine& shown = cache.shown(i);
+        const cells::ShownLine expected = cells::showLine(f.buffer->lineBytes(i));
+        const cells::ShownLine& shown = cache.shown(i);
         QCOMPARE(rowText(shown.row), rowText(expected.row));
         for (std::size_t c = 0; c < shown.row.size(); ++c) {
             QVERIFY(shown.row[c].fg == expected.row[c].fg);
@@ -370,12 +370,12 @@ private Q_SLOTS:
             QCOMPARE(pixelAtCell(f, f.shot(), 0, 3), 0x000000u);
             // A second window over the same file starts as the first was left.
             art::ArtWindow again(*f.buffer, f.settings, path);
-            QCOMPARE(again.preferences().scheme, art::Scheme::Dark);
+            QCOMPARE(again.preferences().scheme, cells::Scheme::Dark);
             QVERIFY(again.preferences().grid);
             QVERIFY(again.findChild<QAction*>(QStringLiteral("artDark"))->isChecked());
             QVERIFY(again.findChild<QAction*>(QStringLiteral("artGrid"))->isChecked());
             QVERIFY(again.view().grid());
-            QCOMPARE(again.view().scheme(), art::Scheme::Dark);
+            QCOMPARE(again.view().scheme(), cells::Scheme::Dark);
         }
     }
 

@@ -1,4 +1,4 @@
-#include "art/cell_renderer.h"
+#include "cells/cell_renderer.h"
 #include "cli_process.h"
 #include "irc/message_limit.h"
 #include "irc/read_line.h"
@@ -75,7 +75,7 @@ void TestCliImport::converts() {
         choices.convert.palette = picture::PaletteChoice::All99;
     if (options.contains("ordered"))
         choices.convert.dither = picture::Dither::Ordered;
-    choices.cellSize = art::CellRenderer(ui::artFont()).cellSize();
+    choices.cellSize = cells::CellRenderer(ui::artFont()).cellSize();
     const QImage image(picture);
     const QImage argb = image.convertToFormat(QImage::Format_RGB32);
     const int limit = irc::playbackLimit("painter", "#gallery");

@@ -106,7 +106,7 @@ private Q_SLOTS:
         {
             OpenedArt opened(art);
             opened.exportTo(item.toLatin1().constData(), fromWindow,
-                            ExportChoices{zoom, dark ? art::Scheme::Dark : art::Scheme::Light});
+                            ExportChoices{zoom, dark ? cells::Scheme::Dark : cells::Scheme::Light});
         }
         QStringList arguments{"export", "--to", format, "--zoom", QString::number(zoom),
                               art,      "-o",   fromCli};

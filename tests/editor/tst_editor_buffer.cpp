@@ -1,10 +1,10 @@
 #include "buffer_box_test.h"
 #include "document/capacity.h"
-#include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
 #include "support/byte_values.h"
 #include "support/scripted_dialogs.h"
 #include "text/cp1252.h"
+#include "text/display_glyphs.h"
 #include "textview/text_view.h"
 #include "ui/art_font.h"
 

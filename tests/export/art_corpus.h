@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 #include "irc/palette.h"
 
 #include <QImage>
@@ -64,10 +64,10 @@ inline std::vector<std::string> colourArt() {
     return lines;
 }
 
-inline std::vector<art::ShownLine> shownLines(const std::vector<std::string>& lines) {
-    std::vector<art::ShownLine> shown;
+inline std::vector<cells::ShownLine> shownLines(const std::vector<std::string>& lines) {
+    std::vector<cells::ShownLine> shown;
     for (const std::string& l : lines)
-        shown.push_back(art::showLine(l));
+        shown.push_back(cells::showLine(l));
     return shown;
 }
 

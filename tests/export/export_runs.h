@@ -1,6 +1,6 @@
 #pragma once
 
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 #include "export/exporter.h"
 #include "export/line_source.h"
 #include "export/png_writer.h"
@@ -14,7 +14,7 @@
 namespace vextil::testing {
 
 // Exports the lines with the writer to the path; fails the running test unless written.
-inline void exportLines(exporting::ExportWriter& writer, const std::vector<art::ShownLine>& lines,
+inline void exportLines(exporting::ExportWriter& writer, const std::vector<cells::ShownLine>& lines,
                         const QString& path) {
     exporting::ShownLines source(lines);
     exporting::Exporter exporter(writer, source);
@@ -23,8 +23,8 @@ inline void exportLines(exporting::ExportWriter& writer, const std::vector<art::
 }
 
 // The PNG export of the lines in the editor's art font, read back from its file.
-inline QImage exportedPicture(const std::vector<art::ShownLine>& lines, int zoom,
-                              art::Scheme scheme, const QString& path) {
+inline QImage exportedPicture(const std::vector<cells::ShownLine>& lines, int zoom,
+                              cells::Scheme scheme, const QString& path) {
     exporting::PngWriter writer(ui::artFont(), zoom, scheme);
     exportLines(writer, lines, path);
     return QImage(path).convertToFormat(QImage::Format_RGB32);
@@ -32,18 +32,18 @@ inline QImage exportedPicture(const std::vector<art::ShownLine>& lines, int zoom
 
 // The cell size of the PNG export at the zoom.
 inline QSize exportedCell(int zoom) {
-    return exporting::PngWriter(ui::artFont(), zoom, art::Scheme::Light).renderer().cellSize();
+    return exporting::PngWriter(ui::artFont(), zoom, cells::Scheme::Light).renderer().cellSize();
 }
 
-inline std::size_t widest(const std::vector<art::ShownLine>& lines) {
+inline std::size_t widest(const std::vector<cells::ShownLine>& lines) {
     std::size_t w = 1;
-    for (const art::ShownLine& l : lines)
+    for (const cells::ShownLine& l : lines)
         w = std::max(w, l.row.size());
     return w;
 }
 
 // The cell at the column, a default space past the row's end.
-inline irc::Cell cellAt(const art::ShownLine& line, std::size_t col) {
+inline irc::Cell cellAt(const cells::ShownLine& line, std::size_t col) {
     return col < line.row.size() ? line.row[col] : irc::Cell{};
 }
 

@@ -159,7 +159,7 @@ private Q_SLOTS:
         PrivateTmux tmux;
         if (!tmux.found())
             QSKIP("tmux is not installed (tools/setup.sh installs it)");
-        const std::vector<art::ShownLine> lines = shownLines(terminalArt());
+        const std::vector<cells::ShownLine> lines = shownLines(terminalArt());
         const QString path = at(QStringLiteral("art.ans"));
         exporting::AnsiWriter writer;
         exportLines(writer, lines, path);

@@ -1,7 +1,7 @@
 #include "art/art_fixture.h"
+#include "art/art_window_exports.h"
 #include "art_corpus.h"
 #include "export/ansi_writer.h"
-#include "export/art_window_exports.h"
 #include "export/export_commands.h"
 #include "export/export_dialog.h"
 #include "export/html_writer.h"
@@ -27,7 +27,7 @@ using namespace vextil::testing;
 using exporting::ExportChoices;
 using exporting::ExportFormat;
 
-Q_DECLARE_METATYPE(vextil::art::Scheme)
+Q_DECLARE_METATYPE(vextil::cells::Scheme)
 
 namespace {
 
@@ -79,13 +79,13 @@ QByteArray directExport(exporting::ExportWriter& writer, const QString& path) {
 class SlowLines final : public exporting::LineSource {
 public:
     std::size_t lineCount() const override { return 5000; }
-    art::ShownLine line(std::size_t) const override {
+    cells::ShownLine line(std::size_t) const override {
         QElapsedTimer t;
         t.start();
         while (t.nsecsElapsed() < 1000000) {
         }
-        return art::showLine("\x03"
-                             "04,02slow");
+        return cells::showLine("\x03"
+                               "04,02slow");
     }
 };
 
@@ -110,12 +110,12 @@ private Q_SLOTS:
     // The PNG export is the window's own picture: pixel for pixel what its view paints, but for
     // the outline of the caret's cell.
     void pictureIsTheWindows_data() {
-        QTest::addColumn<art::Scheme>("scheme");
-        QTest::newRow("light") << art::Scheme::Light;
-        QTest::newRow("dark") << art::Scheme::Dark;
+        QTest::addColumn<cells::Scheme>("scheme");
+        QTest::newRow("light") << cells::Scheme::Light;
+        QTest::newRow("dark") << cells::Scheme::Dark;
     }
     void pictureIsTheWindows() {
-        QFETCH(art::Scheme, scheme);
+        QFETCH(cells::Scheme, scheme);
         CommandFixture f;
         f.view().setScheme(scheme);
         const int last = f.buffer->lineCount() - 1;
@@ -161,8 +161,8 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(QString, file);
         CommandFixture f;
-        f.view().setScheme(art::Scheme::Dark);
-        f.choices.answer = ExportChoices{2, art::Scheme::Dark};
+        f.view().setScheme(cells::Scheme::Dark);
+        f.choices.answer = ExportChoices{2, cells::Scheme::Dark};
         f.dialogs.fileAnswers.push_back(at(QStringLiteral("art")));
         f.trigger(item.toLatin1().constData());
 
@@ -182,14 +182,14 @@ private Q_SLOTS:
         }
         // The window's colours are offered first.
         QCOMPARE(f.choices.offered.size(), std::size_t(1));
-        QCOMPARE(f.choices.offered[0].scheme, art::Scheme::Dark);
+        QCOMPARE(f.choices.offered[0].scheme, cells::Scheme::Dark);
         if (ExportFormat(format) == ExportFormat::Png) {
             QCOMPARE(QImage(at(file)).convertToFormat(QImage::Format_RGB32),
-                     exportedPicture(shownLines(colourArt()), 2, art::Scheme::Dark,
+                     exportedPicture(shownLines(colourArt()), 2, cells::Scheme::Dark,
                                      at(QStringLiteral("direct.png"))));
         } else {
-            art::CellRenderer renderer(ui::artFont(), 2);
-            renderer.setScheme(art::Scheme::Dark);
+            cells::CellRenderer renderer(ui::artFont(), 2);
+            renderer.setScheme(cells::Scheme::Dark);
             exporting::HtmlLook look = exporting::htmlLook(renderer);
             look.title = QStringLiteral("art"); // named after itself, the document having no name
             exporting::HtmlWriter writer(look);
@@ -218,7 +218,7 @@ private Q_SLOTS:
             ArtFixture f(lines + (withBreak ? "\r\n" : ""));
             ScriptedDialogs dialogs;
             ScriptedChoices choices;
-            choices.answer = ExportChoices{1, art::Scheme::Light};
+            choices.answer = ExportChoices{1, cells::Scheme::Light};
             QCOMPARE(f.view().shownLineCount(), 2);
             dialogs.fileAnswers.push_back(at(file));
             QFile::remove(at(file));
@@ -302,12 +302,12 @@ private Q_SLOTS:
 
     // The dialog offers the initial choices and gives back what is picked.
     void dialogGivesTheChoices() {
-        exporting::ExportDialog dialog(nullptr, ExportFormat::Png, {1, art::Scheme::Dark});
+        exporting::ExportDialog dialog(nullptr, ExportFormat::Png, {1, cells::Scheme::Dark});
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Export PNG"));
-        QCOMPARE(dialog.choices(), (ExportChoices{1, art::Scheme::Dark}));
+        QCOMPARE(dialog.choices(), (ExportChoices{1, cells::Scheme::Dark}));
         dialog.zoom2()->setChecked(true);
         dialog.light()->setChecked(true);
-        QCOMPARE(dialog.choices(), (ExportChoices{2, art::Scheme::Light}));
+        QCOMPARE(dialog.choices(), (ExportChoices{2, cells::Scheme::Light}));
     }
 };
 

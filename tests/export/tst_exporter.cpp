@@ -30,11 +30,11 @@ public:
         : count_(count)
         , width_(width) {}
     std::size_t lineCount() const override { return count_; }
-    art::ShownLine line(std::size_t index) const override {
+    cells::ShownLine line(std::size_t index) const override {
         std::string bytes;
         for (int i = 0; i < width_ / 2; ++i)
             bytes += testing::irc("^") + std::to_string((index + i) % 99) + ",02<&";
-        return art::showLine(bytes);
+        return cells::showLine(bytes);
     }
 
 private:

@@ -1,5 +1,5 @@
-#include "art/block_elements.h"
 #include "art_corpus.h"
+#include "cells/block_elements.h"
 #include "export/html_writer.h"
 #include "export/window_look.h"
 #include "export_runs.h"
@@ -14,13 +14,14 @@
 using namespace vextil;
 using namespace vextil::testing;
 
-Q_DECLARE_METATYPE(vextil::art::Scheme)
+Q_DECLARE_METATYPE(vextil::cells::Scheme)
 
 namespace {
 
 // The page of the lines as the art window at zoom 1 in that scheme would draw them.
-void exportPage(const std::vector<art::ShownLine>& lines, art::Scheme scheme, const QString& path) {
-    art::CellRenderer renderer(ui::artFont());
+void exportPage(const std::vector<cells::ShownLine>& lines, cells::Scheme scheme,
+                const QString& path) {
+    cells::CellRenderer renderer(ui::artFont());
     renderer.setScheme(scheme);
     exporting::HtmlWriter writer(exporting::htmlLook(renderer));
     exportLines(writer, lines, path);
@@ -68,13 +69,13 @@ private Q_SLOTS:
     // middle and the quarters of every space and block element cell, and of the cells past each
     // line's end.
     void screenshotMatchesThePicture_data() {
-        QTest::addColumn<art::Scheme>("scheme");
-        QTest::newRow("light") << art::Scheme::Light;
-        QTest::newRow("dark") << art::Scheme::Dark;
+        QTest::addColumn<cells::Scheme>("scheme");
+        QTest::newRow("light") << cells::Scheme::Light;
+        QTest::newRow("dark") << cells::Scheme::Dark;
     }
     void screenshotMatchesThePicture() {
-        QFETCH(art::Scheme, scheme);
-        const std::vector<art::ShownLine> lines = shownLines(colourArt());
+        QFETCH(cells::Scheme, scheme);
+        const std::vector<cells::ShownLine> lines = shownLines(colourArt());
         const QString page = at(QStringLiteral("art.html"));
         const QString shot = at(QStringLiteral("shot.png"));
         exportPage(lines, scheme, page);
@@ -87,13 +88,13 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), window);
 
         const QSize cell = exportedCell(1);
-        const Defaults defaults = scheme == art::Scheme::Dark ? darkDefaults() : lightDefaults();
+        const Defaults defaults = scheme == cells::Scheme::Dark ? darkDefaults() : lightDefaults();
         QStringList wrong;
         int checked = 0;
         for (std::size_t y = 0; y < lines.size(); ++y) {
             for (std::size_t x = 0; x < widest(lines); ++x) {
                 const irc::Cell c = cellAt(lines[y], x);
-                if (!middleColour(c, lines[y].dimmed, defaults) && !art::blockElement(c.ch))
+                if (!middleColour(c, lines[y].dimmed, defaults) && !cells::blockElement(c.ch))
                     continue;
                 // The middle, and the middles of the quarters, where block elements differ.
                 const QPoint corner(int(x) * cell.width(), int(y) * cell.height());
@@ -139,14 +140,14 @@ private Q_SLOTS:
                                                  "\x03"
                                                  "04,02a" +
                                                      blockElements() + "z"};
-        const std::vector<art::ShownLine> lines = shownLines(source);
+        const std::vector<cells::ShownLine> lines = shownLines(source);
         const QString page = at(QStringLiteral("chars.html"));
-        exportPage(lines, art::Scheme::Light, page);
+        exportPage(lines, cells::Scheme::Light, page);
 
         QByteArray dom;
         QVERIFY2(browser_.dumpDom(page, &dom), qPrintable(browser_.why()));
         QStringList want;
-        for (const art::ShownLine& l : lines)
+        for (const cells::ShownLine& l : lines)
             want << rowText(l.row);
         QCOMPARE(preLines(dom), want);
         // The Windows-1252 line was read as such (the five bytes it leaves undefined as U+FFFD)

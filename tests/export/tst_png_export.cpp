@@ -10,7 +10,7 @@
 using namespace vextil;
 using namespace vextil::testing;
 
-Q_DECLARE_METATYPE(vextil::art::Scheme)
+Q_DECLARE_METATYPE(vextil::cells::Scheme)
 
 class TestPngExport : public QObject, TempFolder {
     Q_OBJECT
@@ -19,18 +19,18 @@ private Q_SLOTS:
     // The picture shows, in the middle of every cell, the colour the engine's reading gives it,
     // in both default schemes and at both zooms; past a line's end the default background.
     void cellsShowTheEngineReading_data() {
-        QTest::addColumn<art::Scheme>("scheme");
+        QTest::addColumn<cells::Scheme>("scheme");
         QTest::addColumn<int>("zoom");
-        QTest::newRow("light, zoom 1") << art::Scheme::Light << 1;
-        QTest::newRow("dark, zoom 1") << art::Scheme::Dark << 1;
-        QTest::newRow("light, zoom 2") << art::Scheme::Light << 2;
-        QTest::newRow("dark, zoom 2") << art::Scheme::Dark << 2;
+        QTest::newRow("light, zoom 1") << cells::Scheme::Light << 1;
+        QTest::newRow("dark, zoom 1") << cells::Scheme::Dark << 1;
+        QTest::newRow("light, zoom 2") << cells::Scheme::Light << 2;
+        QTest::newRow("dark, zoom 2") << cells::Scheme::Dark << 2;
     }
     void cellsShowTheEngineReading() {
-        QFETCH(art::Scheme, scheme);
+        QFETCH(cells::Scheme, scheme);
         QFETCH(int, zoom);
-        const Defaults defaults = scheme == art::Scheme::Dark ? darkDefaults() : lightDefaults();
-        const std::vector<art::ShownLine> lines = shownLines(colourArt());
+        const Defaults defaults = scheme == cells::Scheme::Dark ? darkDefaults() : lightDefaults();
+        const std::vector<cells::ShownLine> lines = shownLines(colourArt());
         const QImage picture = exportedPicture(lines, zoom, scheme, at(QStringLiteral("a.png")));
         const QSize cell = exportedCell(zoom);
         const std::size_t cols = widest(lines);
@@ -72,11 +72,11 @@ private Q_SLOTS:
     // Zoom 2 makes every cell exactly twice as wide and high: a block or a space covers its
     // doubled cell pixel for pixel.
     void zoomTwoDoublesEveryCell() {
-        const std::vector<art::ShownLine> lines = shownLines(colourArt());
+        const std::vector<cells::ShownLine> lines = shownLines(colourArt());
         const QImage one =
-            exportedPicture(lines, 1, art::Scheme::Dark, at(QStringLiteral("1.png")));
+            exportedPicture(lines, 1, cells::Scheme::Dark, at(QStringLiteral("1.png")));
         const QImage two =
-            exportedPicture(lines, 2, art::Scheme::Dark, at(QStringLiteral("2.png")));
+            exportedPicture(lines, 2, cells::Scheme::Dark, at(QStringLiteral("2.png")));
         const QSize cell1 = exportedCell(1);
         QCOMPARE(exportedCell(2), cell1 * 2);
         QCOMPARE(two.size(), one.size() * 2);
@@ -107,11 +107,11 @@ private Q_SLOTS:
         class WideLines final : public exporting::LineSource {
         public:
             std::size_t lineCount() const override { return 2000; }
-            art::ShownLine line(std::size_t) const override { return {irc::Row(1000), false, 0}; }
+            cells::ShownLine line(std::size_t) const override { return {irc::Row(1000), false, 0}; }
         };
         const QString path = at(QStringLiteral("large.png"));
         writeBytes(path, "earlier");
-        exporting::PngWriter writer(ui::artFont(), 1, art::Scheme::Light);
+        exporting::PngWriter writer(ui::artFont(), 1, cells::Scheme::Light);
         const WideLines lines;
         exporting::Exporter exporter(writer, lines);
         const exporting::ExportResult result = exporter.exportTo(path);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vextil::art {
+namespace vextil::cells {
 
 // What a document line shows in the art view: a line beginning with "/say " (or "/me ", either
 // in any case) shows what the channel sees, the text after it ("* nick text" for "/me", as
@@ -40,4 +40,4 @@ int columnOfByte(const ShownLine& line, std::uint32_t offset);
 // The line offset of the first byte of the cell at `column`; past the last cell, `lineLength`.
 std::uint32_t byteOfColumn(const ShownLine& line, int column, std::uint32_t lineLength);
 
-} // namespace vextil::art
+} // namespace vextil::cells

@@ -1,4 +1,4 @@
-#include "export/art_window_exports.h"
+#include "art/art_window_exports.h"
 
 #include "ansi/scene_file_commands.h"
 #include "art/art_view.h"
@@ -13,14 +13,15 @@ namespace vextil::exporting {
 
 std::size_t BufferLines::lineCount() const {
     const int n = buffer_.lineCount();
-    return static_cast<std::size_t>(art::shownLineCount(n, n > 0 ? buffer_.lineLength(n - 1) : 0));
+    return static_cast<std::size_t>(
+        cells::shownLineCount(n, n > 0 ? buffer_.lineLength(n - 1) : 0));
 }
 
-art::ShownLine BufferLines::line(std::size_t index) const {
+cells::ShownLine BufferLines::line(std::size_t index) const {
     // Read as the art window reads it: a UTF-8 document's lines as UTF-8.
     const bool utf8 = buffer_.format().encoding == Encoding::Utf8;
-    return art::showLine(buffer_.lineBytes(static_cast<int>(index)),
-                         utf8 ? irc::Decoding::Utf8 : irc::Decoding::Auto, nick_);
+    return cells::showLine(buffer_.lineBytes(static_cast<int>(index)),
+                           utf8 ? irc::Decoding::Utf8 : irc::Decoding::Auto, nick_);
 }
 
 void addExportItems(art::ArtWindow& window) {

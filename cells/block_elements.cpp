@@ -1,6 +1,6 @@
-#include "art/block_elements.h"
+#include "cells/block_elements.h"
 
-namespace vextil::art {
+namespace vextil::cells {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::optional<BlockShape> blockElement(char32_t ch) {
     }
 }
 
-} // namespace vextil::art
+} // namespace vextil::cells

@@ -1,5 +1,5 @@
-#include "art/cell_renderer.h"
-#include "art/shown_line.h"
+#include "cells/cell_renderer.h"
+#include "cells/shown_line.h"
 #include "irc/palette.h"
 
 #include <QFont>
@@ -9,7 +9,7 @@
 #include <vector>
 
 using namespace vextil;
-using namespace vextil::art;
+using namespace vextil::cells;
 
 namespace {
 
@@ -20,20 +20,20 @@ QFont artFont() {
     return f;
 }
 
-std::vector<ShownLine> shown(std::initializer_list<std::string> lines) {
-    std::vector<ShownLine> out;
+std::vector<cells::ShownLine> shown(std::initializer_list<std::string> lines) {
+    std::vector<cells::ShownLine> out;
     for (const std::string& l : lines)
-        out.push_back(showLine(l));
+        out.push_back(cells::showLine(l));
     return out;
 }
 
-QRgb at(const QImage& img, const CellRenderer& r, int line, int col, QPoint in = {0, 0}) {
+QRgb at(const QImage& img, const cells::CellRenderer& r, int line, int col, QPoint in = {0, 0}) {
     const QSize c = r.cellSize();
     return img.pixel(col * c.width() + in.x(), line * c.height() + in.y()) & 0xFFFFFF;
 }
 
 // Pixels in a cell darker than mid grey.
-int ink(const QImage& img, const CellRenderer& r, int line, int col) {
+int ink(const QImage& img, const cells::CellRenderer& r, int line, int col) {
     const QSize c = r.cellSize();
     int n = 0;
     for (int y = 0; y < c.height(); ++y)
@@ -94,8 +94,8 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(int, column);
         QFETCH(uint, rgb);
-        CellRenderer r(artFont());
-        r.setScheme(dark ? Scheme::Dark : Scheme::Light);
+        cells::CellRenderer r(artFont());
+        r.setScheme(dark ? cells::Scheme::Dark : cells::Scheme::Light);
         // A longer second line, so that the first has cells past its end.
         const auto lines = shown({line.toStdString(), std::string(8, 'x')});
         const QImage img = r.render(lines);
@@ -104,8 +104,8 @@ private Q_SLOTS:
     }
 
     void zoomTwoDoublesEveryCell() {
-        CellRenderer one(artFont());
-        CellRenderer two(artFont(), 2.0);
+        cells::CellRenderer one(artFont());
+        cells::CellRenderer two(artFont(), 2.0);
         QCOMPARE(two.cellSize(), one.cellSize() * 2);
         const auto lines = shown({"\x03"
                                   "4,2ab",
@@ -121,7 +121,7 @@ private Q_SLOTS:
     }
 
     void attributesDraw() {
-        CellRenderer r(artFont(), 2.0);
+        cells::CellRenderer r(artFont(), 2.0);
         const auto lines = shown({"x\x02x\x02\x1Fx\x1F\x1E x\x1E\x1D x"});
         const QImage img = r.render(lines);
         const int plain = ink(img, r, 0, 0);
@@ -146,7 +146,7 @@ private Q_SLOTS:
     }
 
     void gridLines() {
-        CellRenderer r(artFont());
+        cells::CellRenderer r(artFont());
         r.setGrid(true);
         const auto lines = shown({"\x03"
                                   "0,0  ",
@@ -162,7 +162,7 @@ private Q_SLOTS:
     }
 
     void dimmedLinesFade() {
-        CellRenderer r(artFont());
+        cells::CellRenderer r(artFont());
         const auto lines = shown({"/msg \x03"
                                   "1,1XXXX",
                                   "\x03"
@@ -175,7 +175,7 @@ private Q_SLOTS:
     }
 
     void charactersOutsideTheFontStillDraw() {
-        CellRenderer r(artFont(), 2.0);
+        cells::CellRenderer r(artFont(), 2.0);
         // Arabic-Indic digit two, as Windows-1252 "Û²" reads in UTF-8 clients.
         const auto lines = shown({"\xDB\xB2"});
         QCOMPARE(lines[0].row.size(), std::size_t(1));

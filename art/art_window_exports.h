@@ -22,7 +22,7 @@ public:
         : buffer_(buffer)
         , nick_(std::move(nick)) {}
     std::size_t lineCount() const override;
-    art::ShownLine line(std::size_t index) const override;
+    cells::ShownLine line(std::size_t index) const override;
 
 private:
     const EditorBuffer& buffer_;

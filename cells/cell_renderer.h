@@ -1,7 +1,7 @@
 #pragma once
 
-#include "art/scheme.h"
-#include "art/shown_line.h"
+#include "cells/scheme.h"
+#include "cells/shown_line.h"
 #include "irc/cell.h"
 
 #include <QColor>
@@ -17,7 +17,7 @@
 
 class QPainter;
 
-namespace vextil::art {
+namespace vextil::cells {
 
 struct SchemeColours {
     QRgb foreground;
@@ -87,4 +87,4 @@ private:
     std::array<QRawFont, VariantCount> raw_;
 };
 
-} // namespace vextil::art
+} // namespace vextil::cells

@@ -1,4 +1,4 @@
-#include "art/shown_line.h"
+#include "cells/shown_line.h"
 
 #include "irc/message_limit.h"
 #include "irc/read_line.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace vextil::art {
+namespace vextil::cells {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::uint32_t byteOfColumn(const ShownLine& line, int column, std::uint32_t line
     return line.prefixBytes + line.row[static_cast<std::size_t>(column)].byteStart;
 }
 
-} // namespace vextil::art
+} // namespace vextil::cells

@@ -1,4 +1,4 @@
-#include "editor/display_glyphs.h"
+#include "text/display_glyphs.h"
 
 #include "text/cp1252.h"
 

@@ -3,10 +3,9 @@
 #include <QRectF>
 
 #include <array>
-#include <optional>
 #include <span>
 
-namespace vextil::art {
+namespace vextil::cells {
 
 // A block element (U+2580-U+259F) as shapes in the unit cell. Fonts draw these a little short
 // of the cell or past it, which leaves seams between rows; drawn as rectangles they join.
@@ -20,6 +19,4 @@ struct BlockShape {
     }
 };
 
-std::optional<BlockShape> blockElement(char32_t ch);
-
-} // namespace vextil::art
+} // namespace vextil::cells

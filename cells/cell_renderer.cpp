@@ -1,6 +1,6 @@
-#include "art/cell_renderer.h"
+#include "cells/cell_renderer.h"
 
-#include "art/block_elements.h"
+#include "cells/block_elements.h"
 #include "irc/palette.h"
 
 #include <QFontMetrics>
@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vextil::art {
+namespace vextil::cells {
 
 namespace {
 
@@ -352,4 +352,4 @@ void CellRenderer::drawLines(QPainter& painter, QPoint origin,
     pass.finish(lines);
 }
 
-} // namespace vextil::art
+} // namespace vextil::cells
