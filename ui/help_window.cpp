@@ -9,7 +9,7 @@
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 
-namespace vextil {
+namespace vextil::ui {
 
 namespace {
 
@@ -55,4 +55,4 @@ void HelpWindow::setBackColor(const QColor& c) {
     ui::setBackColor(*this, c);
 }
 
-} // namespace vextil
+} // namespace vextil::ui
