@@ -49,8 +49,8 @@ QColor AppContext::editorColour() const {
     return editor->backColor();
 }
 
-HelpWindow* AppContext::help() {
-    return help_ ? help_.data() : track(help_, new HelpWindow());
+ui::HelpWindow* AppContext::help() {
+    return help_ ? help_.data() : track(help_, new ui::HelpWindow());
 }
 
 ViewerWindow* AppContext::viewer() {
@@ -98,7 +98,7 @@ void AppContext::releaseArt() {
     delete art_.data();
 }
 
-HelpWindow* AppContext::existingHelp() const {
+ui::HelpWindow* AppContext::existingHelp() const {
     return help_;
 }
 ViewerWindow* AppContext::existingViewer() const {

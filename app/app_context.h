@@ -11,7 +11,9 @@ namespace vextil {
 
 class EditorBuffer;
 class EditorWindow;
+namespace ui {
 class HelpWindow;
+}
 class ViewerWindow;
 class SettingsDialog;
 class FindReplaceWindow;
@@ -44,7 +46,7 @@ public:
     SettingsRecord& settingsRecord() override { return settings; }
     EditorBuffer* editorDocument() const override;
 
-    HelpWindow* help();
+    ui::HelpWindow* help();
     ViewerWindow* viewer();
     FindReplaceWindow* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
@@ -56,7 +58,7 @@ public:
     PlayWindow* play();
 
     // Without creating them.
-    HelpWindow* existingHelp() const;
+    ui::HelpWindow* existingHelp() const;
     ViewerWindow* existingViewer() const;
     SettingsDialog* existingSettingsDialog() const;
     FindReplaceWindow* existingFindReplace() const;
@@ -72,7 +74,7 @@ public:
     void releaseArt();
 
 private:
-    QPointer<HelpWindow> help_;
+    QPointer<ui::HelpWindow> help_;
     QPointer<ViewerWindow> viewer_;
     QPointer<SettingsDialog> settingsDialog_;
     QPointer<FindReplaceWindow> findReplace_;

@@ -313,7 +313,7 @@ void EditorWindow::setBackColor(const QColor& c) {
 }
 
 void EditorWindow::Form_Load(int eventPasses) {
-    auto splash = std::make_unique<SplashWindow>();
+    auto splash = std::make_unique<ui::SplashWindow>();
     splash->show();
     ui::setOuterSize(*splash, 5455, 2820);
     // No timer: the splash stays up as long as these passes take.
@@ -374,7 +374,7 @@ void EditorWindow::Check1_Click() {
 }
 
 void EditorWindow::Command1_Click() {
-    HelpWindow* help = ctx_.help();
+    ui::HelpWindow* help = ctx_.help();
     help->setBackColor(backColor());
     help->show();
     help->raise();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "play/line_check.h"
+#include "play/outgoing_lines.h"
 
 #include <QList>
 #include <QSslError>

@@ -2,7 +2,7 @@
 
 #include "play/document_lines.h"
 #include "play/irc_message.h"
-#include "play/line_check.h"
+#include "play/outgoing_lines.h"
 #include "play/play_outcome.h"
 #include "play/server_lines.h"
 

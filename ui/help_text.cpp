@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace vextil {
+namespace vextil::ui {
 
 namespace {
 
@@ -340,4 +340,4 @@ std::string_view helpText() {
     return text;
 }
 
-} // namespace vextil
+} // namespace vextil::ui

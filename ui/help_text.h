@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-namespace vextil {
+namespace vextil::ui {
 
 // The text of the help window, lines ending CR LF.
 std::string_view helpText();
 
-} // namespace vextil
+} // namespace vextil::ui

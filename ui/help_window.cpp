@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
-namespace vextil {
+namespace vextil::ui {
 
 namespace {
 
@@ -68,4 +68,4 @@ void HelpWindow::setBackColor(const QColor& c) {
     ui::setBackColor(*this, c);
 }
 
-} // namespace vextil
+} // namespace vextil::ui

@@ -4,7 +4,7 @@
 
 class QPlainTextEdit;
 
-namespace vextil {
+namespace vextil::ui {
 
 // The help window, "Vextil-Help": one read-only box holding the help text.
 class HelpWindow : public QWidget {
@@ -23,4 +23,4 @@ private:
     QPlainTextEdit* text1_;
 };
 
-} // namespace vextil
+} // namespace vextil::ui

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vextil {
+namespace vextil::ui {
 
 namespace {
 
@@ -224,4 +224,4 @@ void SplashWindow::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-} // namespace vextil
+} // namespace vextil::ui

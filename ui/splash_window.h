@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace vextil {
+namespace vextil::ui {
 
 // The start-up splash: no title bar, a thin border, not in the taskbar, takes no input. A
 // picture drawn at run time covers its red background, and seven coloured circles lie over it.
@@ -32,4 +32,4 @@ private:
     QPixmap picture_;
 };
 
-} // namespace vextil
+} // namespace vextil::ui

@@ -1,7 +1,7 @@
 // Plays that cannot go ahead or end early, against a real ngircd on loopback: refusals before
 // anything is sent, nick in use, a moderated channel, a server that dies mid-play, a refused
 // connection, an untrusted certificate, the server password.
-#include "play/message_limit.h"
+#include "play/sender_limit.h"
 #include "play_fixture.h"
 
 #include <QSslSocket>

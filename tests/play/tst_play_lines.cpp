@@ -1,9 +1,9 @@
 // The lines of a play before any socket: splitting, selection, what each line becomes, the
 // checks that refuse a play, the length limit and the names.
 #include "play/document_lines.h"
-#include "play/line_check.h"
-#include "play/message_limit.h"
 #include "play/names.h"
+#include "play/outgoing_lines.h"
+#include "play/sender_limit.h"
 #include "support/byte_values.h"
 
 #include <QtTest>

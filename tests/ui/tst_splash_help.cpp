@@ -20,6 +20,7 @@
 #include <string_view>
 
 using namespace vextil;
+using namespace vextil::ui;
 
 namespace {
 

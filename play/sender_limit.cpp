@@ -1,4 +1,4 @@
-#include "play/message_limit.h"
+#include "play/sender_limit.h"
 
 #include "irc/message_limit.h"
 

@@ -1,7 +1,7 @@
-#include "play/line_check.h"
+#include "play/outgoing_lines.h"
 
 #include "irc/line_end.h"
-#include "play/message_limit.h"
+#include "play/sender_limit.h"
 #include "text/cp1252.h"
 
 #include <algorithm>
