@@ -39,6 +39,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     setWindowIcon(ui::appIcon());
     view_ = new ArtView(buffer, ui::artFont(), this);
     setCentralWidget(view_);
+    view_->setAccessibleName(QStringLiteral("Art canvas"));
     view_->setScheme(prefs_.scheme);
     view_->setGrid(prefs_.grid);
     view_->setZoom(prefs_.zoom);
