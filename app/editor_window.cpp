@@ -55,7 +55,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     // The document at start is a new one, in the encoding chosen for new documents.
     buffer_->setText({}, newDocumentFormat());
     startRecovery();
-    buffer_->onFormatChanged([this](DocumentFormat) {
+    connect(document_.get(), &Document::formatChanged, this, [this] {
         refreshCaption();
         refreshFormatMenus();
     });
