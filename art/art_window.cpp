@@ -15,6 +15,8 @@
 #include "ui/art_font.h"
 #include "ui/dialogs.h"
 
+#include <algorithm>
+
 #include <QActionGroup>
 #include <QEvent>
 #include <QGuiApplication>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace vextil::art {
 
@@ -62,7 +65,9 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     settingsChanged();
     updateStatus();
     updateMarks();
-    resize(960, 560); // the cells beside the palettes
+    // The cells beside the palettes, and wide enough that the tool bar shows every tool
+    // (no "»" hiding the rest).
+    resize(std::max(960, tools_->toolBar()->sizeHint().width() + 16), 560);
 }
 
 ArtWindow::~ArtWindow() = default;

@@ -17,6 +17,7 @@
 #include <QToolTip>
 
 #include <QPushButton>
+#include <QToolBar>
 #include <QtTest>
 
 #include <functional>
@@ -65,6 +66,21 @@ class TestArtWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // At the size the window first opens with, every tool shows: no "»" for the rest.
+    void toolBarFitsTheFirstView() {
+        SettingsRecord settings;
+        Document document;
+        EditorBuffer buffer(document);
+        art::ArtWindow window(buffer, settings, QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QToolBar* bar = window.findChild<QToolBar*>(QStringLiteral("artToolBar"));
+        QVERIFY(bar);
+        auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(more);
+        QTRY_VERIFY_WITH_TIMEOUT(!more->isVisible(), 2000);
+    }
+
     void windowTitleAndMenus() {
         ArtFixture f("x");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Vextil-Art"));
