@@ -2,6 +2,7 @@
 
 #include "art/art_gutter.h"
 #include "editor/editor_buffer.h"
+#include "editor/run_on_tracker.h"
 #include "irc/message_limit.h"
 
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::PointingHandCursor);
     gutter_ = new ArtGutter(*this);
+    cache_.setRunOnSource([&buffer](int line) { return buffer.runOns().codesOf(line); });
     cache_.reset(buffer_.lineCount());
 
     DocumentSignals& sig = buffer_.documentSignals();

@@ -1,5 +1,7 @@
 #include "editor/editor_buffer.h"
 
+#include "editor/run_on_tracker.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -9,13 +11,18 @@ namespace vextil {
 
 EditorBuffer::EditorBuffer(Document& document)
     : doc_(document)
-    , signals_(std::make_unique<DocumentSignals>()) {
+    , signals_(std::make_unique<DocumentSignals>())
+    , runOns_(std::make_unique<RunOnTracker>(document)) {
     DocumentSignals* sig = signals_.get();
-    // The document names the lines each change touched.
-    QObject::connect(&doc_, &Document::changed, sig, [sig](const textbuf::Change& c) {
-        Q_EMIT sig->linesChanged(static_cast<int>(c.firstLine), static_cast<int>(c.linesRemoved),
-                                 static_cast<int>(c.linesAdded));
-    });
+    // The document names the lines each change touched; the run-on codes follow first, so that
+    // the views re-read the lines with them.
+    QObject::connect(&doc_, &Document::changed, sig,
+                     [sig, runOns = runOns_.get()](const textbuf::Change& c) {
+                         runOns->changed(c);
+                         Q_EMIT sig->linesChanged(static_cast<int>(c.firstLine),
+                                                  static_cast<int>(c.linesRemoved),
+                                                  static_cast<int>(c.linesAdded));
+                     });
     QObject::connect(&doc_, &Document::selectionChanged, sig, &DocumentSignals::selectionChanged);
     QObject::connect(&doc_, &Document::formatChanged, sig, &DocumentSignals::formatChanged);
 }

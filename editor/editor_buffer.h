@@ -16,6 +16,8 @@ class QObject;
 
 namespace vextil {
 
+class RunOnTracker;
+
 // A document (document/document.h) as bytes and lines, for the windows and commands that
 // change it. Positions count bytes, a CR LF pair two. Reading and writing the selection and
 // inserting at it take time in the logarithm of the document, not its length.
@@ -32,6 +34,8 @@ public:
 
     // Changes and caret moves, from any source (typing, menus, undo, opening a file).
     DocumentSignals& documentSignals() { return *signals_; }
+    // The colour codes that edits made run on into a digit, for the line check.
+    const RunOnTracker& runOns() const { return *runOns_; }
 
     int lineCount() const;
     std::string lineBytes(int line) const;
@@ -114,6 +118,7 @@ public:
 private:
     Document& doc_;
     std::unique_ptr<DocumentSignals> signals_;
+    std::unique_ptr<RunOnTracker> runOns_;
     // The receiver of the change handler's connections, so that replacing it drops them all.
     std::unique_ptr<QObject> watcher_;
     std::shared_ptr<std::function<void(bool)>> handler_;
