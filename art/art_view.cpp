@@ -1,8 +1,8 @@
 #include "art/art_view.h"
 
 #include "art/art_gutter.h"
+#include "document/run_on_tracker.h"
 #include "editor/editor_buffer.h"
-#include "editor/run_on_tracker.h"
 #include "irc/message_limit.h"
 
 #include <QElapsedTimer>
@@ -38,12 +38,15 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::PointingHandCursor);
     gutter_ = new ArtGutter(*this);
-    cache_.setRunOnSource([&buffer](int line) { return buffer.runOns().codesOf(line); });
+    cache_.setRunOnSource([&buffer](int line) { return buffer.document().runOns().codesOf(line); });
     cache_.reset(buffer_.lineCount());
 
-    DocumentSignals& sig = buffer_.documentSignals();
-    connect(&sig, &DocumentSignals::linesChanged, this, &ArtView::onLinesChanged);
-    connect(&sig, &DocumentSignals::selectionChanged, this, &ArtView::onSelectionChanged);
+    Document& doc = buffer_.document();
+    connect(&doc, &Document::changed, this, [this](const textbuf::Change& c) {
+        onLinesChanged(static_cast<int>(c.firstLine), static_cast<int>(c.linesRemoved),
+                       static_cast<int>(c.linesAdded));
+    });
+    connect(&doc, &Document::selectionChanged, this, &ArtView::onSelectionChanged);
     reader_.setInterval(0);
     connect(&reader_, &QTimer::timeout, this, &ArtView::readSome);
     settle_.setInterval(0);

@@ -10,6 +10,7 @@
 #include "export/art_window_exports.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
+#include "ui/access_keys.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
 #include "ui/dialogs.h"
@@ -56,8 +57,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
         setPreferences(p);
     });
     // A UTF-8 document is read as UTF-8 and its lines are not marked for reading as such.
-    connect(&buffer.documentSignals(), &DocumentSignals::formatChanged, this,
-            &ArtWindow::settingsChanged);
+    connect(&buffer.document(), &Document::formatChanged, this, &ArtWindow::settingsChanged);
     settingsChanged();
     updateStatus();
     updateMarks();
@@ -181,6 +181,8 @@ void ArtWindow::settingsChanged() {
 
 void ArtWindow::showEvent(QShowEvent* event) {
     settingsChanged();
+    // Other parts put their items into the menus after the window was made.
+    ui::giveAccessKeysIn(this);
     QMainWindow::showEvent(event);
 }
 

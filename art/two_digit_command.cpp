@@ -1,7 +1,7 @@
 #include "art/two_digit_command.h"
 
+#include "document/run_on_tracker.h"
 #include "editor/editor_buffer.h"
-#include "editor/run_on_tracker.h"
 #include "irc/line_check.h"
 
 #include <string>
@@ -15,7 +15,7 @@ int writeTwoDigitColourNumbers(EditorBuffer& buffer) {
     const int count = buffer.lineCount();
     for (int line = 0; line < count; ++line) {
         const std::string bytes = buffer.lineBytes(line);
-        const irc::RunOnCodes runOns = buffer.runOns().codesOf(line);
+        const irc::RunOnCodes runOns = buffer.document().runOns().codesOf(line);
         std::string rewritten = irc::rewriteTwoDigit(bytes, &runOns);
         if (rewritten != bytes)
             changed.emplace_back(line, std::move(rewritten));

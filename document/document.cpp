@@ -1,27 +1,13 @@
 #include "document/document.h"
 
 #include "document/capacity.h"
+#include "document/run_on_tracker.h"
 
 namespace vextil {
 
-namespace {
-
-textbuf::TextFormat toTextFormat(DocumentFormat f) {
-    return {f.lineBreak == LineBreak::CrLf ? textbuf::LineBreak::CrLf : textbuf::LineBreak::Lf,
-            f.encoding == Encoding::Utf8 ? textbuf::Encoding::Utf8 : textbuf::Encoding::Cp1252};
-}
-
-DocumentFormat toDocumentFormat(textbuf::TextFormat f) {
-    DocumentFormat d;
-    d.encoding = f.encoding == textbuf::Encoding::Utf8 ? Encoding::Utf8 : Encoding::Cp1252;
-    d.lineBreak = f.lineBreak == textbuf::LineBreak::CrLf ? LineBreak::CrLf : LineBreak::Lf;
-    return d;
-}
-
-} // namespace
-
 Document::Document(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , runOns_(std::make_unique<RunOnTracker>(*this)) {
     // Connected first, so that every other listener of the bytes finds the caret moved along.
     connect(&text_, &textbuf::TextDocument::changed, this, &Document::follow);
     connect(&text_, &textbuf::TextDocument::formatChanged, this, &Document::formatChanged);
@@ -32,15 +18,15 @@ Document::Document(QObject* parent)
 Document::~Document() = default;
 
 DocumentFormat Document::format() const {
-    return toDocumentFormat(text_.format());
+    return text_.format();
 }
 
 void Document::setFormat(DocumentFormat format) {
-    text_.setFormat(toTextFormat(format));
+    text_.setFormat(format);
 }
 
 void Document::replaceInFormat(std::string_view bytes, DocumentFormat format) {
-    text_.replaceInFormat(bytes, toTextFormat(format));
+    text_.replaceInFormat(bytes, format);
 }
 
 void Document::follow(const textbuf::Change& c) {
@@ -53,6 +39,7 @@ void Document::follow(const textbuf::Change& c) {
     const std::int64_t oldPos = pos_;
     anchor_ = text_.snapToStop(follow(anchor_));
     pos_ = text_.snapToStop(follow(pos_));
+    runOns_->changed(c);
     Q_EMIT changed(c);
     if (pos_ != oldPos) {
         Q_EMIT caretFollowed();

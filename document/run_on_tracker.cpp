@@ -1,4 +1,4 @@
-#include "editor/run_on_tracker.h"
+#include "document/run_on_tracker.h"
 
 #include "document/document.h"
 #include "textbuf/text_document.h"
