@@ -1,6 +1,7 @@
 #include "art/art_view.h"
 
 #include "art/art_gutter.h"
+#include "document/run_on_tracker.h"
 #include "editor/editor_buffer.h"
 #include "irc/message_limit.h"
 
@@ -37,6 +38,7 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::PointingHandCursor);
     gutter_ = new ArtGutter(*this);
+    cache_.setRunOnSource([&buffer](int line) { return buffer.document().runOns().codesOf(line); });
     cache_.reset(buffer_.lineCount());
 
     Document& doc = buffer_.document();
