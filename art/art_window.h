@@ -50,6 +50,8 @@ protected:
 private:
     void buildMenus();
     void buildStatusBar();
+    // View > Reference Image: the picture behind the cells, for the session.
+    void chooseReference();
     void updateStatus();
     void updateMarks();
     void setPreferences(const ArtPreferences& prefs);
