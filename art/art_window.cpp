@@ -5,13 +5,16 @@
 #include "art/canvas_commands.h"
 #include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
+#include "document/capacity.h"
 #include "editor/editor_buffer.h"
 #include "export/art_window_exports.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "picture/reference_image_dialog.h"
+#include "text/format_conversion.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
+#include "ui/dialogs.h"
 
 #include <QActionGroup>
 #include <QEvent>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -144,6 +148,12 @@ void ArtWindow::buildStatusBar() {
     caret_ = makeLabel("artCaretStatus");
     bytes_ = makeLabel("artBytesStatus");
     marks_ = makeLabel("artMarksStatus");
+    // Told once for the document rather than marked on each of its lines.
+    encoding_ = makeLabel("artEncodingStatus");
+    convert_ = new QPushButton(QStringLiteral("Convert to UTF-8"), this);
+    convert_->setObjectName(QStringLiteral("artConvertUtf8"));
+    statusBar()->addWidget(convert_);
+    connect(convert_, &QPushButton::clicked, this, &ArtWindow::convertToUtf8);
 }
 
 void ArtWindow::setPreferences(const ArtPreferences& prefs) {
@@ -165,6 +175,28 @@ void ArtWindow::updateStatus() {
 void ArtWindow::updateMarks() {
     const LineCache& cache = view_->cache();
     marks_->setText(markedLinesText(cache.markedLines(), cache.allRead()));
+    const QString notice = encodingNoticeText(cache.highByteLines(), cache.readsAsUtf8Lines());
+    encoding_->setText(notice);
+    encoding_->setVisible(!notice.isEmpty());
+    convert_->setVisible(!notice.isEmpty());
+}
+
+void ArtWindow::convertToUtf8() {
+    EditorBuffer& b = view_->buffer();
+    const DocumentFormat f = b.format();
+    if (f.encoding == Encoding::Utf8)
+        return;
+    const std::string before = b.text();
+    const EncodingConversion c = convertEncoding(before, f, Encoding::Utf8);
+    if (!c.bytes) {
+        ui::inform(this, misfitMessage(c.misfit), ui::Icon::Exclamation);
+        return;
+    }
+    if (!capacity::admitsEdit(std::int64_t(before.size()), std::int64_t(c.bytes->size()))) {
+        ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+        return;
+    }
+    b.replaceText(*c.bytes, DocumentFormat{Encoding::Utf8, f.lineBreak});
 }
 
 void ArtWindow::settingsChanged() {

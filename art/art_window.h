@@ -7,6 +7,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 
 namespace vextil {
 
@@ -54,6 +55,8 @@ private:
     void chooseReference();
     void updateStatus();
     void updateMarks();
+    // The document as UTF-8, as the editor's File > Encoding > Convert to UTF-8 does it.
+    void convertToUtf8();
     void setPreferences(const ArtPreferences& prefs);
     void placeBeside(QWidget* editor);
 
@@ -71,6 +74,8 @@ private:
     QLabel* caret_ = nullptr;
     QLabel* bytes_ = nullptr;
     QLabel* marks_ = nullptr;
+    QLabel* encoding_ = nullptr;
+    QPushButton* convert_ = nullptr;
     bool placed_ = false;
 };
 
