@@ -5,13 +5,12 @@
 #include "art/canvas_commands.h"
 #include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
-#include "document/capacity.h"
 #include "editor/editor_buffer.h"
+#include "editor/utf8_conversion.h"
 #include "export/art_window_exports.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "picture/reference_image_dialog.h"
-#include "text/format_conversion.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
 #include "ui/dialogs.h"
@@ -182,21 +181,8 @@ void ArtWindow::updateMarks() {
 }
 
 void ArtWindow::convertToUtf8() {
-    EditorBuffer& b = view_->buffer();
-    const DocumentFormat f = b.format();
-    if (f.encoding == Encoding::Utf8)
-        return;
-    const std::string before = b.text();
-    const EncodingConversion c = convertEncoding(before, f, Encoding::Utf8);
-    if (!c.bytes) {
-        ui::inform(this, misfitMessage(c.misfit), ui::Icon::Exclamation);
-        return;
-    }
-    if (!capacity::admitsEdit(std::int64_t(before.size()), std::int64_t(c.bytes->size()))) {
-        ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
-        return;
-    }
-    b.replaceText(*c.bytes, DocumentFormat{Encoding::Utf8, f.lineBreak});
+    if (const std::optional<QString> problem = vextil::convertToUtf8(view_->buffer()))
+        ui::inform(this, *problem, ui::Icon::Exclamation);
 }
 
 void ArtWindow::settingsChanged() {
