@@ -11,6 +11,7 @@
 #include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "picture/reference_image_dialog.h"
+#include "ui/access_keys.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
 #include "ui/dialogs.h"
@@ -199,6 +200,8 @@ void ArtWindow::settingsChanged() {
 
 void ArtWindow::showEvent(QShowEvent* event) {
     settingsChanged();
+    // Other parts put their items into the menus after the window was made.
+    ui::giveAccessKeysIn(this);
     QMainWindow::showEvent(event);
 }
 
