@@ -10,6 +10,7 @@
 #include "export/art_window_exports.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
+#include "picture/reference_image_dialog.h"
 #include "ui/access_keys.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
@@ -97,6 +98,9 @@ void ArtWindow::buildMenus() {
     fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
     viewMenu_->addSeparator();
 
+    QAction* reference = viewMenu_->addAction(QStringLiteral("Reference Image…"));
+    reference->setObjectName(QStringLiteral("artReferenceImage"));
+    connect(reference, &QAction::triggered, this, &ArtWindow::chooseReference);
     grid_ = viewMenu_->addAction(QStringLiteral("Cell Grid"));
     grid_->setObjectName(QStringLiteral("artGrid"));
     grid_->setCheckable(true);
@@ -123,6 +127,20 @@ void ArtWindow::buildMenus() {
         p.scheme = a == dark_ ? Scheme::Dark : Scheme::Light;
         setPreferences(p);
     });
+}
+
+void ArtWindow::chooseReference() {
+    picture::ReferenceImageDialog dialog(
+        view_->reference(),
+        [this](const std::optional<picture::ReferencePicture>& r) { view_->setReference(r); },
+        this);
+    // A first picture is asked for at once.
+    if (!view_->reference()) {
+        dialog.browse();
+        if (!dialog.reference())
+            return;
+    }
+    dialog.exec();
 }
 
 void ArtWindow::buildStatusBar() {
