@@ -1,6 +1,5 @@
 #include "picture/import_image_command.h"
 
-#include "art/art_preferences.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_record.h"
 #include "irc/message_limit.h"

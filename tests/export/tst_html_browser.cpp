@@ -192,12 +192,12 @@ private Q_SLOTS:
     }
     void everyCharacterTakesItsCell() {
         QFETCH(QByteArray, line);
-        const std::vector<art::ShownLine> lines = shownLines({"\x03"
-                                                              "04,02" +
-                                                                  line.toStdString(),
-                                                              line.toStdString()});
+        const std::vector<cells::ShownLine> lines = shownLines({"\x03"
+                                                                "04,02" +
+                                                                    line.toStdString(),
+                                                                line.toStdString()});
         const QString page = at(QStringLiteral("cells.html"));
-        exportPage(lines, art::Scheme::Light, page);
+        exportPage(lines, cells::Scheme::Light, page);
         QByteArray html = fileBytes(page);
         QByteArray script(kMeasureCells);
         script.replace("CELL", QByteArray::number(exportedCell(1).width()));
