@@ -104,6 +104,7 @@ void EditorWindow::buildLayout() {
     document_ = std::make_unique<Document>();
     rtb1_ = new TextView(*document_, client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
+    rtb1_->setAccessibleName(QStringLiteral("Document"));
     rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
     buffer_ = std::make_unique<EditorBuffer>(*document_);
     // rtb1 is where the document's requests for focus, sight of the caret and the capacity

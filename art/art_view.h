@@ -2,11 +2,13 @@
 
 #include "art/cell_renderer.h"
 #include "art/line_cache.h"
+#include "picture/reference_picture.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace vextil {
@@ -56,6 +58,11 @@ public:
     int caretLine() const { return caretLine_; }
     int caretColumn() const { return caretColumn_; }
 
+    // A picture drawn with the cells to trace over (nothing: none). It is the view's alone: the
+    // document and the exports never see it.
+    void setReference(std::optional<picture::ReferencePicture> reference);
+    const std::optional<picture::ReferencePicture>& reference() const { return reference_; }
+
     // A cell's place in the viewport (it may lie outside the visible part).
     QRect cellRect(int line, int column) const;
     // The line and column under a viewport point; line -1 below the last line.
@@ -104,6 +111,7 @@ private:
     std::pair<int, int> outlined_{0, 0}; // the lines the selection outline was last put on
     int caretLine_ = 0;
     int caretColumn_ = 0;
+    std::optional<picture::ReferencePicture> reference_;
 };
 
 } // namespace art

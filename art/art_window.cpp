@@ -10,10 +10,13 @@
 #include "export/art_window_exports.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
+#include "picture/reference_image_dialog.h"
 #include "ui/access_keys.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
 #include "ui/dialogs.h"
+
+#include <algorithm>
 
 #include <QActionGroup>
 #include <QEvent>
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace vextil::art {
 
@@ -39,6 +43,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     setWindowIcon(ui::appIcon());
     view_ = new ArtView(buffer, ui::artFont(), this);
     setCentralWidget(view_);
+    view_->setAccessibleName(QStringLiteral("Art canvas"));
     view_->setScheme(prefs_.scheme);
     view_->setGrid(prefs_.grid);
     view_->setZoom(prefs_.zoom);
@@ -61,7 +66,9 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     settingsChanged();
     updateStatus();
     updateMarks();
-    resize(960, 560); // the cells beside the palettes
+    // The cells beside the palettes, and wide enough that the tool bar shows every tool
+    // (no "»" hiding the rest).
+    resize(std::max(960, tools_->toolBar()->sizeHint().width() + 16), 560);
 }
 
 ArtWindow::~ArtWindow() = default;
@@ -91,6 +98,9 @@ void ArtWindow::buildMenus() {
     fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
     viewMenu_->addSeparator();
 
+    QAction* reference = viewMenu_->addAction(QStringLiteral("Reference Image…"));
+    reference->setObjectName(QStringLiteral("artReferenceImage"));
+    connect(reference, &QAction::triggered, this, &ArtWindow::chooseReference);
     grid_ = viewMenu_->addAction(QStringLiteral("Cell Grid"));
     grid_->setObjectName(QStringLiteral("artGrid"));
     grid_->setCheckable(true);
@@ -117,6 +127,20 @@ void ArtWindow::buildMenus() {
         p.scheme = a == dark_ ? Scheme::Dark : Scheme::Light;
         setPreferences(p);
     });
+}
+
+void ArtWindow::chooseReference() {
+    picture::ReferenceImageDialog dialog(
+        view_->reference(),
+        [this](const std::optional<picture::ReferencePicture>& r) { view_->setReference(r); },
+        this);
+    // A first picture is asked for at once.
+    if (!view_->reference()) {
+        dialog.browse();
+        if (!dialog.reference())
+            return;
+    }
+    dialog.exec();
 }
 
 void ArtWindow::buildStatusBar() {

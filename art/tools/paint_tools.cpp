@@ -88,8 +88,8 @@ void PaintTools::buildToolBar() {
             QStringLiteral("B; [ and ] size, right button erases"), "artBrush");
     addTool(Tool::Text, QStringLiteral("Text"), QStringLiteral("T"), "artText");
     addTool(Tool::Fill, QStringLiteral("Fill"), QStringLiteral("F"), "artFill");
-    addTool(Tool::Eyedropper, QStringLiteral("Eyedropper"), QStringLiteral("I, or Alt+click"),
-            "artEyedropper");
+    addTool(Tool::Eyedropper, QStringLiteral("Eyedropper"),
+            QStringLiteral("I, or Ctrl+click or Alt+click"), "artEyedropper");
     addTool(Tool::Select, QStringLiteral("Select"), QStringLiteral("S"), "artSelect");
     addTool(Tool::Line, QStringLiteral("Line"), QStringLiteral("L"), "artLine");
     addTool(Tool::Rectangle, QStringLiteral("Rectangle"), QStringLiteral("R"), "artRectangle");
@@ -160,8 +160,11 @@ void PaintTools::buildPalettes() {
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     auto* box = new QWidget(dock);
     auto* layout = new QVBoxLayout(box);
+    box->setAccessibleName(QStringLiteral("Palette"));
     colours_ = new ColourPalette(box);
+    colours_->setAccessibleName(QStringLiteral("Colour palette"));
     chars_ = new CharPalette(charset_, box);
+    chars_->setAccessibleName(QStringLiteral("Character palette"));
     layout->addWidget(colours_);
     layout->addWidget(chars_);
     layout->addStretch();
