@@ -80,7 +80,10 @@ QAction* PaintTools::addTool(Tool tool, const QString& name, const QString& key,
 }
 
 void PaintTools::buildToolBar() {
-    bar_ = window_.addToolBar(QStringLiteral("Tools"));
+    // Down the left edge, as art editors keep their tools: across the top the tools and toggles
+    // do not fit the window's width and would hide behind a "»".
+    bar_ = new QToolBar(QStringLiteral("Tools"), &window_);
+    window_.addToolBar(Qt::LeftToolBarArea, bar_);
     bar_->setObjectName(QStringLiteral("artToolBar"));
     bar_->setFocusPolicy(Qt::NoFocus);
     toolGroup_ = new QActionGroup(this);
