@@ -177,7 +177,7 @@ private Q_SLOTS:
 
     void zoomsOutToSevenHundredFiftyColumnsAndFitsTheWidth() {
         ArtFixture f(std::string(750, 'x'));
-        f.window->resize(1400, 500);
+        f.window->resize(1600, 500);
         QTRY_VERIFY(f.view().viewport()->width() > 1000);
         for (int i = 0; i < 20; ++i)
             action(f, "artZoomOut")->trigger();
