@@ -5,6 +5,7 @@
 #include "art/tools/char_palette.h"
 #include "art/tools/colour_palette.h"
 #include "art/tools/paint_overlay.h"
+#include "art/tools/palette_accessible.h"
 #include "editor/editor_buffer.h"
 
 #include <QAction>
@@ -164,6 +165,7 @@ void PaintTools::buildPalettes() {
     auto* box = new QWidget(dock);
     auto* layout = new QVBoxLayout(box);
     box->setAccessibleName(QStringLiteral("Palette"));
+    installPaletteAccessibility();
     colours_ = new ColourPalette(box);
     colours_->setAccessibleName(QStringLiteral("Colour palette"));
     chars_ = new CharPalette(charset_, box);
