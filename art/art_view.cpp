@@ -311,7 +311,13 @@ void ArtView::paintEvent(QPaintEvent* event) {
         lines.push_back(&cache_.shown(i));
     const QRect origin = cellRect(first, firstCol);
     renderer_.drawLines(p, origin.topLeft(), lines, firstCol, cols);
-    const int bottom = cellRect(shownLineCount(), 0).top();
+    // Below the last line, a canvas of default cells as tall as a terminal, so that a short or
+    // new document offers room to paint (painting there grows the document); grey after it.
+    const int artBottom = cellRect(shownLineCount(), 0).top();
+    const int bottom = cellRect(std::max(shownLineCount(), kCanvasLines), 0).top();
+    if (artBottom < bottom && artBottom < viewport()->height())
+        p.fillRect(QRect(0, artBottom, viewport()->width(), bottom - artBottom),
+                   QColor::fromRgb(renderer_.rgb(irc::Colour{}, false)));
     if (bottom < viewport()->height())
         p.fillRect(QRect(0, bottom, viewport()->width(), viewport()->height() - bottom),
                    QColor::fromRgb(kBeyondLines));

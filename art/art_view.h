@@ -27,6 +27,8 @@ class ArtView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr QRgb kBeyondLines = 0x808080;
+    // Lines of default cells shown below a shorter document, to paint on.
+    static constexpr int kCanvasLines = 24;
 
     ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent = nullptr);
     ~ArtView() override;

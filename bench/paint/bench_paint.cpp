@@ -7,6 +7,15 @@
 //   lines left alike by the fill and with lines that differ;
 // - writing a 200 x 100 painted art back: bytes per cell of the shortest writing against a plain
 //   writing of one code per change (the shortest must never be longer: counter "longer_lines").
+//
+// The shortest writing takes about 82 to 84 times the plain writing of the same rows
+// (BM_WritePlain200x100_Anchor). Profiled with callgrind: nearly all of it is the search itself,
+// inlined into writeLineWith: relaxing each state towards every colour and toggle choice
+// (hashing the state twice per edge, for costOf and offer, about 6 %; the toggle and number
+// length lookups about 6 %; the loop over the two pending-break states about 5 %), choosing
+// colours per state (colourChoices, about 5 %), reading the cells' needs about 4 %. Allocation
+// barely shows: keeping the per-line buffers from line to line measured no gain. Getting
+// near 10 times needs fewer states or edges per cell, not cheaper memory.
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "art/tools/colour_palette.h"
