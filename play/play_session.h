@@ -1,5 +1,6 @@
 #pragma once
 
+#include "play/auto_pace.h"
 #include "play/document_lines.h"
 #include "play/irc_message.h"
 #include "play/line_check.h"
@@ -36,8 +37,13 @@ struct PlayTarget {
     }
 };
 
+// How lines follow each other: as fast as the server takes them (AutoPace), or one per
+// delay.
+enum class Pace { Automatic, Fixed };
+
 struct PlayOptions {
-    int delayMs = 1000;
+    Pace pace = Pace::Automatic;
+    int delayMs = 1000; // for Pace::Fixed
     bool stayConnected = false; // after the play, instead of QUIT
     QString quitMessage = QStringLiteral("Vextil32");
     int timeoutMs = 30000; // for each of connect, register, join and the end check
@@ -112,6 +118,13 @@ private:
     void onKicked(const IrcMessage& m);
     void startPlaying();
     void sendNext();
+    void sendNextFixed();
+    void sendNextPaced();
+    void sendLine();
+    void onPaceConfirmed();
+    void onPacePong(std::string_view token);
+    bool isEcho(const IrcMessage& m) const;
+    void onNotice(const IrcMessage& m);
     void startCheck();
     void onLineRefused(const QString& said);
     void onChecked();
@@ -125,6 +138,8 @@ private:
     // was written.
     bool stalled_ = false;
     QTimer pace_;
+    AutoPace autoPace_;
+    int pacedFrom_ = -1; // the first line the automatic pace sent on this connection; -1: none
     QTimer watchdog_;
     State state_ = State::Disconnected;
     PlayTarget target_;
