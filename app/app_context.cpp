@@ -40,6 +40,10 @@ EditorBuffer& AppContext::document() const {
     return editor->buffer();
 }
 
+EditorBuffer* AppContext::editorDocument() const {
+    return editor ? &editor->buffer() : nullptr;
+}
+
 QColor AppContext::editorColour() const {
     return editor->backColor();
 }

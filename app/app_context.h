@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/settings_record.h"
+#include "ui/window_host.h"
 
 #include <QColor>
 #include <QPointer>
@@ -22,10 +23,10 @@ class ArtWindow;
 // What the windows share: the settings record, the path of the settings file, the editor, and
 // the other windows, each created hidden when first referred to and gone once its close box
 // destroyed it (the next reference creates it afresh).
-class AppContext {
+class AppContext : public ui::WindowHost {
 public:
     explicit AppContext(QString settingsPath);
-    ~AppContext();
+    ~AppContext() override;
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
@@ -38,7 +39,10 @@ public:
     // and the colour exist only while the editor window does.
     bool hasEditor() const { return editor != nullptr; }
     EditorBuffer& document() const;
-    QColor editorColour() const;
+    QColor editorColour() const override;
+    // What the windows beside the editor are given of the session.
+    SettingsRecord& settingsRecord() override { return settings; }
+    EditorBuffer* editorDocument() const override;
 
     HelpWindow* help();
     ViewerWindow* viewer();
@@ -60,7 +64,7 @@ public:
     PlayWindow* existingPlay() const;
 
     // After the settings record changed: the windows that depend on it take it again.
-    void settingsChanged();
+    void settingsChanged() override;
 
     // Closes and releases every window but the editor.
     void closeOtherWindows();

@@ -276,6 +276,7 @@ void EditorWindow::addDocumentItems(art::ArtWindow& window) {
         });
         menu->insertAction(first, action);
     }
+    addImportItem(menu, first, &window);
     if (first)
         menu->insertSeparator(first);
 }

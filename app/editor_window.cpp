@@ -7,6 +7,7 @@
 #include "editor/irc_codes.h"
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "picture/import_image_command.h"
 #include "play/play_window.h"
 #include "recent/recent_files.h"
 #include "recovery/recovery_folder.h"
@@ -195,9 +196,11 @@ void EditorWindow::buildMenus() {
     file->setObjectName(QStringLiteral("file"));
     addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
     addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
+    addImportItem(file, nullptr, this);
     addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
     addItem(file, "SaveAs", QStringLiteral("Save As…"), &EditorWindow::SaveAs_Click,
             Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    buildImportItems(file);
     buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.

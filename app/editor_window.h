@@ -11,7 +11,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +22,10 @@ class QMenu;
 class QFrame;
 
 namespace vextil {
+
+namespace picture {
+class ImportImageCommand;
+}
 
 class AppContext;
 class RecentFiles;
@@ -99,6 +106,10 @@ public:
     void runFor(QWidget* window, const std::function<void()>& command);
     // Open, Save and Save As in the art window's File menu.
     void addDocumentItems(art::ArtWindow& window);
+    // File > Import Image in the editor and the art window (app/editor_picture_import.cpp);
+    // art opened as a new document replaces this one after the save question.
+    void addImportItem(QMenu* menu, QAction* before, QWidget* window);
+    void openImported(const std::string& bytes, DocumentFormat format);
     // The file routines behind them: they show no file dialog. True when the file was read
     // (and shown) or written; a failure has been reported to the user.
     bool LoadDocument(const QString& path);
@@ -168,6 +179,8 @@ private:
     void buildArtMenu();
     void buildRecentMenu(QMenu* file);
     void buildFormatMenus(QMenu* file);
+    // File › Import ANSI… (app/editor_scene_commands.cpp): the document becomes the art, untitled.
+    void buildImportItems(QMenu* file);
     void buildBlocksMenu();
     // The format items and the Blocks submenu follow the document's format.
     void refreshFormatMenus();
@@ -203,6 +216,7 @@ private:
     // The file dialog offers the name chosen last in it, in either mode.
     QString dialogFileName_;
     QPointer<QWidget> askingWindow_;
+    std::vector<std::unique_ptr<picture::ImportImageCommand>> importCommands_;
     // The caption says the text came from a recovery copy until it is saved or replaced.
     bool recovered_ = false;
     QString captionName_;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <iterator>
+
 namespace vextil::art {
 
 namespace {
@@ -21,7 +23,9 @@ constexpr MarkLook kMarks[] = {
     {MarkTooLong, QLatin1Char('L'), 0xC00000},
     {MarkAmbiguousColour, QLatin1Char('C'), 0xC06000},
     {MarkReadsAsUtf8, QLatin1Char('U'), 0x0050C0},
+    {MarkTrailingSpaces, QLatin1Char('T'), 0x607000},
 };
+constexpr int kMarkCount = int(std::size(kMarks));
 constexpr int kSlotWidth = 9;
 
 } // namespace
@@ -38,7 +42,7 @@ ArtGutter::ArtGutter(ArtView& view)
 }
 
 QSize ArtGutter::sizeHint() const {
-    return {3 * kSlotWidth + 3, 0};
+    return {kMarkCount * kSlotWidth + 3, 0};
 }
 
 QString ArtGutter::markText(std::uint8_t marks) {
@@ -62,7 +66,7 @@ void ArtGutter::paintEvent(QPaintEvent*) {
         if (!marks)
             continue;
         const QRect row = view_.cellRect(line, 0);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kMarkCount; ++i) {
             const MarkLook& m = kMarks[i];
             if (!(marks & m.flag))
                 continue;

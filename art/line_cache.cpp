@@ -22,6 +22,9 @@ std::uint8_t marksOf(const std::vector<irc::Finding>& findings) {
         case irc::Finding::Kind::ReadsAsUtf8:
             m |= MarkReadsAsUtf8;
             break;
+        case irc::Finding::Kind::TrailingSpaces:
+            m |= MarkTrailingSpaces;
+            break;
         }
     }
     return m;

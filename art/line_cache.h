@@ -16,6 +16,7 @@ enum LineMark : std::uint8_t {
     MarkTooLong = 1,
     MarkAmbiguousColour = 2,
     MarkReadsAsUtf8 = 4,
+    MarkTrailingSpaces = 8,
 };
 
 // What the art view knows of each document line: its row of cells while it is near the view,

@@ -1,5 +1,6 @@
 #include "export/art_window_exports.h"
 
+#include "ansi/scene_file_commands.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "editor/editor_buffer.h"
@@ -31,7 +32,7 @@ void addExportItems(art::ArtWindow& window) {
     };
     for (const Item item :
          {Item{ExportFormat::Png, "artExportPng"}, Item{ExportFormat::Html, "artExportHtml"},
-          Item{ExportFormat::Ansi, "artExportAnsi"}}) {
+          Item{ExportFormat::Ansi, "artExportAnsi"}, Item{ExportFormat::Scene, "artExportScene"}}) {
         auto* action = new QAction(QStringLiteral("Export %1…").arg(formatName(item.format)), menu);
         action->setObjectName(QLatin1String(item.objectName));
         QObject::connect(action, &QAction::triggered, &window, [&window, format = item.format] {
@@ -41,10 +42,13 @@ void addExportItems(art::ArtWindow& window) {
             what.lines = &lines;
             what.font = view.renderer().font();
             what.scheme = view.scheme();
+            const ansi::SceneFileCommands& scene = ansi::SceneFileCommands::of(view.buffer());
+            what.scene = {scene.colours(), scene.kept().value_or(ansi::Sauce{})};
             exportArt(&window, format, what);
         });
         menu->insertAction(first, action);
     }
+    ansi::SceneFileCommands::of(window.view().buffer()).addItems(menu, &window, first);
     if (first)
         menu->insertSeparator(first);
 }

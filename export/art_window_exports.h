@@ -24,7 +24,8 @@ private:
     const EditorBuffer& buffer_;
 };
 
-// Puts "Export PNG…", "Export HTML…" and "Export ANSI…" at the top of the window's File menu.
+// Puts "Export PNG…", "Export HTML…", "Export ANSI…" and "Export ANSI for the scene…", then
+// "Import ANSI…" and its colour choice, at the top of the window's File menu.
 // Each exports the document as the window shows it, with the window's font, and offers the
 // window's default colours.
 void addExportItems(art::ArtWindow& window);

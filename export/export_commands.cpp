@@ -1,10 +1,6 @@
 #include "export/export_commands.h"
 
-#include "export/ansi_writer.h"
 #include "export/export_dialog.h"
-#include "export/html_writer.h"
-#include "export/png_writer.h"
-#include "export/window_look.h"
 #include "ui/dialogs.h"
 
 #include <QDir>
@@ -42,32 +38,6 @@ std::optional<QString> askPath(QWidget* parent, ExportFormat format, const QStri
 }
 
 } // namespace
-
-std::unique_ptr<ExportWriter> makeWriter(ExportFormat format, const ExportChoices& choices,
-                                         const QFont& font, const QString& title) {
-    switch (format) {
-    case ExportFormat::Png:
-        return std::make_unique<PngWriter>(font, choices.zoom, choices.scheme);
-    case ExportFormat::Html: {
-        art::CellRenderer renderer(font, choices.zoom);
-        renderer.setScheme(choices.scheme);
-        HtmlLook look = htmlLook(renderer);
-        if (!title.isEmpty())
-            look.title = title;
-        return std::make_unique<HtmlWriter>(look);
-    }
-    case ExportFormat::Ansi:
-        return std::make_unique<AnsiWriter>();
-    }
-    return nullptr;
-}
-
-QString offeredPath(const QString& documentPath, ExportFormat format) {
-    if (documentPath.isEmpty())
-        return {};
-    const QFileInfo doc(documentPath);
-    return doc.dir().filePath(doc.completeBaseName() + QLatin1Char('.') + formatSuffix(format));
-}
 
 ExportResult runWithProgress(QWidget* parent, Exporter& exporter, ExportFormat format,
                              const QString& path) {
@@ -108,7 +78,8 @@ std::optional<ExportResult> exportArt(QWidget* parent, ExportFormat format,
     // The page is named after the document, or else after itself.
     const QString title =
         QFileInfo(art.documentPath.isEmpty() ? *path : art.documentPath).completeBaseName();
-    const std::unique_ptr<ExportWriter> writer = makeWriter(format, choices, art.font, title);
+    const std::unique_ptr<ExportWriter> writer =
+        makeWriter(format, choices, art.font, title, art.scene);
     Exporter exporter(*writer, *art.lines);
     ExportResult result = runWithProgress(parent, exporter, format, *path);
     if (result.status == ExportResult::Status::Failed)

@@ -3,6 +3,8 @@
 #include "export/export_format.h"
 #include "export/exporter.h"
 #include "export/line_source.h"
+#include "export/make_writer.h"
+#include "export/scene_ansi_writer.h"
 
 #include <QFont>
 #include <QString>
@@ -21,14 +23,8 @@ struct ArtToExport {
     QFont font;                              // the art font at zoom 1
     art::Scheme scheme = art::Scheme::Light; // the window's default colours, offered first
     QString documentPath;                    // the document's file, if it has one
+    SceneChoices scene;                      // for the scene's .ans
 };
-
-// The writer for the format, drawing with the art window's renderer where it draws.
-std::unique_ptr<ExportWriter> makeWriter(ExportFormat format, const ExportChoices& choices,
-                                         const QFont& font, const QString& title = {});
-
-// The file name offered: the document's own with the format's ending, or nothing.
-QString offeredPath(const QString& documentPath, ExportFormat format);
 
 // Runs the export, showing a progress dialog with a Cancel button when it takes a while.
 ExportResult runWithProgress(QWidget* parent, Exporter& exporter, ExportFormat format,

@@ -1,5 +1,8 @@
 #include "export/export_format.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vextil::exporting {
 
 QString formatName(ExportFormat format) {
@@ -10,6 +13,8 @@ QString formatName(ExportFormat format) {
         return QStringLiteral("HTML");
     case ExportFormat::Ansi:
         return QStringLiteral("ANSI");
+    case ExportFormat::Scene:
+        return QStringLiteral("ANSI for the scene");
     }
     return {};
 }
@@ -21,6 +26,7 @@ QString formatSuffix(ExportFormat format) {
     case ExportFormat::Html:
         return QStringLiteral("html");
     case ExportFormat::Ansi:
+    case ExportFormat::Scene:
         return QStringLiteral("ans");
     }
     return {};
@@ -35,12 +41,21 @@ QStringList formatFilters(ExportFormat format) {
         return {QStringLiteral("Web Pages (*.html *.htm)"), all};
     case ExportFormat::Ansi:
         return {QStringLiteral("ANSI Text (*.ans *.txt)"), all};
+    case ExportFormat::Scene:
+        return {QStringLiteral("ANSI Art (*.ans)"), all};
     }
     return {all};
 }
 
 bool hasChoices(ExportFormat format) {
-    return format != ExportFormat::Ansi;
+    return format != ExportFormat::Ansi && format != ExportFormat::Scene;
+}
+
+QString offeredPath(const QString& documentPath, ExportFormat format) {
+    if (documentPath.isEmpty())
+        return {};
+    const QFileInfo doc(documentPath);
+    return doc.dir().filePath(doc.completeBaseName() + QLatin1Char('.') + formatSuffix(format));
 }
 
 } // namespace vextil::exporting

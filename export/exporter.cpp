@@ -55,6 +55,33 @@ bool Exporter::writeLines() {
     return !cancelled_;
 }
 
+ExportResult::Status Exporter::produce(QByteArray& bytes, QString& why) {
+    using Status = ExportResult::Status;
+    report(0);
+    std::size_t columns = 0;
+    if (writer_.needsColumns() && !measure(columns))
+        return Status::Cancelled;
+    if (!writer_.begin(lines_.lineCount(), columns, &why))
+        return Status::Failed;
+    if (!writeLines())
+        return Status::Cancelled;
+    if (!writer_.finish(bytes, &why))
+        return Status::Failed;
+    return cancelled_ ? Status::Cancelled : Status::Written;
+}
+
+ExportResult Exporter::exportBytes(QByteArray& bytes) {
+    bytes.clear();
+    QString why;
+    const ExportResult::Status status = produce(bytes, why);
+    if (status != ExportResult::Status::Written) {
+        bytes.clear();
+        return {status, status == ExportResult::Status::Failed ? why : QString()};
+    }
+    report(lines_.lineCount());
+    return {};
+}
+
 ExportResult Exporter::exportTo(const QString& path) {
     using Status = ExportResult::Status;
     const QFileInfo target(path);
@@ -71,20 +98,16 @@ ExportResult Exporter::exportTo(const QString& path) {
     if (path.isEmpty() || (target.exists() && !target.isFile()))
         return {Status::Failed, failure(path, QStringLiteral("it is not a file"), false)};
 
-    report(0);
-    std::size_t columns = 0;
-    if (writer_.needsColumns() && !measure(columns))
-        return cancelledResult();
-    QString why;
-    if (!writer_.begin(lines_.lineCount(), columns, &why))
-        return {Status::Failed, failure(path, why, existed)};
-    if (!writeLines())
-        return cancelledResult();
     QByteArray bytes;
-    if (!writer_.finish(bytes, &why))
-        return {Status::Failed, failure(path, why, existed)};
-    if (cancelled_)
+    QString why;
+    switch (produce(bytes, why)) {
+    case Status::Cancelled:
         return cancelledResult();
+    case Status::Failed:
+        return {Status::Failed, failure(path, why, existed)};
+    case Status::Written:
+        break;
+    }
     if (!writeFileCarefully(path, std::string_view(bytes.constData(), bytes.size()), &why))
         return {Status::Failed, failure(path, why, existed)};
     report(lines_.lineCount());

@@ -36,11 +36,16 @@ public:
     void cancel() { cancelled_ = true; }
 
     ExportResult exportTo(const QString& path);
+    // The same lines through the same writer, the file's bytes handed back instead of written
+    // (for standard output). Failed or Cancelled leave `bytes` empty.
+    ExportResult exportBytes(QByteArray& bytes);
 
 private:
     bool measure(std::size_t& columns);
     bool writeLines();
     void report(std::size_t done) const;
+    // Measure, begin, every line, finish: the status, and the reason when it failed.
+    ExportResult::Status produce(QByteArray& bytes, QString& why);
 
     ExportWriter& writer_;
     const LineSource& lines_;

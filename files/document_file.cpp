@@ -1,9 +1,7 @@
 #include "files/document_file.h"
 
 #include "document/capacity.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "files/regular_file_read.h"
 
 #include <array>
 #include <new>
@@ -13,40 +11,9 @@ namespace vextil {
 namespace {
 
 std::optional<std::string> readAdmitted(const QString& path) {
-    const QFileInfo info(path);
-    // Opening a pipe would wait for a writer; a device may never end.
-    if (path.isEmpty() || !info.isFile())
-        return std::nullopt;
-    if (info.size() > capacity::kFileBytes)
-        return std::nullopt;
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-
-    // Read to the end rather than trusting the size, but never more than one byte past the
-    // capacity: that byte is enough to know the file is too large.
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.size()));
-    std::int64_t have = 0;
-    for (;;) {
-        if (static_cast<std::int64_t>(bytes.size()) == have)
-            bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(
-                capacity::kFileBytes + 1, std::max<std::int64_t>(have * 2, 4096))));
-        const std::int64_t room = static_cast<std::int64_t>(bytes.size()) - have;
-        if (room <= 0)
-            break;
-        const qint64 got = file.read(bytes.data() + have, room);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        have += got;
-        if (have > capacity::kFileBytes)
-            return std::nullopt;
-    }
-    bytes.resize(static_cast<std::size_t>(have));
-    if (!capacity::admitsFile(bytes))
+    // Never more than one byte past the largest file that opens: enough to refuse it.
+    std::optional<std::string> bytes = readRegularFile(path, capacity::kFileBytes);
+    if (!bytes || !capacity::admitsFile(*bytes))
         return std::nullopt;
     return bytes;
 }

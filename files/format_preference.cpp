@@ -1,5 +1,6 @@
 #include "files/format_preference.h"
 
+#include "files/regular_file_read.h"
 #include "files/settings_file.h"
 
 #include <QDir>
@@ -21,10 +22,10 @@ QString formatPreferencePath(const QString& settingsPath) {
 }
 
 Encoding readNewDocumentEncoding(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const std::optional<FileHead> head = readRegularFileHead(path, 64);
+    if (!head)
         return Encoding::Cp1252;
-    const QByteArray line = file.read(64).trimmed();
+    const QByteArray line = QByteArray::fromStdString(head->bytes).trimmed();
     return line == kUtf8 ? Encoding::Utf8 : Encoding::Cp1252;
 }
 

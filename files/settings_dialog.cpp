@@ -1,6 +1,7 @@
 #include "files/settings_dialog.h"
 
-#include "app/app_context.h"
+#include "files/settings_record.h"
+
 #include "files/settings_names.h"
 #include "text/cp1252.h"
 #include "ui/colours.h"
@@ -41,8 +42,8 @@ QLineEdit* makeNameBox(const char* frameName, const QString& caption, double top
 
 } // namespace
 
-SettingsDialog::SettingsDialog(AppContext& ctx)
-    : ctx_(ctx) {
+SettingsDialog::SettingsDialog(ui::WindowHost& host)
+    : host_(host) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Vextil-Settings"));
     // A fixed single border with a close box only; it stays above every other window.
@@ -88,15 +89,15 @@ SettingsDialog::SettingsDialog(AppContext& ctx)
 }
 
 void SettingsDialog::Form_Load() {
-    if (ctx_.hasEditor())
-        ui::setBackColor(*this, ctx_.editorColour());
+    if (host_.editorDocument())
+        ui::setBackColor(*this, host_.editorColour());
     showRecord();
 }
 
 void SettingsDialog::showRecord() {
-    text1_->setText(cp1252::decode(ctx_.settings.myNick));
-    text2_->setText(cp1252::decode(ctx_.settings.azNick));
-    text3_->setText(cp1252::decode(ctx_.settings.channel));
+    text1_->setText(cp1252::decode(host_.settingsRecord().myNick));
+    text2_->setText(cp1252::decode(host_.settingsRecord().azNick));
+    text3_->setText(cp1252::decode(host_.settingsRecord().channel));
 }
 
 void SettingsDialog::Command1_Click() {
@@ -123,10 +124,10 @@ void SettingsDialog::Command1_Click() {
     }
     for (std::size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(cp1252::decode(*centred[i]));
-    ctx_.settings.myNick = *centred[0];
-    ctx_.settings.azNick = *centred[1];
-    ctx_.settings.channel = *centred[2];
-    ctx_.settingsChanged();
+    host_.settingsRecord().myNick = *centred[0];
+    host_.settingsRecord().azNick = *centred[1];
+    host_.settingsRecord().channel = *centred[2];
+    host_.settingsChanged();
     close();
 }
 

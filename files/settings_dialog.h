@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/window_host.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -7,14 +9,12 @@ class QWindow;
 
 namespace vextil {
 
-class AppContext;
-
 // The settings dialog, "Vextil-Settings": edits the three names of the settings record. It is
 // made afresh for every opening and destroyed by every way of leaving it.
 class SettingsDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsDialog(AppContext& ctx);
+    explicit SettingsDialog(ui::WindowHost& host);
 
     void Command1_Click(); // OK
     void Command2_Click(); // Cancel
@@ -29,7 +29,7 @@ private:
     void focusWindowChanged(QWindow* now);
     bool owns(QWindow* window) const;
 
-    AppContext& ctx_;
+    ui::WindowHost& host_;
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QLineEdit* text3_ = nullptr;

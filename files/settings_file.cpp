@@ -1,6 +1,7 @@
 #include "files/settings_file.h"
 
 #include "files/careful_write.h"
+#include "files/regular_file_read.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,18 +146,13 @@ std::optional<SettingsRecord> parseSettings(std::string_view bytes) {
 }
 
 std::optional<SettingsRecord> readSettingsFile(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    const std::optional<FileHead> head = readRegularFileHead(path, kReadCap);
+    if (!head)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray head = file.read(kReadCap + 1);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    std::string_view bytes(head.constData(), static_cast<std::size_t>(head.size()));
-    if (head.size() > kReadCap) {
+    std::string_view bytes(head->bytes);
+    if (!head->whole) {
         // Only whole lines count, so that no field is cut at the cap.
-        const auto lastEnd = bytes.substr(0, kReadCap).find_last_of("\r\n");
+        const auto lastEnd = bytes.find_last_of("\r\n");
         if (lastEnd == std::string_view::npos)
             return std::nullopt;
         bytes = bytes.substr(0, lastEnd);

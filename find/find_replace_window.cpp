@@ -1,6 +1,5 @@
 #include "find/find_replace_window.h"
 
-#include "app/app_context.h"
 #include "document/capacity.h"
 #include "editor/display_glyphs.h"
 #include "editor/editor_buffer.h"
@@ -66,9 +65,9 @@ std::string boxBytes(const QString& text, Encoding encoding) {
 
 } // namespace
 
-FindReplaceWindow::FindReplaceWindow(AppContext& ctx)
+FindReplaceWindow::FindReplaceWindow(ui::WindowHost& host)
     : QWidget(nullptr, kFlags)
-    , ctx_(ctx)
+    , host_(host)
     , beep_(&QApplication::beep) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Trawlen"));
@@ -132,21 +131,21 @@ void FindReplaceWindow::setBeep(std::function<void()> beep) {
 }
 
 void FindReplaceWindow::Form_Load() {
-    if (ctx_.hasEditor())
-        setBackColor(ctx_.editorColour());
+    if (host_.editorDocument())
+        setBackColor(host_.editorColour());
 }
 
 std::string FindReplaceWindow::findWhat() const {
-    return boxBytes(text1_->text(), ctx_.document().format().encoding);
+    return boxBytes(text1_->text(), document().format().encoding);
 }
 
 std::string FindReplaceWindow::replaceWith() const {
-    return boxBytes(text2_->text(), ctx_.document().format().encoding);
+    return boxBytes(text2_->text(), document().format().encoding);
 }
 
 void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position,
                                        std::size_t length) {
-    EditorBuffer& doc = ctx_.document();
+    EditorBuffer& doc = document();
     const search::ByteRange range{position - 1, static_cast<std::int64_t>(length)};
     // Only a CR LF document keeps a pair as one break the box cannot select into.
     const bool crlf = doc.format().lineBreak == LineBreak::CrLf;
@@ -157,7 +156,7 @@ void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position
 }
 
 std::int64_t FindReplaceWindow::selStart() const {
-    const EditorBuffer& doc = ctx_.document();
+    const EditorBuffer& doc = document();
     return place_.selStart({doc.selStart(), doc.selLength()}, doc.revision());
 }
 
@@ -182,7 +181,7 @@ void FindReplaceWindow::Command1_Click() {
     searched_ = true;
     ui::guardMemory(this, [this] {
         const std::string f = findWhat();
-        const std::string t = ctx_.document().text();
+        const std::string t = document().text();
         const std::int64_t p = search::findFirst(t, f);
         if (p == 0) {
             ui::inform(this, QStringLiteral("Specified text was not found."));
@@ -196,7 +195,7 @@ void FindReplaceWindow::Command2_Click() {
     searched_ = true;
     ui::guardMemory(this, [this] {
         const std::string f = findWhat();
-        const std::string t = ctx_.document().text();
+        const std::string t = document().text();
         const std::int64_t p = search::findNext(t, f, selStart());
         if (p == 0) {
             ui::inform(this, QStringLiteral("All text has been searched."));
@@ -209,9 +208,9 @@ void FindReplaceWindow::Command2_Click() {
 void FindReplaceWindow::Command3_Click() {
     ui::guardMemory(this, [this] {
         const std::string f = findWhat();
-        const std::string t = ctx_.document().text();
+        const std::string t = document().text();
         const std::int64_t p =
-            search::findForReplace(t, f, selStart(), ctx_.document().format().encoding);
+            search::findForReplace(t, f, selStart(), document().format().encoding);
         if (p != 0)
             replace(t, p, f, replaceWith());
     });
@@ -219,7 +218,7 @@ void FindReplaceWindow::Command3_Click() {
 
 void FindReplaceWindow::replace(const std::string& t, std::int64_t p, const std::string& f,
                                 const std::string& r) {
-    EditorBuffer& doc = ctx_.document();
+    EditorBuffer& doc = document();
     const auto lf = static_cast<std::int64_t>(f.size());
     const std::string after = search::replaceAt(t, p, lf, r);
     if (!capacity::admitsEdit(static_cast<std::int64_t>(t.size()),
@@ -245,7 +244,7 @@ void FindReplaceWindow::Command4_Click() {
 }
 
 void FindReplaceWindow::replaceAll() {
-    EditorBuffer& doc = ctx_.document();
+    EditorBuffer& doc = document();
     const std::string t = doc.text();
     const std::string f = findWhat();
     const std::string r = replaceWith();

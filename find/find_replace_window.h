@@ -1,6 +1,7 @@
 #pragma once
 
 #include "find/search_place.h"
+#include "ui/window_host.h"
 
 #include <QWidget>
 
@@ -11,7 +12,7 @@ class QLineEdit;
 
 namespace vextil {
 
-class AppContext;
+class EditorBuffer;
 
 // The find/replace window, "Trawlen". Each click reads the search text, the replacement and the
 // editor's text and selection afresh; the only state kept is the byte range that the last
@@ -20,7 +21,7 @@ class AppContext;
 class FindReplaceWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit FindReplaceWindow(AppContext& ctx);
+    explicit FindReplaceWindow(ui::WindowHost& host);
     void setBackColor(const QColor& c);
 
     void Form_Load();
@@ -53,7 +54,10 @@ private:
     void replace(const std::string& t, std::int64_t p, const std::string& f, const std::string& r);
     void replaceAll();
 
-    AppContext& ctx_;
+    // The editor's document, which the window searches.
+    EditorBuffer& document() const { return *host_.editorDocument(); }
+
+    ui::WindowHost& host_;
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     std::function<void()> beep_;

@@ -1,7 +1,9 @@
 #include "irc/line_check.h"
 
+#include "irc/line_end.h"
 #include "irc/message_limit.h"
 #include "irc/read_line.h"
+#include "irc/same_look.h"
 
 #include "text/cp1252.h"
 
@@ -120,6 +122,14 @@ Finding readsAsUtf8(int lineNumber, std::string_view line) {
                 utf8(cp1252::decode(seq)) + " shows as " + std::string(seq)};
 }
 
+Finding trailingSpaces(int lineNumber, std::size_t cells) {
+    return {Finding::Kind::TrailingSpaces, lineNumber, 0,
+            "line " + std::to_string(lineNumber) + ": " + std::to_string(cells) +
+                (cells == 1 ? " shown space" : " shown spaces") +
+                " at the end are dropped by servers that trim messages (ngircd) unless a code "
+                "follows them (playback adds one, rewrite writes it)"};
+}
+
 bool hasHighByte(std::string_view s) {
     for (char c : s) {
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -160,6 +170,27 @@ std::string rewriteTwoDigit(std::string_view line) {
     return out;
 }
 
+std::size_t droppedTrailingCells(std::string_view line, Decoding decoding) {
+    std::optional<std::string> sent = sentText(line);
+    if (!sent)
+        return 0;
+    // The message without the code playback adds for its end.
+    if (sent->ends_with(kEndCode) && !line.ends_with(kEndCode))
+        sent->pop_back();
+    const std::string_view text = *sent;
+    const std::size_t kept = text.find_last_not_of(" \t") + 1; // npos + 1 is 0
+    if (kept == text.size())
+        return 0;
+    const Row whole = readLine(text, decoding);
+    const std::size_t keptCells = readLine(text.substr(0, kept), decoding).size();
+    const Cell blank;
+    std::size_t lastShown = keptCells;
+    for (std::size_t i = keptCells; i < whole.size(); ++i)
+        if (!sameLook(whole[i], blank))
+            lastShown = i + 1;
+    return lastShown - keptCells;
+}
+
 std::vector<Finding> checkLine(std::string_view line, int lineNumber, int limit,
                                const LineCheckContext& context) {
     std::vector<Finding> found;
@@ -172,6 +203,10 @@ std::vector<Finding> checkLine(std::string_view line, int lineNumber, int limit,
     });
     if (context.cp1252Document && hasHighByte(line) && isValidUtf8(line))
         found.push_back(readsAsUtf8(lineNumber, line));
+    const std::size_t dropped =
+        droppedTrailingCells(line, context.cp1252Document ? Decoding::Auto : Decoding::Utf8);
+    if (dropped > 0)
+        found.push_back(trailingSpaces(lineNumber, dropped));
     return found;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc/read_line.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@ struct Finding {
         TooLong,         // the sent text passes the playback limit
         AmbiguousColour, // a colour code runs on into a digit of the text
         ReadsAsUtf8,     // Windows-1252 characters that clients will read as UTF-8
+        TrailingSpaces,  // shown spaces at the end of the message, which some servers drop
     };
     Kind kind;
     int lineNumber = 0;         // 1-based, as the caller numbers the lines
@@ -43,6 +46,13 @@ std::vector<std::size_t> ambiguousColourCodes(std::string_view line);
 // a bare 03 before "," and a digit is followed by 02 02 (bold on and off again, which changes
 // nothing) so that every client reads the comma as text.
 std::string rewriteTwoDigit(std::string_view line);
+
+// How many cells at the end of the line's message go missing when a server drops the spaces
+// at its very end (ngircd does) and would have shown: coloured, reversed or underlined spaces.
+// Reckoned on the message as the line itself holds it, as another client would send it;
+// playback adds the code that keeps them (line_end.h), and so does a rewrite. Zero when
+// nothing shown is lost.
+std::size_t droppedTrailingCells(std::string_view line, Decoding decoding);
 
 // All findings of one line (without its line end). limit: playbackLimit() for the context.
 std::vector<Finding> checkLine(std::string_view line, int lineNumber, int limit,

@@ -90,17 +90,25 @@ bool Canvas::set(Pos p, const irc::Cell& c) {
     return true;
 }
 
-std::string Canvas::lineBytes(const Line& l) const {
-    std::string bytes = l.rule.prefix + writeRow(l.row);
+std::string writeRow(const irc::Row& row, Charset charset) {
+    return isBlank(row) ? std::string(" ") : irc::writeLine(row, targetOf(charset));
+}
+
+std::string writeBack(const LineRule& rule, const irc::Row& row, Charset charset) {
+    std::string bytes = rule.prefix + writeRow(row, charset);
     // Art whose text begins with '/' would be sent as a command: a plain code in front, which
     // changes nothing shown, keeps it text.
-    if (l.rule.prefix.empty() && bytes.starts_with('/'))
+    if (rule.prefix.empty() && bytes.starts_with('/'))
         bytes.insert(bytes.begin(), '\x0F');
     return bytes;
 }
 
+std::string Canvas::lineBytes(const Line& l) const {
+    return writeBack(l.rule, l.row, charset_);
+}
+
 std::string Canvas::writeRow(const irc::Row& row) const {
-    return isBlank(row) ? std::string(" ") : irc::writeLine(row, targetOf(charset_));
+    return paint::writeRow(row, charset_);
 }
 
 namespace {

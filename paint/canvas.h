@@ -94,4 +94,11 @@ private:
 // Whether every cell looks like a default space.
 bool isBlank(const irc::Row& row);
 
+// The bytes a row is written as in a document of that charset: a row of nothing but default
+// cells as one space, so that the line can still be played.
+std::string writeRow(const irc::Row& row, Charset charset);
+// The whole line a painted row becomes: the rule's prefix and the row, with a plain code in
+// front of art that would otherwise begin with '/' and be sent as a command.
+std::string writeBack(const LineRule& rule, const irc::Row& row, Charset charset);
+
 } // namespace vextil::paint

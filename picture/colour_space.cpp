@@ -7,9 +7,9 @@
 
 namespace vextil::picture {
 
-namespace {
+namespace {} // namespace
 
-const std::array<float, 256>& byteTable() {
+const std::array<float, 256>& linearOfByte() {
     static const std::array<float, 256> table = [] {
         std::array<float, 256> t{};
         for (int i = 0; i < 256; ++i)
@@ -19,20 +19,23 @@ const std::array<float, 256>& byteTable() {
     return table;
 }
 
+namespace {
+
 float labF(float t) {
     constexpr float e = 216.0f / 24389.0f;
     constexpr float k = 24389.0f / 27.0f;
     return t > e ? std::cbrt(t) : (k * t + 16.0f) / 116.0f;
 }
 
+float pow7(float x) {
+    const float x2 = x * x;
+    return x2 * x2 * x2 * x;
+}
+
 } // namespace
 
 float linearFromSrgb(float v) {
     return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
-
-float linearFromSrgbByte(std::uint8_t v) {
-    return byteTable()[v];
 }
 
 float srgbFromLinear(float v) {
@@ -66,58 +69,60 @@ Lab oklab(Linear c) {
 }
 
 float ciede2000(const Lab& x, const Lab& y) {
-    constexpr double pi = std::numbers::pi;
-    constexpr double deg = pi / 180.0;
-    const double c1 = std::hypot(x.a, x.b);
-    const double c2 = std::hypot(y.a, y.b);
-    const double cMean7 = std::pow((c1 + c2) / 2.0, 7.0);
-    const double g = 0.5 * (1.0 - std::sqrt(cMean7 / (cMean7 + 6103515625.0))); // 25^7
-    const double a1 = (1.0 + g) * x.a;
-    const double a2 = (1.0 + g) * y.a;
-    const double cp1 = std::hypot(a1, static_cast<double>(x.b));
-    const double cp2 = std::hypot(a2, static_cast<double>(y.b));
-    auto hue = [&](double b, double a) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    constexpr float deg = pi / 180.0f;
+    const float c1 = std::hypot(x.a, x.b);
+    const float c2 = std::hypot(y.a, y.b);
+    const float cMean7 = pow7((c1 + c2) / 2.0f);
+    const float g = 0.5f * (1.0f - std::sqrt(cMean7 / (cMean7 + 6103515625.0f))); // 25^7
+    const float a1 = (1.0f + g) * x.a;
+    const float a2 = (1.0f + g) * y.a;
+    const float cp1 = std::hypot(a1, static_cast<float>(x.b));
+    const float cp2 = std::hypot(a2, static_cast<float>(y.b));
+    auto hue = [&](float b, float a) {
         if (a == 0 && b == 0)
-            return 0.0;
-        const double h = std::atan2(b, a);
-        return h < 0 ? h + 2 * pi : h;
+            return 0.0f;
+        const float h = std::atan2(b, a);
+        return h < 0 ? h + 2.0f * pi : h;
     };
-    const double h1 = hue(x.b, a1);
-    const double h2 = hue(y.b, a2);
+    const float h1 = hue(x.b, a1);
+    const float h2 = hue(y.b, a2);
 
-    const double dL = y.L - x.L;
-    const double dC = cp2 - cp1;
-    double dh = 0;
+    const float dL = y.L - x.L;
+    const float dC = cp2 - cp1;
+    float dh = 0;
     if (cp1 * cp2 != 0) {
         dh = h2 - h1;
         if (dh > pi)
-            dh -= 2 * pi;
+            dh -= 2.0f * pi;
         else if (dh < -pi)
-            dh += 2 * pi;
+            dh += 2.0f * pi;
     }
-    const double dH = 2.0 * std::sqrt(cp1 * cp2) * std::sin(dh / 2.0);
+    const float dH = 2.0f * std::sqrt(cp1 * cp2) * std::sin(dh / 2.0f);
 
-    const double lMean = (x.L + y.L) / 2.0;
-    const double cpMean = (cp1 + cp2) / 2.0;
-    double hMean = h1 + h2;
+    const float lMean = (x.L + y.L) / 2.0f;
+    const float cpMean = (cp1 + cp2) / 2.0f;
+    float hMean = h1 + h2;
     if (cp1 * cp2 != 0) {
         if (std::abs(h1 - h2) > pi)
-            hMean += hMean < 2 * pi ? 2 * pi : -2 * pi;
-        hMean /= 2.0;
+            hMean += hMean < 2.0f * pi ? 2.0f * pi : -2.0f * pi;
+        hMean /= 2.0f;
     }
-    const double t = 1.0 - 0.17 * std::cos(hMean - 30 * deg) + 0.24 * std::cos(2 * hMean) +
-                     0.32 * std::cos(3 * hMean + 6 * deg) - 0.20 * std::cos(4 * hMean - 63 * deg);
-    const double dTheta = 30 * deg * std::exp(-std::pow((hMean / deg - 275.0) / 25.0, 2.0));
-    const double cpMean7 = std::pow(cpMean, 7.0);
-    const double rC = 2.0 * std::sqrt(cpMean7 / (cpMean7 + 6103515625.0));
-    const double l50 = (lMean - 50.0) * (lMean - 50.0);
-    const double sL = 1.0 + 0.015 * l50 / std::sqrt(20.0 + l50);
-    const double sC = 1.0 + 0.045 * cpMean;
-    const double sH = 1.0 + 0.015 * cpMean * t;
-    const double rT = -std::sin(2.0 * dTheta) * rC;
-    const double tl = dL / sL;
-    const double tc = dC / sC;
-    const double th = dH / sH;
+    const float t = 1.0f - 0.17f * std::cos(hMean - 30.0f * deg) + 0.24f * std::cos(2.0f * hMean) +
+                    0.32f * std::cos(3.0f * hMean + 6.0f * deg) -
+                    0.20f * std::cos(4.0f * hMean - 63.0f * deg);
+    const float turn = (hMean / deg - 275.0f) / 25.0f;
+    const float dTheta = 30.0f * deg * std::exp(-turn * turn);
+    const float cpMean7 = pow7(cpMean);
+    const float rC = 2.0f * std::sqrt(cpMean7 / (cpMean7 + 6103515625.0f));
+    const float l50 = (lMean - 50.0f) * (lMean - 50.0f);
+    const float sL = 1.0f + 0.015f * l50 / std::sqrt(20.0f + l50);
+    const float sC = 1.0f + 0.045f * cpMean;
+    const float sH = 1.0f + 0.015f * cpMean * t;
+    const float rT = -std::sin(2.0f * dTheta) * rC;
+    const float tl = dL / sL;
+    const float tc = dC / sC;
+    const float th = dH / sH;
     return static_cast<float>(std::sqrt(tl * tl + tc * tc + th * th + rT * tc * th));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Colours in light and in perception: sRGB bytes, linear light (where pixels are averaged and
@@ -14,7 +15,11 @@ struct Lab {
     float L = 0, a = 0, b = 0;
 };
 
-float linearFromSrgbByte(std::uint8_t v);
+// Linear light of each sRGB byte value.
+const std::array<float, 256>& linearOfByte();
+inline float linearFromSrgbByte(std::uint8_t v) {
+    return linearOfByte()[v];
+}
 float linearFromSrgb(float v); // v in 0..1
 float srgbFromLinear(float v); // both in 0..1, clamped
 Linear linearFromRgb(std::uint32_t rrggbb);

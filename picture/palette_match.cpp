@@ -2,7 +2,9 @@
 
 #include "irc/palette.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vextil::picture {
 
@@ -20,6 +22,12 @@ PaletteMatcher::PaletteMatcher(PaletteChoice choice) {
         linear_.push_back(linearFromRgb(rgb));
         lab_.push_back(cielab(linear_.back()));
     }
+    byLightness_.resize(numbers_.size());
+    for (std::size_t i = 0; i < byLightness_.size(); ++i)
+        byLightness_[i] = static_cast<int>(i);
+    std::sort(byLightness_.begin(), byLightness_.end(), [this](int x, int y) {
+        return lab_[static_cast<std::size_t>(x)].L < lab_[static_cast<std::size_t>(y)].L;
+    });
     cache_.assign(std::size_t{1} << 19, -1);
 }
 
@@ -31,21 +39,43 @@ std::array<int, 2> PaletteMatcher::nearestTwo(const Linear& c) {
         return {slot[0], slot[1]};
     auto channel = [](unsigned l) { return linearFromSrgb(static_cast<float>(l) / 63.0f); };
     const Lab lab = cielab({channel(key >> 12), channel((key >> 6) & 63u), channel(key & 63u)});
+    // CIEDE2000 is at least the lightness difference over its largest weight (1.75 at L 0 or
+    // 100): colours are tried outwards in lightness until that bound passes the second best.
+    constexpr float kMaxLightnessWeight = 1.75f;
     float best = std::numeric_limits<float>::max();
     float second = best;
     int bestIndex = 0;
     int secondIndex = 0;
-    for (int i = 0; i < size(); ++i) {
+    auto consider = [&](int i) {
         const float d = ciede2000(lab, lab_[static_cast<std::size_t>(i)]);
-        if (d < best) {
+        if (d < best || (d == best && i < bestIndex)) {
             second = best;
             secondIndex = bestIndex;
             best = d;
             bestIndex = i;
-        } else if (d < second) {
+        } else if (d < second || (d == second && i < secondIndex)) {
             second = d;
             secondIndex = i;
         }
+    };
+    const auto start =
+        std::lower_bound(byLightness_.begin(), byLightness_.end(), lab.L, [this](int i, float l) {
+            return lab_[static_cast<std::size_t>(i)].L < l;
+        });
+    auto up = start;
+    auto down = start;
+    while (up != byLightness_.end() || down != byLightness_.begin()) {
+        const float upGap = up != byLightness_.end() ? lab_[static_cast<std::size_t>(*up)].L - lab.L
+                                                     : std::numeric_limits<float>::max();
+        const float downGap = down != byLightness_.begin()
+                                  ? lab.L - lab_[static_cast<std::size_t>(*(down - 1))].L
+                                  : std::numeric_limits<float>::max();
+        if (std::min(upGap, downGap) / kMaxLightnessWeight > second)
+            break;
+        if (upGap <= downGap)
+            consider(*up++);
+        else
+            consider(*--down);
     }
     if (size() == 1)
         secondIndex = bestIndex;

@@ -31,6 +31,7 @@ private:
     std::vector<int> numbers_;
     std::vector<Linear> linear_;
     std::vector<Lab> lab_;
+    std::vector<int> byLightness_;    // indices, darkest first
     std::vector<std::int16_t> cache_; // two entries a key, -1 when not known yet
 };
 

@@ -5,6 +5,44 @@
 
 namespace vextil::picture {
 
+namespace {
+
+PixelRows rowsOf(const QImage& picture) {
+    PixelRows rows;
+    rows.width = picture.width();
+    rows.height = picture.height();
+    rows.row = [&picture](int y) {
+        return reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
+    };
+    return rows;
+}
+
+std::uint32_t byteOf(float linear) {
+    return static_cast<std::uint32_t>(srgbFromLinear(linear) * 255.0f + 0.5f);
+}
+
+} // namespace
+
+QImage workingCopy(const QImage& picture, int maxSide) {
+    if (picture.width() <= maxSide && picture.height() <= maxSide)
+        return picture;
+    const double scale = static_cast<double>(maxSide) / std::max(picture.width(), picture.height());
+    const int w = std::max(1, static_cast<int>(picture.width() * scale));
+    const int h = std::max(1, static_cast<int>(picture.height() * scale));
+    const SubPixelGrid grid = averageOver(rowsOf(picture), w, h);
+    QImage out(w, h, picture.format());
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const SubPixel& p = grid.at(x, y);
+            const auto alpha = static_cast<std::uint32_t>(p.alpha * 255.0f + 0.5f);
+            row[x] = (alpha << 24) | (byteOf(p.colour.r) << 16) | (byteOf(p.colour.g) << 8) |
+                     byteOf(p.colour.b);
+        }
+    }
+    return out;
+}
+
 int cellRowsOf(const QImage& picture, const ImportChoices& choices) {
     if (!choices.keepAspect)
         return std::max(1, choices.height);
@@ -13,12 +51,7 @@ int cellRowsOf(const QImage& picture, const ImportChoices& choices) {
 }
 
 ImportedArt importPicture(const QImage& picture, const ImportChoices& choices) {
-    PixelRows rows;
-    rows.width = picture.width();
-    rows.height = picture.height();
-    rows.row = [&picture](int y) {
-        return reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
-    };
+    const PixelRows rows = rowsOf(picture);
     const bool opaque = picture.format() == QImage::Format_RGB32;
     const SubCells sub = subCellsOf(choices.convert.cells);
     const int width = std::max(1, choices.width);

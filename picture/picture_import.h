@@ -26,6 +26,10 @@ struct ImportedArt {
     std::vector<std::string> lines; // the rows as the shortest bytes
 };
 
+// The picture itself when no side passes maxSide pixels, else averaged down (in linear light)
+// to that size: conversions at up to 400 cells cannot tell, and run faster.
+QImage workingCopy(const QImage& picture, int maxSide = 2048);
+
 // The rows of cells the choices make of the picture (ARGB32 or RGB32), and their bytes.
 int cellRowsOf(const QImage& picture, const ImportChoices& choices);
 ImportedArt importPicture(const QImage& picture, const ImportChoices& choices);

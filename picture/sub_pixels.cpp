@@ -45,17 +45,19 @@ SubPixelGrid averageOver(const PixelRows& picture, int width, int height) {
     const auto down = sharesAlong(picture.height, height);
     std::vector<Sum> sums(grid.pixels.size());
     std::vector<Sum> line(static_cast<std::size_t>(width));
+    const std::array<float, 256>& lut = linearOfByte();
     for (int y = 0; y < picture.height; ++y) {
         std::fill(line.begin(), line.end(), Sum{});
         const std::uint32_t* src = picture.row(y);
         for (int x = 0; x < picture.width; ++x) {
             const std::uint32_t p = src[x];
-            const float a = static_cast<float>(p >> 24) / 255.0f;
-            if (a == 0)
+            const std::uint32_t alpha = p >> 24;
+            if (alpha == 0)
                 continue;
-            const float r = linearFromSrgbByte(static_cast<std::uint8_t>(p >> 16)) * a;
-            const float g = linearFromSrgbByte(static_cast<std::uint8_t>(p >> 8)) * a;
-            const float b = linearFromSrgbByte(static_cast<std::uint8_t>(p)) * a;
+            const float a = static_cast<float>(alpha) * (1.0f / 255.0f);
+            const float r = lut[(p >> 16) & 0xFF] * a;
+            const float g = lut[(p >> 8) & 0xFF] * a;
+            const float b = lut[p & 0xFF] * a;
             for (const Share& s : across[static_cast<std::size_t>(x)]) {
                 Sum& t = line[static_cast<std::size_t>(s.target)];
                 t.r += r * s.weight;

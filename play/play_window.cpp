@@ -1,8 +1,8 @@
 #include "play/play_window.h"
 
-#include "app/app_context.h"
 #include "editor/editor_buffer.h"
 #include "files/settings_names.h"
+#include "files/settings_record.h"
 #include "play/document_lines.h"
 #include "play/names.h"
 #include "text/cp1252.h"
@@ -31,11 +31,12 @@ QString title() {
 }
 
 // The document as it is when Play is pressed; nothing once the editor is gone.
-PlayWindow::SourceFn editorSource(AppContext& ctx) {
-    return [&ctx] {
-        if (!ctx.hasEditor())
+PlayWindow::SourceFn editorSource(ui::WindowHost& host) {
+    return [&host] {
+        const EditorBuffer* editor = host.editorDocument();
+        if (!editor)
             return PlaySource{};
-        const EditorBuffer& b = ctx.document();
+        const EditorBuffer& b = *editor;
         return PlaySource{b.text(), b.selStart(), b.selLength(), b.format().lineBreak};
     };
 }
@@ -57,8 +58,9 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
     updateButtons();
 }
 
-PlayWindow::PlayWindow(AppContext& ctx, QWidget* parent)
-    : PlayWindow(editorSource(ctx), {ircName(ctx.settings.myNick), ircName(ctx.settings.channel)},
+PlayWindow::PlayWindow(ui::WindowHost& host, QWidget* parent)
+    : PlayWindow(editorSource(host),
+                 {ircName(host.settingsRecord().myNick), ircName(host.settingsRecord().channel)},
                  parent) {}
 
 PlayWindow::~PlayWindow() = default;

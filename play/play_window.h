@@ -3,6 +3,7 @@
 #include "text/document_format.h"
 
 #include "play/play_session.h"
+#include "ui/window_host.h"
 
 #include <QWidget>
 
@@ -19,8 +20,6 @@ class QRadioButton;
 class QSpinBox;
 
 namespace vextil {
-
-class AppContext;
 
 // What a play takes from the editor at the moment Play is pressed: the document's bytes and
 // the selection (byte offsets), so editing can go on while a play runs.
@@ -47,8 +46,8 @@ public:
 
     PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* parent = nullptr);
     // Plays the editor's document (or its selected lines), starting from the settings' nick
-    // and channel. The context must outlive the window.
-    explicit PlayWindow(AppContext& ctx, QWidget* parent = nullptr);
+    // and channel. The host must outlive the window.
+    explicit PlayWindow(ui::WindowHost& host, QWidget* parent = nullptr);
     ~PlayWindow() override;
 
     void Play_Click();

@@ -1,6 +1,7 @@
 #include "recent/recent_files.h"
 
 #include "files/careful_write.h"
+#include "files/regular_file_read.h"
 #include "files/settings_file.h"
 
 #include <QDir>
@@ -84,11 +85,11 @@ QStringList RecentFiles::parse(const QByteArray& bytes) {
 }
 
 QStringList RecentFiles::load() const {
-    QFile file(storePath_);
     // A list is a few hundred bytes; a huge file is not one.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+    const std::optional<std::string> bytes = readRegularFile(storePath_, 64 * 1024);
+    if (!bytes)
         return {};
-    return parse(file.readAll());
+    return parse(QByteArray::fromStdString(*bytes));
 }
 
 void RecentFiles::store(const QStringList& paths) const {

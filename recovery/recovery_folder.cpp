@@ -1,5 +1,6 @@
 #include "recovery/recovery_folder.h"
 
+#include "files/regular_file_read.h"
 #include "files/state_folder.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,16 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace vextil {
 
 namespace {
 
 constexpr auto kSuffix = ".vxr";
+// A process id, a program name and a host name.
+constexpr qint64 kLargestLock = 4096;
 
 QString lockPathFor(const QString& copyPath) {
     QString p = copyPath;
@@ -22,7 +27,19 @@ QString lockPathFor(const QString& copyPath) {
     return p + QStringLiteral(".lock");
 }
 
+// A lock file that QLockFile may look into: none yet, or a small regular file as it writes
+// them. It reads an existing one to see whether its owner lives, and would wait for good on a
+// link to a pipe or read a huge file whole; such a lock is none of this program's.
+bool lockCanBeTried(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode) && st.st_size <= kLargestLock;
+}
+
 std::unique_ptr<QLockFile> tryLockNow(const QString& path) {
+    if (!lockCanBeTried(path))
+        return nullptr;
     auto lock = std::make_unique<QLockFile>(path);
     // Only a dead owner makes a lock stale, never its age: a program may run for days.
     lock->setStaleLockTime(0);
@@ -46,15 +63,11 @@ Leftover::Leftover(Leftover&&) noexcept = default;
 Leftover& Leftover::operator=(Leftover&&) noexcept = default;
 
 std::optional<RecoveryCopy> Leftover::read(std::int64_t maxText) const {
-    QFile file(path_);
     // The header is small; anything much beyond the text's limit cannot be a good copy.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxText + 16384)
+    const std::optional<std::string> bytes = readRegularFile(path_, maxText + 16384);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return decodeRecoveryCopy(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                              maxText);
+    return decodeRecoveryCopy(*bytes, maxText);
 }
 
 void Leftover::remove() {

@@ -1,6 +1,5 @@
 #include "viewer/viewer_window.h"
 
-#include "app/app_context.h"
 #include "document/capacity.h"
 #include "files/settings_record.h"
 #include "textview/text_view.h"
@@ -45,8 +44,8 @@ void keepOwnWindowColour(QWidget& w) {
 
 } // namespace
 
-ViewerWindow::ViewerWindow(AppContext& ctx)
-    : ctx_(ctx) {
+ViewerWindow::ViewerWindow(ui::WindowHost& host)
+    : host_(host) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Vextil-Pelura"));
     setWindowIcon(ui::appIcon());
@@ -121,7 +120,7 @@ void ViewerWindow::setGridChecked(bool checked) {
 void ViewerWindow::Form_Load() {
     fg_->setColumnWidth(ui::twips(176));
     fg_->setRowHeight(ui::twips(290));
-    check1_->setChecked(ctx_.settings.showGrid == 1.0f);
+    check1_->setChecked(host_.settingsRecord().showGrid == 1.0f);
 }
 
 void ViewerWindow::Form_Resize() {
@@ -137,7 +136,7 @@ void ViewerWindow::Form_Resize() {
 void ViewerWindow::Check1_Click() {
     const bool on = check1_->isChecked();
     fg_->setGridLines(on ? 1 : 0);
-    ctx_.settings.showGrid = on ? 1.0f : 0.0f;
+    host_.settingsRecord().showGrid = on ? 1.0f : 0.0f;
 }
 
 void ViewerWindow::Command1_Click() {
@@ -150,8 +149,8 @@ void ViewerWindow::Command2_Click() {
 }
 
 void ViewerWindow::modifyFile() {
-    if (ctx_.hasEditor()) {
-        EditorBuffer& doc = ctx_.document();
+    if (EditorBuffer* editor = host_.editorDocument()) {
+        EditorBuffer& doc = *editor;
         const std::string text = text1Buffer_->text();
         // The document takes the viewer's text only within its capacity; refused, nothing
         // changes, the grid included.
@@ -177,10 +176,9 @@ void ViewerWindow::Command3_Click() {
 }
 
 void ViewerWindow::Command4_Click() {
-    if (ctx_.hasEditor())
-        ui::guardMemory(this, [this] {
-            text1Buffer_->setText(ctx_.document().text(), ctx_.document().format());
-        });
+    if (EditorBuffer* editor = host_.editorDocument())
+        ui::guardMemory(
+            this, [this, editor] { text1Buffer_->setText(editor->text(), editor->format()); });
 }
 
 void ViewerWindow::resizeEvent(QResizeEvent* event) {
@@ -207,7 +205,7 @@ void ViewerWindow::setGridVisible(bool visible) {
 }
 
 const SettingsRecord& ViewerWindow::settings() const {
-    return ctx_.settings;
+    return host_.settingsRecord();
 }
 
 } // namespace vextil

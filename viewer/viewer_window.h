@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editor_buffer.h"
+#include "ui/window_host.h"
 #include "viewer/viewer_state.h"
 
 #include <QWidget>
@@ -11,7 +12,6 @@ class QCheckBox;
 
 namespace vextil {
 
-class AppContext;
 class TextView;
 class CellGridWidget;
 
@@ -20,7 +20,7 @@ class CellGridWidget;
 class ViewerWindow : public QWidget, private ViewerHost {
     Q_OBJECT
 public:
-    explicit ViewerWindow(AppContext& ctx);
+    explicit ViewerWindow(ui::WindowHost& host);
     ~ViewerWindow() override;
 
     void setBackColor(const QColor& c);
@@ -54,7 +54,7 @@ private:
     void setGridVisible(bool visible) override;
     const SettingsRecord& settings() const override;
 
-    AppContext& ctx_;
+    ui::WindowHost& host_;
     ViewerState state_;
     TextView* text1_ = nullptr;
     std::unique_ptr<Document> text1Document_;

@@ -86,6 +86,7 @@ private Q_SLOTS:
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
         QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "SaveAs=Save As…",
+                                    "importAnsi=Import ANSI…", "ansiColoursMenu=ANSI Colours",
                                     "lineEndsMenu=Line Ends", "encodingMenu=Encoding",
                                     "recentMenu=Recent", "closeWindow=Close", "Exit=Exit"}));
         QStringList keys;

@@ -99,8 +99,10 @@ private Q_SLOTS:
         for (QAction* a : f.window->fileMenu()->actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(texts, (QStringList{QStringLiteral("Export PNG…"), QStringLiteral("Export HTML…"),
-                                     QStringLiteral("Export ANSI…"), QStringLiteral("-"),
-                                     QStringLiteral("Close")}));
+                                     QStringLiteral("Export ANSI…"),
+                                     QStringLiteral("Export ANSI for the scene…"),
+                                     QStringLiteral("Import ANSI…"), QStringLiteral("ANSI Colours"),
+                                     QStringLiteral("-"), QStringLiteral("Close")}));
     }
 
     // The PNG export is the window's own picture: pixel for pixel what its view paints, but for

@@ -153,6 +153,27 @@ private Q_SLOTS:
         QTest::newRow("ASCII only") << QByteArray("\x03"
                                                   "4abc")
                                     << true << QStringList{};
+        // Spaces at the end that a server drops: only those that show, and only when nothing
+        // follows them in the line itself.
+        const QString dropped = QStringLiteral(
+            "line 12: %1 at the end are dropped by servers that trim messages (ngircd) unless a "
+            "code follows them (playback adds one, rewrite writes it)");
+        QTest::newRow("coloured spaces at the end")
+            << QByteArray("a\x03"
+                          "4,4  ")
+            << true << QStringList{dropped.arg("2 shown spaces")};
+        QTest::newRow("only a default space after a code") << QByteArray("a\x03"
+                                                                         "4,4 \x0f ")
+                                                           << true << QStringList{};
+        QTest::newRow("reversed space in a say")
+            << QByteArray("/say a\x16 ") << true << QStringList{dropped.arg("1 shown space")};
+        QTest::newRow("a code after them") << QByteArray("a\x03"
+                                                         "4,4  \x03")
+                                           << true << QStringList{};
+        QTest::newRow("default spaces at the end") << QByteArray("a   ") << true << QStringList{};
+        QTest::newRow("an action ends in its own code") << QByteArray("/me \x03"
+                                                                      "4,4  ")
+                                                        << true << QStringList{};
     }
     void findings() {
         QFETCH(QByteArray, line);

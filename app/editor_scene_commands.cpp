@@ -1,0 +1,19 @@
+#include "ansi/scene_file_commands.h"
+#include "app/editor_window.h"
+
+#include <QMenu>
+
+namespace vextil {
+
+void EditorWindow::buildImportItems(QMenu* file) {
+    ansi::SceneFileCommands& scene = ansi::SceneFileCommands::of(buffer());
+    scene.addItems(file, this);
+    // The art is no file's text: saving it asks for a name, as a new document's does.
+    connect(&scene, &ansi::SceneFileCommands::imported, this, [this] {
+        setCaption(QStringLiteral("Vextil-Edit: \\Untitled"));
+        document_->setPath({});
+        recovered_ = false;
+    });
+}
+
+} // namespace vextil

@@ -1,0 +1,76 @@
+#include "cli/terminal.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vextil::cli {
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSigint(int) {
+    const char byte = 1;
+    // Only async-signal-safe calls here: the event loop does the rest.
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+} // namespace
+
+std::optional<std::string> askHidden(const QString& prompt) {
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0)
+        return std::nullopt;
+    const std::string shown = prompt.toStdString();
+    [[maybe_unused]] ssize_t n = ::write(tty, shown.data(), shown.size());
+    termios before{};
+    const bool terminal = ::tcgetattr(tty, &before) == 0;
+    if (terminal) {
+        termios hidden = before;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        hidden.c_lflag |= ECHONL;
+        ::tcsetattr(tty, TCSAFLUSH, &hidden);
+    }
+    std::string answer;
+    char c = 0;
+    while (::read(tty, &c, 1) == 1 && c != '\n')
+        answer += c;
+    if (terminal)
+        ::tcsetattr(tty, TCSAFLUSH, &before);
+    ::close(tty);
+    if (!answer.empty() && answer.back() == '\r')
+        answer.pop_back();
+    return answer;
+}
+
+InterruptWatch::InterruptWatch(QObject* parent)
+    : QObject(parent) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+        emit interrupted();
+    });
+    std::signal(SIGINT, onSigint);
+}
+
+InterruptWatch::~InterruptWatch() {
+    std::signal(SIGINT, SIG_DFL);
+    delete notifier_;
+    for (int& fd : signalPipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+} // namespace vextil::cli
