@@ -10,8 +10,8 @@ void AutoPace::restart() {
 }
 
 qint64 AutoPace::waitMs(std::size_t bytes, qint64 nowMs) const {
-    const qint64 sinceLast = lastSentMs_ < 0 ? std::numeric_limits<qint64>::max() / 2
-                                             : nowMs - lastSentMs_;
+    const qint64 sinceLast =
+        lastSentMs_ < 0 ? std::numeric_limits<qint64>::max() / 2 : nowMs - lastSentMs_;
     qint64 gap = minGapMs_;
     if (!everConfirmed_) {
         if (sentCount_ < window_)

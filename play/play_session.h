@@ -43,7 +43,7 @@ enum class Pace { Automatic, Fixed };
 
 struct PlayOptions {
     Pace pace = Pace::Automatic;
-    int delayMs = 1000; // for Pace::Fixed
+    int delayMs = 1000;         // for Pace::Fixed
     bool stayConnected = false; // after the play, instead of QUIT
     QString quitMessage = QStringLiteral("Vextil32");
     int timeoutMs = 30000; // for each of connect, register, join and the end check

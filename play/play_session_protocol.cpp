@@ -273,7 +273,6 @@ void PlaySession::startPlaying() {
     sendNext();
 }
 
-
 void PlaySession::startCheck() {
     pace_.stop();
     checking_ = true;

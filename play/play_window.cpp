@@ -113,6 +113,12 @@ QWidget* PlayWindow::buildPlayRows() {
     delay_->setSingleStep(100);
     delay_->setSuffix(QStringLiteral(" ms"));
     delay_->setValue(1000);
+    // The automatic pace needs no guess; the delay is there for whoever wants a slow show.
+    autoPace_ = new QCheckBox(QStringLiteral("Automatic (as fast as the server relays)"), box);
+    autoPace_->setChecked(true);
+    delay_->setEnabled(false);
+    connect(autoPace_, &QCheckBox::toggled, delay_, [this](bool on) { delay_->setEnabled(!on); });
+    form->addRow(QStringLiteral("Pace:"), autoPace_);
     form->addRow(QStringLiteral("Delay between lines:"), delay_);
     allLines_ = new QRadioButton(QStringLiteral("All lines"), box);
     selectedLines_ = new QRadioButton(QStringLiteral("Selected lines"), box);
@@ -181,6 +187,7 @@ std::optional<play::PlayTarget> PlayWindow::target() {
 
 play::PlayOptions PlayWindow::options() const {
     play::PlayOptions o;
+    o.pace = autoPace_->isChecked() ? play::Pace::Automatic : play::Pace::Fixed;
     o.delayMs = delay_->value();
     o.stayConnected = stay_->isChecked();
     return o;

@@ -62,6 +62,7 @@ public:
     QLineEdit& nickBox() { return *nick_; }
     QLineEdit& channelBox() { return *channel_; }
     QLineEdit& passwordBox() { return *password_; }
+    QCheckBox& autoPaceBox() { return *autoPace_; }
     QSpinBox& delayBox() { return *delay_; }
     QRadioButton& allLinesButton() { return *allLines_; }
     QRadioButton& selectedLinesButton() { return *selectedLines_; }
@@ -93,6 +94,7 @@ private:
     QLineEdit* nick_ = nullptr;
     QLineEdit* channel_ = nullptr;
     QLineEdit* password_ = nullptr;
+    QCheckBox* autoPace_ = nullptr;
     QSpinBox* delay_ = nullptr;
     QRadioButton* allLines_ = nullptr;
     QRadioButton* selectedLines_ = nullptr;

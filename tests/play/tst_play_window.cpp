@@ -36,6 +36,7 @@ void pointAt(PlayWindow& w, const NgircdServer& server, bool tls = false) {
     w.serverBox().setText(NgircdServer::host());
     w.tlsBox().setChecked(tls);
     w.portBox().setValue(tls ? server.tlsPort() : server.port());
+    w.autoPaceBox().setChecked(false);
     w.delayBox().setValue(50);
 }
 
@@ -69,6 +70,8 @@ private slots:
         QCOMPARE(w.channelBox().text(), QStringLiteral("#Vextilers"));
         QVERIFY(w.tlsBox().isChecked());
         QCOMPARE(w.portBox().value(), 6697);
+        QVERIFY(w.autoPaceBox().isChecked());
+        QVERIFY(!w.delayBox().isEnabled());
         QCOMPARE(w.delayBox().value(), 1000);
         QVERIFY(w.allLinesButton().isChecked());
         QCOMPARE(w.passwordBox().echoMode(), QLineEdit::Password);
@@ -214,6 +217,8 @@ private slots:
             art += "line " + std::to_string(i) + "\r\n";
         PlayWindow w(fixedSource(art), {"artist", "#art"});
         pointAt(w, irc.server);
+        w.autoPaceBox().setChecked(false);
+        QVERIFY(w.delayBox().isEnabled());
         w.delayBox().setValue(100);
         w.Play_Click();
         QTRY_VERIFY_WITH_TIMEOUT(irc.watcher.messages().size() >= 1, 10000);
