@@ -147,6 +147,7 @@ void PlaySession::connectToServer() {
     nickRetries_ = 0;
     autoPace_.restart();
     pacedFrom_ = -1;
+    pingEachLine_ = false;
     nick_ = target_.nick;
     user_.clear();
     host_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "irc/server_prefixes.h"
 #include "play/auto_pace.h"
 #include "play/document_lines.h"
 #include "play/irc_message.h"
@@ -91,6 +92,8 @@ signals:
     void progress(int sent, int total);
     // What the server said and what was sent to it, with the password masked.
     void logLine(const QString& text);
+    // After a join: the user and host the server shows in front of the player's messages.
+    void prefixShown(const vextil::irc::KnownPrefix& prefix);
     void finished(const vextil::play::PlayOutcome& outcome);
 
 private:
@@ -125,6 +128,7 @@ private:
     void onPacePong(std::string_view token);
     bool isEcho(const IrcMessage& m) const;
     void onNotice(const IrcMessage& m);
+    void onServerVersion(std::string_view version);
     void startCheck();
     void onLineRefused(const QString& said);
     void onChecked();
@@ -140,6 +144,9 @@ private:
     QTimer pace_;
     AutoPace autoPace_;
     int pacedFrom_ = -1; // the first line the automatic pace sent on this connection; -1: none
+    // Confirm each line with a PING instead of the line's copy to the sender (see
+    // onServerVersion).
+    bool pingEachLine_ = false;
     QTimer watchdog_;
     State state_ = State::Disconnected;
     PlayTarget target_;

@@ -68,7 +68,7 @@ void PlaySession::sendNextPaced() {
         autoPace_.sent(lines_[std::size_t(next_)].text.size(), nowMs());
         sendLine();
         // Without copies of its lines, a full window asks the server with a PING.
-        if (!autoPace_.echoes() && autoPace_.unconfirmed() >= autoPace_.window())
+        if (pingEachLine_ || (!autoPace_.echoes() && autoPace_.unconfirmed() >= autoPace_.window()))
             send("PING :" + std::string(kPaceToken) + std::to_string(autoPace_.sentCount()));
         if (!socket_ || state_ != State::Playing)
             return;
@@ -80,7 +80,7 @@ void PlaySession::sendNextPaced() {
 // the server took the line, at no cost of a command of its own.
 void PlaySession::sendLine() {
     const std::string& text = lines_[std::size_t(next_)].text;
-    if (options_.pace == Pace::Automatic)
+    if (options_.pace == Pace::Automatic && !pingEachLine_)
         send("PRIVMSG " + target_.channel + "," + nick_ + " :" + text);
     else
         send("PRIVMSG " + target_.channel + " :" + text);
@@ -91,6 +91,13 @@ void PlaySession::sendLine() {
 bool PlaySession::isEcho(const IrcMessage& m) const {
     return options_.pace == Pace::Automatic && m.command == "PRIVMSG" && m.params.size() >= 1 &&
            sameIrcName(m.nick(), nick_) && sameIrcName(m.params[0], nick_);
+}
+
+// ngircd counts a message to two targets as a second of penalty, and a PING as little: there
+// the lines go to the channel alone, each followed by a PING.
+void PlaySession::onServerVersion(std::string_view version) {
+    pingEachLine_ = QByteArrayView(version.data(), qsizetype(version.size()))
+                        .startsWith(QByteArrayView("ngircd"));
 }
 
 void PlaySession::onPacePong(std::string_view token) {

@@ -193,6 +193,9 @@ void PlaySession::handleNumeric(const IrcMessage& m, int code) {
         armWatchdog();
         send("JOIN " + target_.channel);
         return;
+    case 4:
+        onServerVersion(m.param(2));
+        return;
     case 433:
     case 437:
         if (state_ == State::Registering)
@@ -249,6 +252,7 @@ void PlaySession::onKicked(const IrcMessage& m) {
 void PlaySession::onJoined(const IrcMessage& m) {
     user_ = m.user();
     host_ = m.host();
+    emit prefixShown({user_, host_});
     watchdog_.stop();
     setState(State::Ready);
     emit logLine(QStringLiteral("Joined %1 as %2.")

@@ -55,6 +55,9 @@ public:
     void Resume_Click();
     void Stop_Click();
 
+    // Where the user and host each server showed are kept; none when empty.
+    void setServerPrefixesPath(QString path) { prefixesPath_ = std::move(path); }
+
     play::PlaySession& session() { return session_; }
     QLineEdit& serverBox() { return *server_; }
     QSpinBox& portBox() { return *port_; }
@@ -106,6 +109,7 @@ private:
     QPushButton* stop_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
     bool running_ = false;
+    QString prefixesPath_;
 };
 
 } // namespace vextil

@@ -7,6 +7,7 @@
 #include "files/settings_dialog.h"
 #include "files/settings_names.h"
 #include "irc/message_limit.h"
+#include "irc/server_prefixes.h"
 #include "play/names.h"
 #include "play/play_window.h"
 #include "play_fixture.h"
@@ -206,6 +207,31 @@ private slots:
 
     // The buttons follow the play: Pause while it runs, Resume while paused and after a stop,
     // Play again once it has ended.
+    // The join shows the user and host the server puts in front of the player's messages;
+    // they are kept for that server, for the next limit.
+    void joinTeachesTheServersPrefix() {
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
+        ScriptedDialogs dialogs;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("vextil-servers.ini"));
+        PlayWindow w(fixedSource("art\r\n"), {"artist", "#art"});
+        w.setServerPrefixesPath(path);
+        pointAt(w, irc.server);
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        QByteArray shown;
+        for (const QByteArray& line : irc.watcher.lines())
+            if (line.startsWith(":artist!") && line.contains(" JOIN "))
+                shown = line.mid(8, line.indexOf(' ') - 8);
+        const auto known = irc::knownPrefix(path, NgircdServer::host(), irc.server.port());
+        QVERIFY(known);
+        QCOMPARE(QByteArray::fromStdString(known->user + "@" + known->host), shown);
+        QCOMPARE(irc::latestKnownPrefix(path), known);
+    }
+
     void buttonsFollowThePlay() {
         if (!NgircdServer::available())
             QSKIP("ngircd or openssl is not installed");
