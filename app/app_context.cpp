@@ -8,6 +8,7 @@
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
 #include "irc/server_prefixes.h"
+#include "play/play_preferences.h"
 #include "play/play_window.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
@@ -78,7 +79,7 @@ art::ArtWindow* AppContext::art() {
 
 PlayWindow* AppContext::play() {
     if (!play_) {
-        track(play_, new PlayWindow(*this));
+        track(play_, new PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
         play_->setServerPrefixesPath(irc::serverPrefixesPathBeside(settingsPath));
     }
     return play_;

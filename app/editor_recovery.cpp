@@ -50,9 +50,9 @@ void EditorWindow::startRecovery() {
     });
 }
 
-RecoveryCopy EditorWindow::recoveryCopy() const {
-    RecoveryCopy copy;
-    copy.text = buffer_->text();
+RecoverySource EditorWindow::recoveryCopy() const {
+    RecoverySource copy;
+    copy.text = buffer_->snapshot();
     copy.taken = QDateTime::currentDateTime();
     copy.sourcePath = document_->path();
     return copy;

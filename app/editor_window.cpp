@@ -196,11 +196,11 @@ void EditorWindow::buildMenus() {
     file->setObjectName(QStringLiteral("file"));
     addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
     addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
-    addImportItem(file, nullptr, this);
     addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
     addItem(file, "SaveAs", QStringLiteral("Save As…"), &EditorWindow::SaveAs_Click,
             Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     buildImportItems(file);
+    addImportItem(file, nullptr, this);
     buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.

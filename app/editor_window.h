@@ -191,7 +191,7 @@ private:
 
     void startRecovery();
     void takeRecoveredText(const RecoveryCopy& copy);
-    RecoveryCopy recoveryCopy() const;
+    RecoverySource recoveryCopy() const;
     // After an open or a save: the document is that file's text, and the file goes first in
     // the recent list.
     void documentIsFile(const QString& path);

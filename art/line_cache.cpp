@@ -98,8 +98,8 @@ LineCache::Entry& LineCache::read(int line, bool keepRow) {
     Entry& e = lines_[static_cast<std::size_t>(line)];
     const std::string bytes = source_(line);
     ++reads_;
-    auto shown = std::make_unique<ShownLine>(
-        showLine(bytes, context_.cp1252Document ? irc::Decoding::Auto : irc::Decoding::Utf8));
+    auto shown = std::make_unique<ShownLine>(showLine(
+        bytes, context_.cp1252Document ? irc::Decoding::Auto : irc::Decoding::Utf8, context_.nick));
     const bool wasUnread = e.width < 0;
     if (!wasUnread && e.marks)
         --marked_;

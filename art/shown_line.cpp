@@ -39,7 +39,22 @@ LineKind lineKind(std::string_view line) {
     return irc::isOtherCommand(line) ? LineKind::Command : LineKind::Art;
 }
 
-ShownLine showLine(std::string_view line, irc::Decoding decoding) {
+namespace {
+
+// "* nick " in front of an action's text, as clients show it; cells of no byte of the line.
+irc::Row actionLead(std::string_view nick) {
+    std::string lead = "* ";
+    if (!nick.empty())
+        lead.append(nick).append(" ");
+    irc::Row row = irc::readLine(lead, irc::Decoding::Cp1252);
+    for (irc::Cell& c : row)
+        c.byteStart = c.byteLength = 0;
+    return row;
+}
+
+} // namespace
+
+ShownLine showLine(std::string_view line, irc::Decoding decoding, std::string_view nick) {
     ShownLine shown;
     switch (lineKind(line)) {
     case LineKind::Say:
@@ -55,6 +70,11 @@ ShownLine showLine(std::string_view line, irc::Decoding decoding) {
         break;
     }
     shown.row = irc::readLine(line.substr(shown.prefixBytes), decoding);
+    if (lineKind(line) == LineKind::Action) {
+        irc::Row row = actionLead(nick);
+        row.insert(row.end(), shown.row.begin(), shown.row.end());
+        shown.row = std::move(row);
+    }
     return shown;
 }
 

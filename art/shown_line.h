@@ -9,8 +9,9 @@
 namespace vextil::art {
 
 // What a document line shows in the art view: a line beginning with "/say " (or "/me ", either
-// in any case) shows what the channel sees, the text after it; a line with another IRC command
-// is read as it is but shown dimmed, as not art.
+// in any case) shows what the channel sees, the text after it ("* nick text" for "/me", as
+// clients show an action); a line with another IRC command is read as it is but shown dimmed,
+// as not art.
 struct ShownLine {
     irc::Row row;
     bool dimmed = false;
@@ -28,7 +29,9 @@ LineKind lineKind(std::string_view line);
 
 // Read as clients read it (UTF-8 when valid, else Windows-1252) unless a decoding is forced:
 // a UTF-8 document's lines are read as UTF-8.
-ShownLine showLine(std::string_view line, irc::Decoding decoding = irc::Decoding::Auto);
+// `nick` is the sender's, shown in front of an action.
+ShownLine showLine(std::string_view line, irc::Decoding decoding = irc::Decoding::Auto,
+                   std::string_view nick = {});
 
 // The column of the cell that the byte at `offset` of the line draws, or that the caret in front
 // of it stands in: a code byte (which takes no cell) gives the next cell; a byte at or past the

@@ -26,6 +26,10 @@ std::string EditorBuffer::text() const {
     return doc_.text().text();
 }
 
+textbuf::TextSnapshot EditorBuffer::snapshot() const {
+    return doc_.text().snapshot();
+}
+
 DocumentFormat EditorBuffer::format() const {
     return doc_.format();
 }

@@ -62,6 +62,8 @@ public:
     void redo();
 
     std::string text() const;
+    // The text as it is now without copying it, to be read on any thread (see TextSnapshot).
+    textbuf::TextSnapshot snapshot() const;
     DocumentFormat format() const;
     // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh. The
     // format stays unless one is given.

@@ -20,7 +20,7 @@ art::ShownLine BufferLines::line(std::size_t index) const {
     // Read as the art window reads it: a UTF-8 document's lines as UTF-8.
     const bool utf8 = buffer_.format().encoding == Encoding::Utf8;
     return art::showLine(buffer_.lineBytes(static_cast<int>(index)),
-                         utf8 ? irc::Decoding::Utf8 : irc::Decoding::Auto);
+                         utf8 ? irc::Decoding::Utf8 : irc::Decoding::Auto, nick_);
 }
 
 void addExportItems(art::ArtWindow& window) {
@@ -37,7 +37,7 @@ void addExportItems(art::ArtWindow& window) {
         action->setObjectName(QLatin1String(item.objectName));
         QObject::connect(action, &QAction::triggered, &window, [&window, format = item.format] {
             art::ArtView& view = window.view();
-            const BufferLines lines(view.buffer());
+            const BufferLines lines(view.buffer(), view.cache().checkContext().nick);
             ArtToExport what;
             what.lines = &lines;
             what.font = view.renderer().font();

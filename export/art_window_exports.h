@@ -2,6 +2,8 @@
 
 #include "export/line_source.h"
 
+#include <string>
+
 namespace vextil {
 
 class EditorBuffer;
@@ -15,13 +17,16 @@ namespace exporting {
 // The document's lines, each read as the art window reads it.
 class BufferLines final : public LineSource {
 public:
-    explicit BufferLines(const EditorBuffer& buffer)
-        : buffer_(buffer) {}
+    // `nick`: the sender's, shown in front of an action.
+    explicit BufferLines(const EditorBuffer& buffer, std::string nick = {})
+        : buffer_(buffer)
+        , nick_(std::move(nick)) {}
     std::size_t lineCount() const override;
     art::ShownLine line(std::size_t index) const override;
 
 private:
     const EditorBuffer& buffer_;
+    std::string nick_;
 };
 
 // Puts "Export PNG…", "Export HTML…", "Export ANSI…" and "Export ANSI for the scene…", then

@@ -5,12 +5,14 @@
 #include "files/settings_record.h"
 #include "play/document_lines.h"
 #include "play/names.h"
+#include "play/play_preferences.h"
 #include "text/cp1252.h"
 #include "ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -45,7 +47,8 @@ PlayWindow::SourceFn editorSource(ui::WindowHost& host) {
 
 PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , source_(std::move(source)) {
+    , source_(std::move(source))
+    , preferencesPath_(defaults.preferencesPath) {
     setWindowTitle(title());
     buildLayout(defaults);
     connect(&session_, &play::PlaySession::logLine, log_, &QPlainTextEdit::appendPlainText);
@@ -61,18 +64,76 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
     updateButtons();
 }
 
-PlayWindow::PlayWindow(ui::WindowHost& host, QWidget* parent)
+PlayWindow::PlayWindow(ui::WindowHost& host, QString preferencesPath, QWidget* parent)
     : PlayWindow(editorSource(host),
-                 {ircName(host.settingsRecord().myNick), ircName(host.settingsRecord().channel)},
+                 {ircName(host.settingsRecord().myNick), ircName(host.settingsRecord().channel),
+                  std::move(preferencesPath)},
                  parent) {}
 
-PlayWindow::~PlayWindow() = default;
+PlayWindow::~PlayWindow() {
+    rememberChoices();
+}
+
+void PlayWindow::rememberChoices() const {
+    play::PlayPreferences p;
+    p.server = server_->text().trimmed();
+    p.port = port_->value();
+    p.tls = tls_->isChecked();
+    p.delayMs = delay_->value();
+    p.automaticPace = autoPace_->isChecked();
+    if (p != play::loadPlayPreferences(preferencesPath_))
+        play::savePlayPreferences(preferencesPath_, p);
+}
+
+void PlayWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (play_->isEnabled())
+            Play_Click();
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void PlayWindow::showEvent(QShowEvent* event) {
+    showLineCount();
+    QWidget::showEvent(event);
+}
+
+void PlayWindow::changeEvent(QEvent* event) {
+    // The document may have changed while another window was in front.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        showLineCount();
+    QWidget::changeEvent(event);
+}
+
+void PlayWindow::showLineCount() {
+    // A play paused or broken off keeps its count for Resume.
+    if (running_ || session_.state() == play::PlaySession::State::Paused || session_.canResume())
+        return;
+    const PlaySource s = source_();
+    const std::size_t count =
+        selectedLines_->isChecked()
+            ? play::selectedLines(s.document, s.selStart, s.selLength, s.lineBreak).size()
+            : play::documentLines(s.document, s.lineBreak).size();
+    progress_->setRange(0, std::max(int(count), 1));
+    progress_->setValue(0);
+    progress_->setFormat(count ? QStringLiteral("line %v of %m")
+                               : QStringLiteral("no lines to play"));
+}
 
 void PlayWindow::buildLayout(const PlayDefaults& defaults) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildServerRows(defaults));
     layout->addWidget(buildPlayRows());
     log_ = new QPlainTextEdit(this);
+    log_->setObjectName(QStringLiteral("playLog"));
+    log_->setAccessibleName(QStringLiteral("Log"));
     log_->setReadOnly(true);
     log_->setMaximumBlockCount(5000);
     layout->addWidget(log_, 1);
@@ -83,18 +144,24 @@ QWidget* PlayWindow::buildServerRows(const PlayDefaults& defaults) {
     auto* box = new QWidget(this);
     auto* form = new QFormLayout(box);
     form->setContentsMargins(0, 0, 0, 0);
-    server_ = new QLineEdit(box);
+    const play::PlayPreferences prefs = play::loadPlayPreferences(preferencesPath_);
+    server_ = new QLineEdit(prefs.server, box);
     port_ = new QSpinBox(box);
     port_->setRange(1, 65535);
-    port_->setValue(kTlsPort);
+    // The port box sits beside the TLS box, not under a label of its own.
+    port_->setAccessibleName(QStringLiteral("Port"));
     tls_ = new QCheckBox(QStringLiteral("TLS"), box);
-    tls_->setChecked(true);
+    tls_->setChecked(prefs.tls);
+    port_->setValue(prefs.port);
     connect(tls_, &QCheckBox::toggled, this, &PlayWindow::tlsToggled);
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(port_);
     portRow->addWidget(tls_);
     portRow->addStretch(1);
-    nick_ = new QLineEdit(cp1252::decode(play::trimmed(defaults.nick)), box);
+    // A nick the server would refuse (the settings' default is none) is not offered.
+    const std::string nick = play::trimmed(defaults.nick);
+    nick_ = new QLineEdit(play::nickProblem(nick) ? QString() : cp1252::decode(nick), box);
+    nick_->setPlaceholderText(QStringLiteral("your nick"));
     channel_ = new QLineEdit(cp1252::decode(defaults.channel), box);
     password_ = new QLineEdit(box);
     password_->setEchoMode(QLineEdit::Password);
@@ -115,17 +182,19 @@ QWidget* PlayWindow::buildPlayRows() {
     delay_->setRange(0, 60000);
     delay_->setSingleStep(100);
     delay_->setSuffix(QStringLiteral(" ms"));
-    delay_->setValue(1000);
+    const play::PlayPreferences prefs = play::loadPlayPreferences(preferencesPath_);
+    delay_->setValue(prefs.delayMs);
     // The automatic pace needs no guess; the delay is there for whoever wants a slow show.
     autoPace_ = new QCheckBox(QStringLiteral("Automatic (as fast as the server relays)"), box);
-    autoPace_->setChecked(true);
-    delay_->setEnabled(false);
+    autoPace_->setChecked(prefs.automaticPace);
+    delay_->setEnabled(!prefs.automaticPace);
     connect(autoPace_, &QCheckBox::toggled, delay_, [this](bool on) { delay_->setEnabled(!on); });
     form->addRow(QStringLiteral("Pace:"), autoPace_);
     form->addRow(QStringLiteral("Delay between lines:"), delay_);
     allLines_ = new QRadioButton(QStringLiteral("All lines"), box);
     selectedLines_ = new QRadioButton(QStringLiteral("Selected lines"), box);
     allLines_->setChecked(true);
+    connect(selectedLines_, &QRadioButton::toggled, this, &PlayWindow::showLineCount);
     auto* which = new QHBoxLayout;
     which->addWidget(allLines_);
     which->addWidget(selectedLines_);
@@ -212,8 +281,10 @@ void PlayWindow::Play_Click() {
                    title());
         return;
     }
+    rememberChoices();
     progress_->setMaximum(int(lines.size()));
     progress_->setValue(0);
+    progress_->setFormat(QStringLiteral("line %v of %m"));
     running_ = true;
     updateButtons();
     session_.play(*t, std::move(lines), options());

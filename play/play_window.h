@@ -5,6 +5,7 @@
 #include "play/play_session.h"
 #include "ui/window_host.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -35,6 +36,8 @@ struct PlaySource {
 struct PlayDefaults {
     std::string nick;
     std::string channel;
+    // The file of what the window remembers between runs (empty: nothing is remembered).
+    QString preferencesPath = {};
 };
 
 // "Vextil-Play": plays the document, or its selected lines, into a channel. The window keeps
@@ -46,8 +49,10 @@ public:
 
     PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* parent = nullptr);
     // Plays the editor's document (or its selected lines), starting from the settings' nick
-    // and channel. The host must outlive the window.
-    explicit PlayWindow(ui::WindowHost& host, QWidget* parent = nullptr);
+    // and channel, and from the choices remembered in `preferencesPath` (empty: none). The host
+    // must outlive the window.
+    explicit PlayWindow(ui::WindowHost& host, QString preferencesPath = {},
+                        QWidget* parent = nullptr);
     ~PlayWindow() override;
 
     void Play_Click();
@@ -77,7 +82,17 @@ public:
     QPushButton& stopButton() { return *stop_; }
     QPlainTextEdit& logPane() { return *log_; }
 
+protected:
+    // Return plays, Escape closes.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Server, port, TLS and delay into the preferences file.
+    void rememberChoices() const;
+    // Before a play the progress names the lines the play would send.
+    void showLineCount();
     void buildLayout(const PlayDefaults& defaults);
     QWidget* buildServerRows(const PlayDefaults& defaults);
     QWidget* buildPlayRows();
@@ -108,6 +123,7 @@ private:
     QPushButton* resume_ = nullptr;
     QPushButton* stop_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
+    QString preferencesPath_;
     bool running_ = false;
     QString prefixesPath_;
 };

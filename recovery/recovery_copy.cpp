@@ -12,10 +12,15 @@ namespace {
 
 constexpr std::string_view kTag = "VEXTIL32 RECOVERY 1";
 
+QByteArray checksum(const std::vector<std::string_view>& pieces) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (std::string_view piece : pieces)
+        hash.addData(QByteArrayView(piece.data(), qsizetype(piece.size())));
+    return hash.result().toHex();
+}
+
 QByteArray checksum(std::string_view text) {
-    return QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
-                                    QCryptographicHash::Sha256)
-        .toHex();
+    return checksum(std::vector<std::string_view>{text});
 }
 
 std::optional<std::int64_t> number(QByteArrayView digits) {
@@ -36,15 +41,23 @@ std::optional<QByteArray> field(const QByteArray& line, QByteArrayView name) {
 
 } // namespace
 
-std::string encodeRecoveryCopy(const RecoveryCopy& copy) {
+std::string recoveryHeader(const QDateTime& taken, const QString& sourcePath,
+                           const std::vector<std::string_view>& text) {
+    qsizetype length = 0;
+    for (std::string_view piece : text)
+        length += qsizetype(piece.size());
     QByteArray header;
     header += QByteArray(kTag.data(), qsizetype(kTag.size())) + '\n';
-    header += "taken " + QByteArray::number(copy.taken.toMSecsSinceEpoch()) + '\n';
+    header += "taken " + QByteArray::number(taken.toMSecsSinceEpoch()) + '\n';
     // Percent-encoded: a file name may hold a line break.
-    header += "source " + copy.sourcePath.toUtf8().toPercentEncoding("/") + '\n';
-    header += "length " + QByteArray::number(qsizetype(copy.text.size())) + '\n';
-    header += "sha256 " + checksum(copy.text) + "\n\n";
-    std::string out = header.toStdString();
+    header += "source " + sourcePath.toUtf8().toPercentEncoding("/") + '\n';
+    header += "length " + QByteArray::number(length) + '\n';
+    header += "sha256 " + checksum(text) + "\n\n";
+    return header.toStdString();
+}
+
+std::string encodeRecoveryCopy(const RecoveryCopy& copy) {
+    std::string out = recoveryHeader(copy.taken, copy.sourcePath, {copy.text});
     out += copy.text;
     return out;
 }

@@ -9,14 +9,14 @@
 namespace vextil {
 
 RecoveryJournal::RecoveryJournal(QString copyPath, std::int64_t maxText,
-                                 std::function<RecoveryCopy()> take, QObject* parent)
+                                 std::function<RecoverySource()> take, QObject* parent)
     : QObject(parent)
     , copyPath_(std::move(copyPath))
     , maxText_(maxText)
     , take_(std::move(take)) {
     pause_.setSingleShot(true);
     longest_.setSingleShot(true);
-    setIntervals(2000, 30000);
+    setIntervals(kPauseMs, kLongestMs);
     connect(&pause_, &QTimer::timeout, this, &RecoveryJournal::writeDue);
     connect(&longest_, &QTimer::timeout, this, &RecoveryJournal::writeDue);
 
@@ -37,6 +37,10 @@ RecoveryJournal::~RecoveryJournal() {
 void RecoveryJournal::setIntervals(int pauseMs, int longestMs) {
     pause_.setInterval(pauseMs);
     longest_.setInterval(longestMs);
+}
+
+void RecoveryJournal::setCopyPath(const QString& copyPath) {
+    copyPath_ = copyPath;
 }
 
 void RecoveryJournal::documentChanged() {
@@ -62,15 +66,25 @@ void RecoveryJournal::writeDue() {
     if (!due_)
         return;
     due_ = false;
-    RecoveryCopy copy = take_();
-    if (std::int64_t(copy.text.size()) > maxText_) {
+    RecoverySource source = take_();
+    if (source.text.size() > maxText_) {
         emit copyWritten(false);
         return;
     }
-    QMetaObject::invokeMethod(writer_, [this, path = copyPath_, copy = std::move(copy)] {
-        const bool ok = writeFileCarefully(path, encodeRecoveryCopy(copy));
+    QMetaObject::invokeMethod(writer_, [this, path = copyPath_, source = std::move(source)] {
+        const std::vector<std::string_view>& text = source.text.pieces();
+        const std::string header = recoveryHeader(source.taken, source.sourcePath, text);
+        std::vector<std::string_view> parts{header};
+        parts.insert(parts.end(), text.begin(), text.end());
+        const WriteOutcome out = writeFileCarefully(path, parts);
         QMetaObject::invokeMethod(
-            this, [this, ok] { emit copyWritten(ok); }, Qt::QueuedConnection);
+            this,
+            [this, ok = out.ok, why = out.error] {
+                if (!ok)
+                    emit copyNotWritten(why);
+                emit copyWritten(ok);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "textbuf/chunk_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -249,7 +250,7 @@ std::vector<ChunkStore::Chunk> ChunkStore::split(Parts parts) const {
             offset += take;
             need -= take;
         }
-        out.push_back(Chunk{std::move(chunk)});
+        out.push_back(Chunk{std::make_shared<std::string>(std::move(chunk))});
         at += n;
     }
     return out;
@@ -294,14 +295,14 @@ void ChunkStore::countAll() {
 
 void ChunkStore::assign(std::string_view bytes) {
     chunks_ = split({bytes, {}, {}});
-    adopted_ = std::string();
+    adopted_.reset();
     sharedChunks_ = 0;
     countAll();
 }
 
 void ChunkStore::adopt(std::string&& bytes) {
-    adopted_ = std::move(bytes);
-    const std::string_view all(adopted_);
+    adopted_ = std::make_shared<std::string>(std::move(bytes));
+    const std::string_view all(*adopted_);
     chunks_.clear();
     chunks_.reserve(all.size() / kFillChunk + 1);
     for (std::size_t at = 0; at < all.size();) {
@@ -311,26 +312,48 @@ void ChunkStore::adopt(std::string&& bytes) {
     }
     sharedChunks_ = chunks_.size();
     if (sharedChunks_ == 0)
-        adopted_ = std::string();
+        adopted_.reset();
     countAll();
 }
 
 std::string& ChunkStore::own(std::size_t i) {
     Chunk& c = chunks_[i];
-    if (c.shared) {
-        c.owned.reserve(std::max(kFillChunk, c.sharedSize));
-        c.owned.assign(c.shared, c.sharedSize);
-        c.shared = nullptr;
-        dropShared(1);
+    if (c.shared || !c.owned || c.owned.use_count() > 1) {
+        const std::string_view was = c.view();
+        auto bytes = std::make_shared<std::string>();
+        bytes->reserve(std::max(kFillChunk, was.size()));
+        bytes->assign(was);
+        if (c.shared) {
+            c.shared = nullptr;
+            dropShared(1);
+        }
+        c.owned = std::move(bytes);
+    } else {
+        // No snapshot holds the bytes now; one that let go of them on another thread read them
+        // before it did.
+        std::atomic_thread_fence(std::memory_order_acquire);
     }
-    return c.owned;
+    return *c.owned;
+}
+
+TextSnapshot ChunkStore::snapshot() const {
+    TextSnapshot s;
+    s.holders_.reserve(chunks_.size());
+    s.pieces_.reserve(chunks_.size());
+    for (const Chunk& c : chunks_) {
+        if (c.shared)
+            s.add(adopted_, c.view());
+        else if (c.owned && !c.owned->empty())
+            s.add(c.owned, *c.owned);
+    }
+    return s;
 }
 
 // The adopted buffer goes once no chunk views it any more.
 void ChunkStore::dropShared(std::size_t chunks) {
     sharedChunks_ -= chunks;
     if (sharedChunks_ == 0)
-        adopted_ = std::string();
+        adopted_.reset();
 }
 
 std::size_t ChunkStore::chunkEndingAt(std::int64_t pos) const {

@@ -2,9 +2,11 @@
 
 #include "textbuf/fenwick.h"
 #include "textbuf/text_format.h"
+#include "textbuf/text_snapshot.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,7 @@ namespace vextil::textbuf {
 // in the number of chunks (a 2,000th of the bytes). A CR LF pair never straddles two chunks, so
 // every chunk counts its own breaks. A text handed over whole (adopt) stays in its own buffer,
 // its chunks only views into it, until an edit gives a chunk bytes of its own: opening copies
-// nothing.
+// nothing. A snapshot shares the chunks as they are; an edit of a shared chunk copies it first.
 class ChunkStore {
 public:
     enum Measure { Bytes, Breaks, Chars, Units, kMeasures };
@@ -44,6 +46,8 @@ public:
     std::uint8_t at(std::int64_t pos) const;
     std::string slice(std::int64_t pos, std::int64_t length) const;
     std::string text() const { return slice(0, size()); }
+    // The bytes as they are now, sharing the chunks (see TextSnapshot).
+    TextSnapshot snapshot() const;
 
     // The measure summed over the bytes in front of pos.
     std::int64_t before(Measure m, std::int64_t pos) const;
@@ -70,15 +74,18 @@ private:
         std::int64_t inner = 0; // widest line with both ends in the chunk
     };
     using Counts = std::array<std::int64_t, kMeasures>;
-    // Bytes of its own, or a stretch of the adopted buffer while it is unedited.
+    // Bytes of its own, or a stretch of the adopted buffer while it is unedited. Its own bytes
+    // may be shared with snapshots too, which is why they are held by a shared pointer.
     struct Chunk {
-        std::string owned;
+        std::shared_ptr<std::string> owned;
         const char* shared = nullptr;
         std::size_t sharedSize = 0;
         std::string_view view() const {
-            return shared ? std::string_view(shared, sharedSize) : std::string_view(owned);
+            if (shared)
+                return std::string_view(shared, sharedSize);
+            return owned ? std::string_view(*owned) : std::string_view();
         }
-        std::size_t size() const { return shared ? sharedSize : owned.size(); }
+        std::size_t size() const { return view().size(); }
     };
 
     // What byte j of a chunk adds to each measure.
@@ -96,7 +103,8 @@ private:
     std::int64_t chunkStart(std::size_t i) const { return sums_[Bytes].prefix(i); }
     using Parts = std::array<std::string_view, 3>;
     std::vector<Chunk> split(Parts parts) const;
-    // The chunk's bytes to edit, copied out of the adopted buffer first when they are there.
+    // The chunk's bytes to edit, copied out of the adopted buffer, or away from a snapshot that
+    // shares them, first.
     std::string& own(std::size_t i);
     void dropShared(std::size_t chunks);
     void countAll();
@@ -105,7 +113,7 @@ private:
     void fixSeamsAround(std::size_t first, std::size_t last);
 
     TextFormat format_;
-    std::string adopted_;
+    std::shared_ptr<std::string> adopted_;
     std::size_t sharedChunks_ = 0; // chunks still viewing adopted_
     std::vector<Chunk> chunks_;
     std::vector<Counts> counts_;

@@ -42,6 +42,8 @@ public:
     // A number that changes with every change of the text, and only then.
     std::uint64_t revision() const { return revision_; }
     std::string text() const { return store_.text(); }
+    // The text as it is now, without copying it (see TextSnapshot).
+    TextSnapshot snapshot() const { return store_.snapshot(); }
     std::string slice(std::int64_t pos, std::int64_t length) const;
     std::uint8_t byteAt(std::int64_t pos) const { return store_.at(pos); }
 

@@ -109,11 +109,26 @@ void TextView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
+void TextView::updateLines(std::int64_t first, std::int64_t last) {
+    // Only the lines that changed are drawn again: drawing text is most of a key's cost.
+    const std::int64_t top = verticalScrollBar()->value();
+    const std::int64_t from = std::max(first, top) - top;
+    const std::int64_t to = std::min<std::int64_t>(last, top + visibleLines() + 1) - top;
+    if (to < from)
+        return;
+    const int y = kMargin + static_cast<int>(from) * lineHeight();
+    const int height = last == kToBottom ? viewport()->height() - y
+                                         : static_cast<int>(to - from + 1) * lineHeight();
+    viewport()->update(QRect(0, y, viewport()->width(), height));
+}
+
 void TextView::onDocumentChanged(const textbuf::Change& c) {
     // The document moved the caret along already; its own notice follows this one.
     desiredColumn_ = -1;
     updateScrollBars();
-    viewport()->update();
+    // Lines that moved up or down are drawn again from the first changed one on.
+    updateLines(c.firstLine,
+                c.linesAdded == c.linesRemoved ? c.firstLine + c.linesAdded : kToBottom);
     notifyAccessibleChange(this, c);
 }
 
@@ -121,7 +136,12 @@ void TextView::selectionMoved(std::int64_t oldStart, std::int64_t oldEnd, std::i
     caretShown_ = true;
     if (hasFocus())
         blink_.start(QApplication::cursorFlashTime() / 2, this);
-    viewport()->update();
+    // The lines the caret and the selection were drawn on, and those they are on now.
+    const std::int64_t first = doc_.lineOf(std::min(selectionStart(), position()));
+    const std::int64_t last = doc_.lineOf(std::max(selectionEnd(), position()));
+    updateLines(std::min(first, shownFrom_), std::max(last, shownTo_));
+    shownFrom_ = first;
+    shownTo_ = last;
     if (oldPos != position())
         Q_EMIT cursorPositionChanged();
     if (oldStart != selectionStart() || oldEnd != selectionEnd()) {

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -203,12 +204,18 @@ private:
     void eraseForward(bool word);
     void insertTyped(std::string_view bytes);
     void selectionMoved(std::int64_t oldStart, std::int64_t oldEnd, std::int64_t oldPos);
+    static constexpr std::int64_t kToBottom = std::numeric_limits<std::int64_t>::max();
+    // Asks for the lines first to last (or to the bottom) to be drawn again where in sight.
+    void updateLines(std::int64_t first, std::int64_t last);
     void startDrag();
     void notifyAccessibleCaret() const;
 
     Document& document_;
     textbuf::TextDocument& doc_;
     std::int64_t desiredColumn_ = -1; // kept by Up and Down
+    // The lines the caret and the selection were last drawn on.
+    std::int64_t shownFrom_ = 0;
+    std::int64_t shownTo_ = 0;
     bool readOnly_ = false;
     qreal cellWidth_ = 8;
     int lineHeight_ = 16;

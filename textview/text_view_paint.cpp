@@ -3,6 +3,7 @@
 #include "textbuf/shown_text.h"
 
 #include <QGlyphRun>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtMath>
@@ -17,13 +18,16 @@ constexpr int kMargin = 4;
 
 } // namespace
 
-void TextView::paintEvent(QPaintEvent*) {
+void TextView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     p.setFont(font());
     const std::int64_t top = verticalScrollBar()->value();
-    const int rows = visibleLines() + 1;
-    const std::int64_t last = std::min<std::int64_t>(top + rows, doc_.lineCount());
-    for (std::int64_t line = top; line < last; ++line)
+    // The rows the area asked for, no more.
+    const QRect area = event->rect();
+    const int firstRow = std::max(0, (area.top() - kMargin) / lineHeight());
+    const int lastRow = std::min(visibleLines(), (area.bottom() - kMargin) / lineHeight());
+    const std::int64_t last = std::min<std::int64_t>(top + lastRow + 1, doc_.lineCount());
+    for (std::int64_t line = top + firstRow; line < last; ++line)
         paintLine(p, line, static_cast<int>(line - top));
     paintCaret(p);
 }

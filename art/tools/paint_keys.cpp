@@ -85,8 +85,9 @@ void PaintTools::moveTextCursor(paint::Pos p) {
 
 void PaintTools::onCaretMoved() {
     // A caret moved in the editor takes the text cursor along; one the cursor moved itself
-    // leaves it where it is (it may stand past the line's end, where the caret cannot).
-    if (tool_ != Tool::Text || buffer_.caret() == caretSet_)
+    // leaves it where it is (it may stand past the line's end, where the caret cannot). Without
+    // a typing place there is nothing to take along.
+    if (tool_ != Tool::Text || !overlay_->textCursor || buffer_.caret() == caretSet_)
         return;
     caretSet_ = -1;
     textStartColumn_ = view_.caretColumn();
@@ -104,8 +105,10 @@ bool PaintTools::typeChar(char32_t ch) {
                                                         : QStringLiteral("UTF-8")));
         return false;
     }
-    if (!overlay_->textCursor)
-        setTextCursor({view_.caretLine(), view_.caretColumn()});
+    if (!overlay_->textCursor) {
+        showMessage(QStringLiteral("Click a cell to type there"));
+        return false;
+    }
     const paint::Pos at = *overlay_->textCursor;
     irc::Cell c;
     c.ch = ch;
@@ -128,9 +131,6 @@ bool PaintTools::typeChar(char32_t ch) {
 }
 
 bool PaintTools::textKey(QKeyEvent* event) {
-    if (!overlay_->textCursor)
-        setTextCursor({view_.caretLine(), view_.caretColumn()});
-    const paint::Pos p = *overlay_->textCursor;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (mods & Qt::ControlModifier) {
         QAction* toggle = event->key() == Qt::Key_B   ? bold_
@@ -142,7 +142,15 @@ bool PaintTools::textKey(QKeyEvent* event) {
             toggle->toggle();
         return toggle != nullptr;
     }
+    // Before a click there is no typing place: the keys are the tools' (nothing is typed).
+    if (!overlay_->textCursor)
+        return false;
+    const paint::Pos p = *overlay_->textCursor;
     switch (event->key()) {
+    case Qt::Key_Escape:
+        overlay_->textCursor.reset();
+        overlay_->update();
+        return true;
     case Qt::Key_Left:
         moveTextCursor({p.line, p.column - 1});
         return true;

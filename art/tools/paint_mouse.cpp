@@ -74,13 +74,16 @@ void PaintTools::selectPress(paint::Pos p) {
 }
 
 bool PaintTools::mousePress(QMouseEvent* event) {
-    if (tool_ == Tool::HalfBlock && !(event->modifiers() & Qt::AltModifier))
+    // The eyedropper in any tool: Alt+click, or Ctrl+click where the window manager takes Alt
+    // (Alt+drag moves windows on many desktops).
+    const bool eyedropper = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+    if (tool_ == Tool::HalfBlock && !eyedropper)
         return halfMouse(event);
     const paint::Pos p = posAt(event->position().toPoint());
     const Qt::MouseButton b = event->button();
     if (b != Qt::LeftButton && b != Qt::RightButton)
         return false;
-    if (event->modifiers() & Qt::AltModifier) {
+    if (eyedropper) {
         eyedrop(p);
         return true;
     }

@@ -184,9 +184,9 @@ void PaintTools::setTool(Tool tool) {
         overlay_->selection.reset();
         overlay_->floating.reset();
     }
-    if (tool == Tool::Text && !overlay_->textCursor)
-        setTextCursor({view_.caretLine(), view_.caretColumn()});
-    else if (tool != Tool::Text)
+    // The Text tool types only where a click put its typing place; until then the letters
+    // choose tools.
+    if (tool != Tool::Text)
         overlay_->textCursor.reset();
     view_.viewport()->setCursor(tool == Tool::Text ? Qt::IBeamCursor : Qt::CrossCursor);
     overlay_->update();
@@ -350,7 +350,8 @@ bool PaintTools::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == viewObject_) {
-        if (event->type() == QEvent::ShortcutOverride && tool_ == Tool::Text) {
+        if (event->type() == QEvent::ShortcutOverride && tool_ == Tool::Text &&
+            overlay_->textCursor) {
             // Typed text goes into the cells, not to the window's one-key shortcuts.
             auto* k = static_cast<QKeyEvent*>(event);
             if (!k->text().isEmpty() && k->text().at(0).isPrint() &&

@@ -40,6 +40,8 @@ std::string document(int kind) {
         return std::string(kSize, 'x');
     case 3: // the same art in UTF-8: full and half blocks
         return bench::artDocument(kSize, "\xE2\x96\x88\xE2\x96\x80", true);
+    case 4: // 1 KiB of art, and 1 KiB the key press benchmarks cut off
+        return bench::artDocument(2048, "\xDB\xB2", true);
     default: {
         std::string s;
         s.reserve(kSize);
@@ -51,7 +53,11 @@ std::string document(int kind) {
 }
 
 const char* kindName(int kind) {
-    return kind == 0 ? "art" : kind == 1 ? "one line" : kind == 2 ? "empty lines" : "UTF-8 art";
+    return kind == 0   ? "art"
+           : kind == 1 ? "one line"
+           : kind == 2 ? "empty lines"
+           : kind == 3 ? "UTF-8 art"
+                       : "1 KiB of art";
 }
 
 struct ArtFile {
@@ -158,9 +164,13 @@ void pressKey(QWidget& target, Qt::Key key, const QString& text) {
     QApplication::sendEvent(&target, &release);
 }
 
-// range(0): the document (0 art, 1 one line, 2 empty lines, 3 UTF-8 art); range(1): caret at 0, the
-// middle, or the end. One key press a round with the paint it causes: a letter, then Backspace
+// range(0): the document (0 art, 1 one line, 2 empty lines, 3 UTF-8 art, 4 1 KiB of art);
+// range(1): caret at 0, the middle, or the end. One key press a round with the paint it causes
+// (what the widget asked to draw again, as the event loop draws it): a letter, then Backspace
 // taking it back in the next round, so the document stays the same.
+//
+// Profiled before the text view repainted only changed lines: drawing every visible line took
+// most of a key (QPainter::drawText 68 %); now a key draws its line and the caret's.
 void BM_KeyPress_view(benchmark::State& state) {
     vextil::Document doc;
     TextView view(doc);
@@ -181,7 +191,7 @@ void BM_KeyPress_view(benchmark::State& state) {
         typed ? pressKey(view, Qt::Key_Backspace, {})
               : pressKey(view, Qt::Key_X, QStringLiteral("x"));
         typed = !typed;
-        view.viewport()->repaint();
+        QCoreApplication::processEvents();
     }
     state.SetLabel(kindName(static_cast<int>(state.range(0))));
 }
@@ -191,7 +201,7 @@ void BM_KeyPress_bare(benchmark::State& state) {
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.resize(633, 300);
     box.show();
-    std::string bytes = document(0);
+    std::string bytes = document(static_cast<int>(state.range(0)));
     bytes.resize(bytes.size() - 1024);
     box.setPlainText(glyphs::fromBytes(bytes));
     QTextCursor c = box.textCursor();
@@ -205,9 +215,9 @@ void BM_KeyPress_bare(benchmark::State& state) {
         typed ? pressKey(box, Qt::Key_Backspace, {})
               : pressKey(box, Qt::Key_X, QStringLiteral("x"));
         typed = !typed;
-        box.viewport()->repaint();
+        QCoreApplication::processEvents();
     }
-    state.SetLabel("art");
+    state.SetLabel(kindName(static_cast<int>(state.range(0))));
 }
 
 std::int64_t heapInUse() {
@@ -300,12 +310,12 @@ BENCHMARK(BM_OpenShow_bare)
     ->UseRealTime()
     ->Iterations(3);
 BENCHMARK(BM_KeyPress_view)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
     ->ArgNames({"doc", "caret"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_KeyPress_bare)
-    ->ArgsProduct({{0}, {0, 1, 2}})
+    ->ArgsProduct({{0, 4}, {0, 1, 2}})
     ->ArgNames({"doc", "caret"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

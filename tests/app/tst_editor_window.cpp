@@ -87,8 +87,9 @@ private Q_SLOTS:
             file << a->objectName() + "=" + a->text();
         QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "SaveAs=Save As…",
                                     "importAnsi=Import ANSI…", "ansiColoursMenu=ANSI Colours",
-                                    "lineEndsMenu=Line Ends", "encodingMenu=Encoding",
-                                    "recentMenu=Recent", "closeWindow=Close", "Exit=Exit"}));
+                                    "importImage=Import Image…", "lineEndsMenu=Line Ends",
+                                    "encodingMenu=Encoding", "recentMenu=Recent",
+                                    "closeWindow=Close", "Exit=Exit"}));
         QStringList keys;
         for (QAction* a : f.form->findChildren<QAction*>()) {
             if (!a->shortcut().isEmpty())

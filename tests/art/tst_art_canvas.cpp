@@ -47,18 +47,19 @@ private Q_SLOTS:
         const QByteArray u8 = "\xE2\x96\x80\xE2\x96\x8C"
                               "x\n\x03"
                               "05,02 \xE2\x97\xA2";
+        // The "/me" line shows as clients show an action, after the settings' nick.
         struct Case {
             const char* command;
             QStringList cp, u8;
         };
         const Case cases[] = {
-            {"artFlipAcross", {"\\ba", "dc)", "waves"}, {"x▐▀", " ◣ "}},
-            {"artFlipUpDown", {"waves", "(cd", "ab\\"}, {" ◥", "▄▌x"}},
-            {"artRotate", {"waves", "dc)", "/ba"}, {" ◤ ", "x▐▄"}},
-            {"artInsertRow", {" ", "ab/", "(cd", "waves"}, {" ", "▀▌x", " ◢"}},
-            {"artDeleteRow", {"(cd", "waves"}, {" ◢"}},
-            {"artInsertColumn", {" ab/", " (cd", "waves"}, {" ▀▌x", "  ◢"}},
-            {"artDeleteColumn", {"b/", "cd", "waves"}, {"▌x", "◢"}},
+            {"artFlipAcross", {"\\ba", "dc)", "* <mynickname> waves"}, {"x▐▀", " ◣ "}},
+            {"artFlipUpDown", {"* <mynickname> waves", "(cd", "ab\\"}, {" ◥", "▄▌x"}},
+            {"artRotate", {"* <mynickname> waves", "dc)", "/ba"}, {" ◤ ", "x▐▄"}},
+            {"artInsertRow", {" ", "ab/", "(cd", "* <mynickname> waves"}, {" ", "▀▌x", " ◢"}},
+            {"artDeleteRow", {"(cd", "* <mynickname> waves"}, {" ◢"}},
+            {"artInsertColumn", {" ab/", " (cd", "* <mynickname> waves"}, {" ▀▌x", "  ◢"}},
+            {"artDeleteColumn", {"b/", "cd", "* <mynickname> waves"}, {"▌x", "◢"}},
         };
         for (const Case& c : cases) {
             QTest::addRow("cp1252 crlf %s", c.command)

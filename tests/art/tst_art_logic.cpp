@@ -58,7 +58,15 @@ private Q_SLOTS:
                                            "4ab")
                              << int(LineKind::Art) << "ab" << false;
         QTest::newRow("say") << QByteArray("/say \x02hi") << int(LineKind::Say) << "hi" << false;
-        QTest::newRow("me") << QByteArray("/me waves") << int(LineKind::Action) << "waves" << false;
+        // An action shows as clients show it, after the sender's nick.
+        QTest::newRow("me") << QByteArray("/me waves") << int(LineKind::Action) << "* Artist waves"
+                            << false;
+        QTest::newRow("ME in capitals, coloured")
+            << QByteArray("/ME \x03"
+                          "4waves")
+            << int(LineKind::Action) << "* Artist waves" << false;
+        QTest::newRow("me alone") << QByteArray("/me") << int(LineKind::Action) << "* Artist "
+                                  << false;
         QTest::newRow("command") << QByteArray("/join #a") << int(LineKind::Command) << "/join #a"
                                  << true;
         QTest::newRow("say without text")
@@ -77,7 +85,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, dimmed);
         QCOMPARE(int(lineKind(line.toStdString())), kind);
-        const ShownLine s = showLine(line.toStdString());
+        const ShownLine s = showLine(line.toStdString(), irc::Decoding::Auto, "Artist");
         QCOMPARE(rowText(s.row), text);
         QCOMPARE(s.dimmed, dimmed);
     }

@@ -272,24 +272,88 @@ private Q_SLOTS:
     }
 
     void eyedropper_data() {
-        QTest::addColumn<bool>("alt");
-        QTest::newRow("tool") << false;
-        QTest::newRow("Alt+click in the brush") << true;
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("tool") << Qt::KeyboardModifiers{};
+        QTest::newRow("Alt+click in the brush") << Qt::KeyboardModifiers{Qt::AltModifier};
+        // Alt+click is the window manager's on many desktops.
+        QTest::newRow("Ctrl+click in the brush") << Qt::KeyboardModifiers{Qt::ControlModifier};
+        QTest::newRow("Ctrl+click in the text tool") << Qt::KeyboardModifiers{Qt::ControlModifier};
     }
     void eyedropper() {
-        QFETCH(bool, alt);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         Paint f(codes("ab^7,13Q^0,1\x16R"));
         const std::string before = f.buffer->text();
-        f.tools().setTool(alt ? Tool::Brush : Tool::Eyedropper);
-        f.click(0, 2, Qt::LeftButton, alt ? Qt::AltModifier : Qt::NoModifier);
+        const bool text = QByteArray(QTest::currentDataTag()).contains("text");
+        f.tools().setTool(modifiers == Qt::NoModifier ? Tool::Eyedropper
+                          : text                      ? Tool::Text
+                                                      : Tool::Brush);
+        f.click(0, 2, Qt::LeftButton, modifiers);
         QVERIFY(f.tools().colours().foreground() == idx(7));
         QVERIFY(f.tools().colours().background() == idx(13));
         QCOMPARE(uint(f.tools().pickedChar()), uint('Q'));
         // Reverse: the colours as shown.
-        f.click(0, 3, Qt::LeftButton, alt ? Qt::AltModifier : Qt::NoModifier);
+        f.click(0, 3, Qt::LeftButton, modifiers);
         QVERIFY(f.tools().colours().foreground() == idx(1));
         QVERIFY(f.tools().colours().background() == idx(0));
         QCOMPARE(f.buffer->text(), before);
+        // The eyedropper's click sets no typing place.
+        QVERIFY(!f.tools().textCursor());
+    }
+
+    // A tool letter switches the tool unless the Text tool has a typing place, which only a
+    // click in a cell sets; Escape or another tool ends it. Before a click nothing is typed.
+    void toolLettersAndTheTypingPlace_data() {
+        QTest::addColumn<QString>("steps"); // "click" a cell, "Esc", or keys typed
+        QTest::addColumn<Tool>("tool");
+        QTest::addColumn<QString>("typed"); // what line 0 then holds from column 2
+        QTest::newRow("B before a click") << "b" << Tool::Brush << "..";
+        QTest::newRow("F before a click") << "f" << Tool::Fill << "..";
+        QTest::newRow("I before a click") << "i" << Tool::Eyedropper << "..";
+        QTest::newRow("S before a click") << "s" << Tool::Select << "..";
+        QTest::newRow("L before a click") << "l" << Tool::Line << "..";
+        QTest::newRow("R before a click") << "r" << Tool::Rectangle << "..";
+        QTest::newRow("no tool's letter") << "q" << Tool::Text << "..";
+        QTest::newRow("a click, then letters") << "click bf" << Tool::Text << "bf";
+        QTest::newRow("a click, Escape, a letter") << "click Esc b" << Tool::Brush << "..";
+        QTest::newRow("a click, another tool and back") << "click Brush t f" << Tool::Fill << "..";
+    }
+    void toolLettersAndTheTypingPlace() {
+        QFETCH(QString, steps);
+        QFETCH(Tool, tool);
+        QFETCH(QString, typed);
+        Paint f("....");
+        QCOMPARE(f.tools().tool(), Tool::Text);
+        QVERIFY(!f.tools().textCursor());
+        for (const QString& step : steps.split(QLatin1Char(' '))) {
+            if (step == QLatin1String("click"))
+                f.click(0, 2);
+            else if (step == QLatin1String("Esc"))
+                f.key(Qt::Key_Escape);
+            else if (step == QLatin1String("Brush"))
+                f.tools().toolAction(Tool::Brush)->trigger();
+            else
+                QTest::keyClicks(&f.view(), step);
+        }
+        QCOMPARE(f.tools().tool(), tool);
+        QString shown;
+        for (int column = 0; column < 4; ++column)
+            shown += QChar(char16_t(f.cell(0, column).ch));
+        QCOMPARE(shown, QStringLiteral("..") + typed);
+        if (typed == QLatin1String(".."))
+            QCOMPARE(f.buffer->text(), std::string("...."));
+    }
+
+    // A character of the palette is typed at the typing place; before a click it is not.
+    void paletteCharacterNeedsATypingPlace() {
+        Paint f("....");
+        art::CharPalette& chars = f.tools().characters();
+        chars.showGroup(QStringLiteral("Set  [0-15]"));
+        QTest::mouseClick(chars.grid(), Qt::LeftButton, {}, chars.charRect(1).center());
+        QCOMPARE(f.buffer->text(), std::string("...."));
+        QVERIFY2(f.status().contains(QStringLiteral("Click a cell")), qPrintable(f.status()));
+        f.click(0, 1);
+        QTest::mouseClick(chars.grid(), Qt::LeftButton, {}, chars.charRect(1).center());
+        QCOMPARE(uint(f.cell(0, 1).ch), 0xE0u);
     }
 
     // Copy gives IRC text that the engine reads back as the same cells, and HTML; paste

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSslSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vextil;
@@ -80,6 +82,95 @@ private slots:
         QVERIFY(w.playButton().isEnabled());
         QVERIFY(!w.pauseButton().isEnabled() && !w.resumeButton().isEnabled() &&
                 !w.stopButton().isEnabled());
+    }
+
+    // The nick box starts with the settings' nick when a server would take it.
+    void nickFromTheSettings_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("centred in spaces") << QByteArray("  Artist  ") << QStringLiteral("Artist");
+        QTest::newRow("the settings' default") << QByteArray("<mynickname>") << QString();
+        QTest::newRow("begins with a digit") << QByteArray("9lives") << QString();
+        QTest::newRow("holds a space") << QByteArray("my nick") << QString();
+    }
+    void nickFromTheSettings() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, shown);
+        PlayWindow w(fixedSource("x"), {settings.toStdString(), "#art"});
+        QCOMPARE(w.nickBox().text(), shown);
+    }
+
+    // Server, port, TLS and delay come back in the next run from the file beside the settings;
+    // the password never goes there.
+    void choicesKeptBetweenRuns() {
+        EditorFixture f;
+        const QString file = QFileInfo(f.ctx->settingsPath).dir().filePath("vextil-play.ini");
+        PlayWindow* w = f.ctx->play();
+        QCOMPARE(w->serverBox().text(), QString());
+        w->serverBox().setText(QStringLiteral(" irc.example.net "));
+        w->tlsBox().setChecked(false);
+        w->portBox().setValue(7000);
+        QVERIFY(w->autoPaceBox().isChecked());
+        w->autoPaceBox().setChecked(false);
+        w->delayBox().setValue(250);
+        w->passwordBox().setText(QStringLiteral("pw-kept-in-memory"));
+        w->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.ctx->existingPlay(), 5000);
+        QVERIFY(QFile::exists(file));
+        QVERIFY(filesHolding(f.configDir.path(), "pw-kept-in-memory").isEmpty());
+        PlayWindow* again = f.ctx->play();
+        QCOMPARE(again->serverBox().text(), QStringLiteral("irc.example.net"));
+        QCOMPARE(again->portBox().value(), 7000);
+        QVERIFY(!again->tlsBox().isChecked());
+        QCOMPARE(again->delayBox().value(), 250);
+        QVERIFY(!again->autoPaceBox().isChecked() && again->delayBox().isEnabled());
+        QCOMPARE(again->passwordBox().text(), QString());
+    }
+
+    // A file edited by hand or damaged gives the defaults for what it does not hold well.
+    void damagedChoicesFallBack_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("no such numbers")
+            << QByteArray("[play]\nport=abc\ndelay=-5\n") << 6697 << 1000;
+        QTest::newRow("out of range")
+            << QByteArray("[play]\nport=70000\ndelay=999999\n") << 6697 << 1000;
+        QTest::newRow("good ones") << QByteArray("[play]\nport=6668\ndelay=0\n") << 6668 << 0;
+    }
+    void damagedChoicesFallBack() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, port);
+        QFETCH(int, delay);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("vextil-play.ini"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+        PlayWindow w(fixedSource("x"), {"a", "#a", path});
+        QCOMPARE(w.portBox().value(), port);
+        QCOMPARE(w.delayBox().value(), delay);
+    }
+
+    // Return plays (here it is refused for want of a server, which shows it ran), Escape
+    // closes; before a play the progress names the lines the play would send.
+    void keysAndTheLineCount() {
+        ScriptedDialogs dialogs;
+        PlayWindow w([] { return PlaySource{"one\r\ntwo\r\nthree", 5, 3}; }, {"a", "#a"});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.progressBar().text(), QStringLiteral("line 0 of 3"));
+        w.selectedLinesButton().setChecked(true);
+        QCOMPARE(w.progressBar().text(), QStringLiteral("line 0 of 1"));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.nickBox().setFocus();
+        QTest::keyClick(&w.nickBox(), Qt::Key_Return);
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(dialogs.messages[0].text, QStringLiteral("Enter the server to play into."));
+        QTest::keyClick(&w.delayBox(), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
     }
 
     // Names saved in the settings dialog, which keeps them centred in spaces, reach the play
@@ -180,7 +271,8 @@ private slots:
         f.buffer().setSelStart(7);  // inside line 2
         f.buffer().setSelLength(6); // into line 3
         PlayWindow w(*f.ctx);
-        QCOMPARE(w.nickBox().text(), QStringLiteral("<mynickname>"));
+        // The settings' default nick is none a server takes: the box starts empty.
+        QCOMPARE(w.nickBox().text(), QString());
         QCOMPARE(w.channelBox().text(), QStringLiteral("#Vextilers"));
         pointAt(w, irc.server);
         w.nickBox().setText(QStringLiteral("artist"));

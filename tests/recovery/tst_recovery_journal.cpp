@@ -16,10 +16,10 @@ namespace {
 struct Document {
     std::string text;
     int taken = 0;
-    RecoveryCopy take() {
+    RecoverySource take() {
         ++taken;
-        RecoveryCopy c;
-        c.text = text;
+        RecoverySource c;
+        c.text = textbuf::TextSnapshot::of(text);
         c.taken = QDateTime::currentDateTime();
         c.sourcePath = QStringLiteral("/docs/art.txt");
         return c;
@@ -87,6 +87,58 @@ private Q_SLOTS:
         const auto copy = onDisk(path());
         QVERIFY(copy);
         QVERIFY(!copy->text.empty());
+    }
+
+    // Typing that never pauses long enough, in any rhythm, still has its copy: every change is
+    // on disk within five seconds, with the journal's own intervals.
+    void steadyTypingIsCopiedWithinFiveSeconds_data() {
+        QTest::addColumn<QList<int>>("rhythm"); // milliseconds between keys, repeated
+        QTest::newRow("a key every 100 ms") << QList<int>{100};
+        QTest::newRow("bursts with short pauses") << QList<int>{50, 50, 50, 50, 50, 1500};
+        QTest::newRow("a key just inside the pause") << QList<int>{1900};
+    }
+    void steadyTypingIsCopiedWithinFiveSeconds() {
+        QFETCH(QList<int>, rhythm);
+        QElapsedTimer clock;
+        std::vector<qint64> changes;
+        std::vector<qint64> takes;
+        std::vector<qint64> writes;
+        journal_ = std::make_unique<RecoveryJournal>(path(), 1 << 20, [&] {
+            takes.push_back(clock.elapsed());
+            return doc_.take();
+        });
+        connect(journal_.get(), &RecoveryJournal::copyWritten, this,
+                [&](bool ok) { writes.push_back(ok ? clock.elapsed() : -1); });
+        QTimer typist;
+        typist.setSingleShot(true);
+        std::size_t beat = 0;
+        connect(&typist, &QTimer::timeout, this, [&] {
+            doc_.text += 'k';
+            changes.push_back(clock.elapsed());
+            journal_->documentChanged();
+            typist.start(rhythm.at(int(beat++ % std::size_t(rhythm.size()))));
+        });
+        clock.start();
+        typist.start(0);
+        QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() > 9000, 12000);
+        typist.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(writes.size(), takes.size(), 10000);
+        QVERIFY(!takes.empty());
+        // Each change goes out with the first copy taken after it.
+        for (qint64 change : changes) {
+            const auto take = std::lower_bound(takes.begin(), takes.end(), change);
+            if (take == takes.end())
+                continue; // typed after the last copy was taken; the pause writes it
+            const qint64 written = writes.at(std::size_t(take - takes.begin()));
+            QVERIFY(written >= 0);
+            QVERIFY2(
+                written - change <= 5000,
+                qPrintable(
+                    QStringLiteral("a change at %1 ms on disk at %2 ms").arg(change).arg(written)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!journal_->isDue(), 10000);
+        journal_->waitForWriter();
+        QCOMPARE(onDisk(path())->text, doc_.text);
     }
 
     void cleanRemovesTheCopyAndCancelsWhatWasDue() {

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <random>
+#include <thread>
 
 using namespace vextil::textbuf;
 using vextil::testing::hex;
@@ -225,7 +226,11 @@ private Q_SLOTS:
         LineMirror mirror(doc);
         const std::string initial = ref.s;
         std::vector<std::string> states{ref.s};
+        // Snapshots taken along the way keep their bytes through every later edit.
+        std::vector<std::pair<TextSnapshot, std::string>> snapshots;
         for (int step = 0; step < 300; ++step) {
+            if (step % 7 == 0)
+                snapshots.emplace_back(doc.snapshot(), ref.s);
             std::uniform_int_distribution<std::int64_t> anyPos(0, doc.size());
             const std::int64_t pos = anyPos(rng);
             const int kind = static_cast<int>(rng() % 10);
@@ -268,6 +273,45 @@ private Q_SLOTS:
         }
         QCOMPARE(mirror.lines, LineMirror::all(doc));
         QCOMPARE(doc.text() == initial, initial == ref.s);
+        for (const auto& [snapshot, text] : snapshots) {
+            QCOMPARE(snapshot.size(), qint64(text.size()));
+            QCOMPARE(hex(snapshot.text()), hex(text));
+        }
+    }
+
+    // A snapshot is read on another thread while this one goes on editing the chunks it
+    // shares, a replacement of the whole text included.
+    void snapshotReadOnAnotherThreadWhileEditing_data() {
+        QTest::addColumn<bool>("adopted");
+        QTest::newRow("chunks of its own") << false;
+        QTest::newRow("adopted text") << true;
+    }
+    void snapshotReadOnAnotherThreadWhileEditing() {
+        QFETCH(bool, adopted);
+        std::mt19937 rng(11);
+        const std::string initial = randomText(rng, 400000);
+        TextDocument doc;
+        adopted ? doc.setText(std::string(initial)) : doc.setText(initial);
+        for (int round = 0; round < 20; ++round) {
+            const std::string expected = doc.text();
+            TextSnapshot snapshot = doc.snapshot();
+            std::string read;
+            std::thread reader([&read, s = std::move(snapshot)]() mutable {
+                for (int again = 0; again < 5; ++again)
+                    read = s.text();
+                s = TextSnapshot(); // let go here, as the recovery writer does
+            });
+            for (int edit = 0; edit < 200; ++edit) {
+                const auto pos = static_cast<std::int64_t>(rng() % std::uint64_t(doc.size() + 1));
+                doc.replace(pos, std::min<std::int64_t>(doc.size() - pos, rng() % 20),
+                            randomText(rng, rng() % 20));
+            }
+            if (round % 5 == 4)
+                doc.setText(initial);
+            reader.join();
+            QCOMPARE(read.size(), expected.size());
+            QVERIFY(read == expected);
+        }
     }
 
     // The same bytes read the other way: the lines and columns follow, the bytes stay.

@@ -116,6 +116,72 @@ private Q_SLOTS:
         document.reset();
     }
 
+    // Keys and edits repaint only the lines they changed: what those partial repaints leave on
+    // the screen must equal the view drawn afresh after each step.
+    void partialRepaintsLeaveTheWholePicture_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<TextFormat>("format");
+        QTest::addColumn<QString>("steps");
+        // Steps: a letter types it, < Backspace, > Return, v Shift+Down, ^ Up, e an edit from
+        // outside that shortens the first line, d one that deletes the second line.
+        const QByteArray art = "\x03"
+                               "04,01abc\r\nsecond line\r\nthird\r\nfourth\r\nfifth";
+        QTest::newRow("typing, Return and Backspace") << art << kCrLf << QStringLiteral("xy><<z");
+        QTest::newRow("a selection grown and typed over") << art << kCrLf << QStringLiteral("vvq^");
+        QTest::newRow("edits from outside above the caret")
+            << art << kCrLf << QStringLiteral("^edx");
+        QTest::newRow("utf-8 lf") << QByteArray("\xE2\x96\x80"
+                                                "a\nbb\ncc")
+                                  << TextFormat{textbuf::LineBreak::Lf, textbuf::Encoding::Utf8}
+                                  << QStringLiteral("v>e<w");
+    }
+    void partialRepaintsLeaveTheWholePicture() {
+        QFETCH(QByteArray, text);
+        QFETCH(TextFormat, format);
+        QFETCH(QString, steps);
+        // No blinking while the pictures are compared.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(10000000);
+        load(text, format);
+        document->setCaret(view->document()->positionAt(2, 2));
+        QWidget* vp = view->viewport();
+        const QPoint at = vp->mapTo(view, QPoint(0, 0));
+        auto onScreen = [&] {
+            return view->screen()
+                ->grabWindow(view->winId(), at.x(), at.y(), vp->width(), vp->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        auto drawn = [&] { return vp->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        textbuf::TextDocument& doc = *view->document();
+        for (const QChar step : steps) {
+            switch (step.unicode()) {
+            case '<':
+                QTest::keyClick(view, Qt::Key_Backspace);
+                break;
+            case '>':
+                QTest::keyClick(view, Qt::Key_Return);
+                break;
+            case 'v':
+                QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+                break;
+            case '^':
+                QTest::keyClick(view, Qt::Key_Up);
+                break;
+            case 'e':
+                doc.replace(0, 2, "");
+                break;
+            case 'd':
+                doc.replace(doc.lineStart(1), doc.lineStart(2) - doc.lineStart(1), "");
+                break;
+            default:
+                QTest::keyClicks(view, QString(step));
+            }
+            QTRY_VERIFY2_WITH_TIMEOUT(onScreen() == drawn(), qPrintable(QString(step)), 3000);
+        }
+        QApplication::setCursorFlashTime(flash);
+    }
+
     void keysMoveTheCaret_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<TextFormat>("format");
