@@ -202,7 +202,7 @@ void PlaySession::finish(EndKind kind, PlayError error, const QString& detail) {
     // Lost with the connection, lines the server had not confirmed may not have arrived; a
     // stop says QUIT after them, so they do.
     if (pacedFrom_ >= 0 && kind == EndKind::Error && error != PlayError::CannotSend)
-        next_ = std::min(next_, pacedFrom_ + autoPace_.confirmedCount());
+        next_ = std::min(next_, confirmedCount());
     PlayOutcome outcome;
     outcome.kind = kind;
     outcome.error = error;

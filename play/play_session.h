@@ -81,6 +81,11 @@ public:
 
     State state() const { return state_; }
     int sentCount() const { return next_; }
+    // Lines the server said it took, at the automatic pace; the rest of those sent may be lost
+    // with the connection.
+    int confirmedCount() const {
+        return pacedFrom_ < 0 ? next_ : pacedFrom_ + autoPace_.confirmedCount();
+    }
     int total() const { return int(source_.size()); }
     bool canResume() const { return canResume_; }
     std::string currentNick() const { return nick_; }

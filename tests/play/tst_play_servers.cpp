@@ -133,6 +133,14 @@ private slots:
         const std::vector<std::string> art = longArt(30);
         session.play(targetOn(*server), numbered(art), automatic());
         QTRY_VERIFY_WITH_TIMEOUT(before->messages().size() >= 8, 60000);
+        // ngircd takes a line's PING a moment after the line, at its next turn, so a death in
+        // mid-play leaves the last line in doubt there; it dies paused, once all is confirmed.
+        // InspIRCd's copies of the lines come with them: it dies in mid-play.
+        if (server->name() == QStringLiteral("ngircd")) {
+            session.pause();
+            QTRY_COMPARE_WITH_TIMEOUT(session.confirmedCount(), int(before->messages().size()),
+                                      10000);
+        }
         server->kill();
         const auto outcome = record.next();
         QVERIFY(outcome);
