@@ -99,8 +99,14 @@ void EditorWindow::buildColourBoxes() {
 
 void EditorWindow::Tn_Click(int n) {
     // The pending background goes with every text colour until it is changed or reset.
-    buffer().insertAtSelection(colours::colourCodeSnippet(n, cp1252::encode(text2_->text())));
-    buffer().focus();
+    EditorBuffer& b = buffer();
+    // The byte the code goes in front of: the selection's first, or the one at the caret.
+    const int line = b.lineOfByte(b.selStart());
+    const std::string bytes = b.lineBytes(line);
+    const auto at = static_cast<std::size_t>(b.selStart() - b.lineStartByte(line));
+    const char next = at < bytes.size() ? bytes[at] : '\0';
+    b.insertAtSelection(colours::colourCodeSnippet(n, cp1252::encode(text2_->text()), next));
+    b.focus();
 }
 
 void EditorWindow::Bn_Click(int n) {

@@ -3,6 +3,7 @@
 #include "art/art_window.h"
 #include "document/capacity.h"
 #include "files/document_file.h"
+#include "files/save_advice.h"
 #include "recovery/recovery_journal.h"
 #include "ui/dialogs.h"
 #include "ui/memory_guard.h"
@@ -91,16 +92,13 @@ bool EditorWindow::isOwnFile(const QString& path) const {
 }
 
 EditorWindow::SaveOutcome EditorWindow::saveTo(const QString& path) {
-    auto fail = [this](const QString& keptBackup) {
+    auto fail = [this](const WriteOutcome& written) {
         ui::inform(dialogParent(),
                    QStringLiteral("Error occurred while trying to close file, please retry."),
                    ui::Icon::Exclamation);
-        // The file is neither old nor new: say where its earlier text is.
-        if (!keptBackup.isEmpty())
-            ui::inform(dialogParent(),
-                       QStringLiteral("The earlier text of the file is kept in %1")
-                           .arg(QDir::toNativeSeparators(keptBackup)),
-                       ui::Icon::Exclamation);
+        // Where the earlier text is when the file is neither old nor new, or what to free.
+        if (const QString advice = saveAdvice(written); !advice.isEmpty())
+            ui::inform(dialogParent(), advice, ui::Icon::Exclamation);
         buffer().focus();
         return SaveOutcome::Failed;
     };
@@ -114,7 +112,7 @@ EditorWindow::SaveOutcome EditorWindow::saveTo(const QString& path) {
     // A folder, a device or a pipe is no file to overwrite: no question, only the failure.
     const QFileInfo target(path);
     if (path.isEmpty() || (target.exists() && !target.isFile()))
-        return fail({});
+        return fail(WriteOutcome{});
     // A dangling link is asked about too: saving creates the file it points to. The
     // document's own file is written without asking: that is what saving it means.
     if ((target.exists() || target.isSymLink()) && !isOwnFile(path) &&
@@ -123,7 +121,7 @@ EditorWindow::SaveOutcome EditorWindow::saveTo(const QString& path) {
     const WriteOutcome written =
         writeDocument(path, buffer().text(), {}, buffer().format().breakBytes());
     if (!written.ok)
-        return fail(written.keptBackup);
+        return fail(written);
     setCaption(QStringLiteral("Vextil-Edit: ") + path);
     documentIsFile(path);
     return SaveOutcome::Saved;

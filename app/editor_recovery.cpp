@@ -9,8 +9,10 @@
 #include "recovery/recovery_offer.h"
 #include "ui/dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 namespace vextil {
 
@@ -40,14 +42,56 @@ void EditorWindow::startRecovery() {
     journal_ = std::make_unique<RecoveryJournal>(
         recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
         capacity::kLargestDocument, [this] { return recoveryCopy(); });
-    buffer_->onChanged([this](bool modified) {
-        if (!recoverySession_->isOpen())
-            return;
-        if (modified)
-            journal_->documentChanged();
-        else
-            journal_->documentClean();
+    recoveryRetry_ = new QTimer(this);
+    recoveryRetry_->setInterval(RecoveryJournal::kLongestMs);
+    connect(recoveryRetry_, &QTimer::timeout, this, &EditorWindow::retryRecovery);
+    connect(journal_.get(), &RecoveryJournal::copyNotWritten, this,
+            &EditorWindow::recoveryUnprotected);
+    connect(journal_.get(), &RecoveryJournal::copyWritten, this, [this](bool ok) {
+        if (ok)
+            unprotectedTold_ = false;
     });
+    buffer_->onChanged([this](bool modified) {
+        if (!modified) {
+            recoveryRetry_->stop();
+            if (recoverySession_->isOpen())
+                journal_->documentClean();
+            return;
+        }
+        if (recoverySession_->isOpen())
+            journal_->documentChanged();
+        else if (!recoveryRetry_->isActive())
+            retryRecovery();
+    });
+}
+
+void EditorWindow::retryRecovery() {
+    if (!buffer_->isModified()) {
+        recoveryRetry_->stop();
+        return;
+    }
+    if (!recoverySession_->reopen()) {
+        recoveryUnprotected(QString());
+        return;
+    }
+    recoveryRetry_->stop();
+    journal_->setCopyPath(recoverySession_->ownCopyPath());
+    journal_->documentChanged();
+}
+
+void EditorWindow::recoveryUnprotected(const QString& why) {
+    recoveryRetry_->start();
+    if (unprotectedTold_)
+        return;
+    unprotectedTold_ = true;
+    QString reason = recoverySession_->problem();
+    if (reason.isEmpty())
+        reason = why.isEmpty() ? QStringLiteral("it cannot be used") : why;
+    ui::inform(dialogParent(),
+               QStringLiteral("Unsaved text is not being protected: no recovery copy can be kept "
+                              "in %1 (%2). The editor keeps trying; save your work to keep it.")
+                   .arg(QDir::toNativeSeparators(recoverySession_->folder()), reason),
+               ui::Icon::Exclamation);
 }
 
 RecoverySource EditorWindow::recoveryCopy() const {

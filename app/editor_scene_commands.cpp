@@ -1,5 +1,6 @@
 #include "ansi/scene_file_commands.h"
 #include "app/editor_window.h"
+#include "banner/banner_text_dialog.h"
 
 #include <QMenu>
 
@@ -14,6 +15,12 @@ void EditorWindow::buildImportItems(QMenu* file) {
         document_->setPath({});
         recovered_ = false;
     });
+}
+
+void EditorWindow::buildBannerItem() {
+    QAction* banner = chars_->addAction(QStringLiteral("Banner Text…"));
+    banner->setObjectName(QStringLiteral("bannerText"));
+    connect(banner, &QAction::triggered, this, [this] { banner::bannerText(this, buffer()); });
 }
 
 } // namespace vextil

@@ -50,6 +50,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     buildFormatAndHelpMenus();
     buildArtMenu();
     buildBlocksMenu();
+    buildBannerItem();
     // The document at start is a new one, in the encoding chosen for new documents.
     buffer_->setText({}, newDocumentFormat());
     startRecovery();

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QTimer;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -181,6 +182,8 @@ private:
     void buildFormatMenus(QMenu* file);
     // File › Import ANSI… (app/editor_scene_commands.cpp): the document becomes the art, untitled.
     void buildImportItems(QMenu* file);
+    // Characters › Banner Text… (app/editor_scene_commands.cpp).
+    void buildBannerItem();
     void buildBlocksMenu();
     // The format items and the Blocks submenu follow the document's format.
     void refreshFormatMenus();
@@ -190,6 +193,11 @@ private:
     void refreshCaption();
 
     void startRecovery();
+    // Without a usable recovery folder, or after a copy that could not be written, the user is
+    // told once that the unsaved text is not protected, and the copy is tried again every few
+    // seconds while the text is unsaved; a copy written again ends the outage.
+    void recoveryUnprotected(const QString& why);
+    void retryRecovery();
     void takeRecoveredText(const RecoveryCopy& copy);
     RecoverySource recoveryCopy() const;
     // After an open or a save: the document is that file's text, and the file goes first in
@@ -230,6 +238,8 @@ private:
     std::unique_ptr<RecentFiles> recent_;
     std::unique_ptr<RecoverySession> recoverySession_;
     std::unique_ptr<RecoveryJournal> journal_;
+    QTimer* recoveryRetry_ = nullptr;
+    bool unprotectedTold_ = false;
 };
 
 } // namespace vextil

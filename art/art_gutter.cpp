@@ -22,7 +22,6 @@ struct MarkLook {
 constexpr MarkLook kMarks[] = {
     {MarkTooLong, QLatin1Char('L'), 0xC00000},
     {MarkAmbiguousColour, QLatin1Char('C'), 0xC06000},
-    {MarkReadsAsUtf8, QLatin1Char('U'), 0x0050C0},
     {MarkTrailingSpaces, QLatin1Char('T'), 0x607000},
 };
 constexpr int kMarkCount = int(std::size(kMarks));

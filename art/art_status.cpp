@@ -23,4 +23,17 @@ QString markedLinesText(int count, bool complete) {
     return complete ? counted : counted + QStringLiteral(" (checking…)");
 }
 
+QString encodingNoticeText(int highByteLines, int readsAsUtf8Lines) {
+    if (highByteLines <= 0)
+        return {};
+    QString text = highByteLines == 1
+                       ? QStringLiteral("Windows-1252: 1 line holds characters above 0x7F")
+                       : QStringLiteral("Windows-1252: %1 lines hold characters above 0x7F")
+                             .arg(highByteLines);
+    text += QStringLiteral(", which clients that read only UTF-8 show as replacement marks");
+    if (readsAsUtf8Lines > 0)
+        text += QStringLiteral("; %1 of them read as UTF-8 in every client").arg(readsAsUtf8Lines);
+    return text + QLatin1Char('.');
+}
+
 } // namespace vextil::art

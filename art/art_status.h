@@ -13,5 +13,7 @@ QString caretText(int line, int column);
 // nothing and says so.
 QString lineBytesText(std::string_view line, int limit);
 QString markedLinesText(int count, bool complete);
+// Said once for a Windows-1252 document with characters above 0x7F; empty when it has none.
+QString encodingNoticeText(int highByteLines, int readsAsUtf8Lines);
 
 } // namespace vextil::art

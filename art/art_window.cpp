@@ -6,12 +6,14 @@
 #include "art/tools/paint_tools.h"
 #include "art/window_placement.h"
 #include "editor/editor_buffer.h"
+#include "editor/utf8_conversion.h"
 #include "export/art_window_exports.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "irc/server_prefixes.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
+#include "ui/dialogs.h"
 
 #include <QActionGroup>
 #include <QEvent>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -127,6 +130,12 @@ void ArtWindow::buildStatusBar() {
     caret_ = makeLabel("artCaretStatus");
     bytes_ = makeLabel("artBytesStatus");
     marks_ = makeLabel("artMarksStatus");
+    // Told once for the document rather than marked on each of its lines.
+    encoding_ = makeLabel("artEncodingStatus");
+    convert_ = new QPushButton(QStringLiteral("Convert to UTF-8"), this);
+    convert_->setObjectName(QStringLiteral("artConvertUtf8"));
+    statusBar()->addWidget(convert_);
+    connect(convert_, &QPushButton::clicked, this, &ArtWindow::convertToUtf8);
 }
 
 void ArtWindow::setPreferences(const ArtPreferences& prefs) {
@@ -148,6 +157,15 @@ void ArtWindow::updateStatus() {
 void ArtWindow::updateMarks() {
     const LineCache& cache = view_->cache();
     marks_->setText(markedLinesText(cache.markedLines(), cache.allRead()));
+    const QString notice = encodingNoticeText(cache.highByteLines(), cache.readsAsUtf8Lines());
+    encoding_->setText(notice);
+    encoding_->setVisible(!notice.isEmpty());
+    convert_->setVisible(!notice.isEmpty());
+}
+
+void ArtWindow::convertToUtf8() {
+    if (const std::optional<QString> problem = vextil::convertToUtf8(view_->buffer()))
+        ui::inform(this, *problem, ui::Icon::Exclamation);
 }
 
 void ArtWindow::settingsChanged() {

@@ -7,6 +7,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 
 namespace vextil {
 
@@ -55,6 +56,8 @@ private:
     void buildStatusBar();
     void updateStatus();
     void updateMarks();
+    // The document as UTF-8, as the editor's File > Encoding > Convert to UTF-8 does it.
+    void convertToUtf8();
     void setPreferences(const ArtPreferences& prefs);
     void placeBeside(QWidget* editor);
 
@@ -73,6 +76,8 @@ private:
     QLabel* caret_ = nullptr;
     QLabel* bytes_ = nullptr;
     QLabel* marks_ = nullptr;
+    QLabel* encoding_ = nullptr;
+    QPushButton* convert_ = nullptr;
     bool placed_ = false;
 };
 

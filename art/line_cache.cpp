@@ -9,6 +9,14 @@ namespace vextil::art {
 
 namespace {
 
+// The marks the gutter draws a letter for; lines of Windows-1252 characters are told of once,
+// in the status bar.
+constexpr std::uint8_t kDrawnMarks = MarkTooLong | MarkAmbiguousColour | MarkTrailingSpaces;
+
+bool hasHighByte(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
 std::uint8_t marksOf(const std::vector<irc::Finding>& findings) {
     std::uint8_t m = 0;
     for (const irc::Finding& f : findings) {
@@ -43,6 +51,8 @@ void LineCache::reset(int lineCount) {
     lines_.resize(static_cast<std::size_t>(std::max(0, lineCount)));
     unread_ = lineCount;
     marked_ = 0;
+    highLines_ = 0;
+    utf8Lines_ = 0;
     rows_ = 0;
     widest_ = 0;
     widestStale_ = false;
@@ -56,13 +66,18 @@ void LineCache::forget(Entry& e) {
         e.row.reset();
         --rows_;
     }
-    if (e.marks)
-        --marked_;
+    count(e.marks, -1);
     if (e.width >= widest_)
         widestStale_ = true;
     e.width = -1;
     e.marks = 0;
     ++unread_;
+}
+
+void LineCache::count(std::uint8_t marks, int step) {
+    marked_ += (marks & kDrawnMarks) ? step : 0;
+    highLines_ += (marks & MarkHighBytes) ? step : 0;
+    utf8Lines_ += (marks & MarkReadsAsUtf8) ? step : 0;
 }
 
 void LineCache::splice(int first, int removed, int added) {
@@ -101,12 +116,13 @@ LineCache::Entry& LineCache::read(int line, bool keepRow) {
     auto shown = std::make_unique<ShownLine>(showLine(
         bytes, context_.cp1252Document ? irc::Decoding::Auto : irc::Decoding::Utf8, context_.nick));
     const bool wasUnread = e.width < 0;
-    if (!wasUnread && e.marks)
-        --marked_;
+    if (!wasUnread)
+        count(e.marks, -1);
     e.width = static_cast<int>(shown->row.size());
     e.marks = marksOf(irc::checkLine(bytes, line + 1, limit_, context_));
-    if (e.marks)
-        ++marked_;
+    if (context_.cp1252Document && hasHighByte(bytes))
+        e.marks |= MarkHighBytes;
+    count(e.marks, 1);
     if (wasUnread)
         --unread_;
     widest_ = std::max(widest_, e.width);

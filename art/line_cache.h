@@ -17,6 +17,9 @@ enum LineMark : std::uint8_t {
     MarkAmbiguousColour = 2,
     MarkReadsAsUtf8 = 4,
     MarkTrailingSpaces = 8,
+    // Not drawn: a Windows-1252 line with characters above 0x7F, which the status bar counts
+    // once for the document (UTF-8-only clients show them as replacement marks).
+    MarkHighBytes = 64,
 };
 
 // What the art view knows of each document line: its row of cells while it is near the view,
@@ -51,6 +54,10 @@ public:
     // Over what has been read.
     int widest();
     int markedLines() const { return marked_; }
+    // Windows-1252 lines with characters above 0x7F, and those of them that clients read as
+    // UTF-8 (their bytes happen to be valid UTF-8).
+    int highByteLines() const { return highLines_; }
+    int readsAsUtf8Lines() const { return utf8Lines_; }
 
     // Rows of these lines stay when rows are given back.
     void keepRows(int first, int last);
@@ -66,6 +73,8 @@ private:
     };
     Entry& read(int line, bool keepRow);
     void forget(Entry& e);
+    // Counts a line's marks in (step 1) or out (step -1).
+    void count(std::uint8_t marks, int step);
     void trimRows(int justRead);
 
     Source source_;
@@ -75,6 +84,8 @@ private:
     int limit_ = 0;
     int unread_ = 0;
     int marked_ = 0;
+    int highLines_ = 0;
+    int utf8Lines_ = 0;
     std::size_t rows_ = 0;
     int widest_ = 0;
     bool widestStale_ = false;

@@ -38,13 +38,22 @@ const ColourRow* colourRow(IrcColorIndex n) {
     return &colourRows()[static_cast<std::size_t>(n)];
 }
 
-std::string colourCodeSnippet(IrcColorIndex n, std::string_view pendingSuffix) {
+std::string colourCodeSnippet(IrcColorIndex n, std::string_view pendingSuffix, char next) {
     const ColourRow* row = colourRow(n);
     if (!row)
         return {};
+    const bool digitNext = next >= '0' && next <= '9';
     std::string s(1, codeByte(IrcControlCode::Color));
+    if (digitNext && pendingSuffix.empty() && row->digits.size() == 1)
+        s += '0';
     s += row->digits;
-    s += pendingSuffix;
+    if (digitNext && pendingSuffix.size() == 2) { // "," and one digit
+        s += ',';
+        s += '0';
+        s += pendingSuffix.substr(1);
+    } else {
+        s += pendingSuffix;
+    }
     return s;
 }
 

@@ -39,7 +39,9 @@ inline constexpr Rgb kNoBackgroundFrame{255, 255, 255};
 
 // The colour code a text-colour box inserts: 0x03, the digits of n, then the pending
 // background suffix as it is held (empty, or ",0" ... ",15"). Empty for a number without a box.
-std::string colourCodeSnippet(IrcColorIndex n, std::string_view pendingSuffix);
+// `next` is the byte the code will stand in front of (0 for none): when it is a digit, the
+// code's last number is written in two digits, so that the digit stays text.
+std::string colourCodeSnippet(IrcColorIndex n, std::string_view pendingSuffix, char next = 0);
 
 // The four format boxes, in the order they are laid out.
 enum class FormatBox { Bold, Underline, Reverse, Plain };

@@ -293,8 +293,12 @@ Step writeInPlace(const std::string& target, std::span<const std::string_view> p
         return fail(out, "no longer a regular file:", target);
     }
     std::string backup;
-    if (!makeBackup(fd.get(), nameOf(target), &backup))
+    if (!makeBackup(fd.get(), nameOf(target), &backup)) {
+        out.backupNoRoom = errno == ENOSPC || errno == EDQUOT;
+        out.backupFolder = stateFolderPath();
+        out.backupBytes = st.st_size;
         return fail(out, "cannot keep a copy of", target);
+    }
     const std::int64_t size = totalSize(parts);
     if (size > st.st_size && !reserve(fd.get(), size)) {
         const Step step = fail(out, "no room to write", target);

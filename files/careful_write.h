@@ -42,6 +42,12 @@ struct WriteOutcome {
     // Set when an in-place write failed and the target could not be put back as it was: the
     // earlier bytes are then only in this copy, which is kept.
     QString keptBackup;
+    // Set when an in-place write could not make its copy of the earlier bytes in the state
+    // folder: the folder, the bytes the copy takes, and whether the disk was full (or over the
+    // user's quota) rather than the folder unusable.
+    QString backupFolder;
+    std::int64_t backupBytes = 0;
+    bool backupNoRoom = false;
 };
 
 // The new bytes go to the file in chunks of this size.

@@ -46,6 +46,11 @@ irc::Cell Canvas::cell(Pos p) {
     return l.row[static_cast<std::size_t>(p.column)];
 }
 
+const irc::Row& Canvas::row(int n) {
+    static const irc::Row none;
+    return n < 0 ? none : line(n).row;
+}
+
 int Canvas::rowLength(int n) {
     return n < 0 ? 0 : static_cast<int>(line(n).row.size());
 }

@@ -47,6 +47,8 @@ public:
     int lineCount() const { return lineCount_; }
 
     irc::Cell cell(Pos p);
+    // The cells of a line's row as read (empty past the last line); valid while the canvas is.
+    const irc::Row& row(int line);
     // Cells in the line's row (0 for lines past the end).
     int rowLength(int line);
     // Whether a stroke may change the line (lines past the end may be added).

@@ -43,8 +43,12 @@ irc::Cell withBackground(const irc::Cell& before, const irc::Colour& background)
 }
 
 void Painter::put(Pos p, const CellEdit& edit) {
-    for (const Pos& q : mirror_.images(p))
-        canvas_.set(q, edit(canvas_.cell(q)));
+    if (!mirror_.columns && !mirror_.lines) {
+        canvas_.set(p, edit(canvas_.cell(p)));
+        return;
+    }
+    for (const Mirror::Image& q : mirror_.flippedImages(p))
+        canvas_.set(q.pos, edit(canvas_.cell(q.pos)));
 }
 
 void Painter::putCharacter(Pos p, const irc::Cell& cell) {
@@ -191,38 +195,57 @@ std::vector<Pos> fillRegion(Canvas& canvas, Pos start, int width, int lineCount)
         canvas.noteSkipped(start.line);
         return region;
     }
+    // Scanlines over the rows themselves: a run of alike cells is found, taken and its
+    // neighbours above and below looked at once, without a lookup of the line per cell.
     const irc::Cell seed = canvas.cell(start);
+    const irc::Cell blank;
     const auto w = static_cast<std::size_t>(width);
     std::vector<bool> visited(w * static_cast<std::size_t>(lineCount), false);
     std::vector<char> lineOk(static_cast<std::size_t>(lineCount), -1);
-    auto inside = [&](Pos p) {
-        if (p.line < 0 || p.line >= lineCount || p.column < 0 || p.column >= width)
-            return false;
-        const std::size_t i =
-            static_cast<std::size_t>(p.line) * w + static_cast<std::size_t>(p.column);
-        if (visited[i])
-            return false;
-        char& ok = lineOk[static_cast<std::size_t>(p.line)];
+    auto usable = [&](int line) {
+        char& ok = lineOk[static_cast<std::size_t>(line)];
         if (ok < 0) {
-            ok = canvas.paintable(p.line) ? 1 : 0;
-            canvas.noteSkipped(p.line);
+            ok = canvas.paintable(line) ? 1 : 0;
+            canvas.noteSkipped(line);
         }
-        if (!ok || !looksAlike(canvas.cell(p), seed))
-            return false;
-        visited[i] = true;
-        return true;
+        return ok == 1;
     };
-    std::vector<Pos> stack;
-    inside(start);
-    stack.push_back(start);
+    auto alike = [&](const irc::Row& row, int column) {
+        const auto c = static_cast<std::size_t>(column);
+        return looksAlike(c < row.size() ? row[c] : blank, seed);
+    };
+    auto at = [w](int line, int column) {
+        return static_cast<std::size_t>(line) * w + static_cast<std::size_t>(column);
+    };
+    std::vector<Pos> stack{start};
     while (!stack.empty()) {
         const Pos p = stack.back();
         stack.pop_back();
-        region.push_back(p);
-        for (const Pos q : {Pos{p.line - 1, p.column}, Pos{p.line + 1, p.column},
-                            Pos{p.line, p.column - 1}, Pos{p.line, p.column + 1}}) {
-            if (inside(q))
-                stack.push_back(q);
+        const irc::Row& row = canvas.row(p.line);
+        if (visited[at(p.line, p.column)] || !alike(row, p.column))
+            continue;
+        int left = p.column;
+        while (left > 0 && !visited[at(p.line, left - 1)] && alike(row, left - 1))
+            --left;
+        int right = p.column;
+        while (right + 1 < width && !visited[at(p.line, right + 1)] && alike(row, right + 1))
+            ++right;
+        for (int c = left; c <= right; ++c) {
+            visited[at(p.line, c)] = true;
+            region.push_back({p.line, c});
+        }
+        for (const int next : {p.line - 1, p.line + 1}) {
+            if (next < 0 || next >= lineCount || !usable(next))
+                continue;
+            const irc::Row& other = canvas.row(next);
+            // One seed for each run of alike cells that touches the run taken.
+            bool inRun = false;
+            for (int c = left; c <= right; ++c) {
+                const bool take = !visited[at(next, c)] && alike(other, c);
+                if (take && !inRun)
+                    stack.push_back({next, c});
+                inRun = take;
+            }
         }
     }
     return region;

@@ -1,6 +1,7 @@
 #include "play/play_window.h"
 
 #include "editor/editor_buffer.h"
+#include "editor/utf8_conversion.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "play/document_lines.h"
@@ -10,6 +11,7 @@
 #include "ui/dialogs.h"
 
 #include <QCheckBox>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vextil {
 
@@ -39,7 +42,8 @@ PlayWindow::SourceFn editorSource(ui::WindowHost& host) {
         if (!editor)
             return PlaySource{};
         const EditorBuffer& b = *editor;
-        return PlaySource{b.text(), b.selStart(), b.selLength(), b.format().lineBreak};
+        return PlaySource{b.text(), b.selStart(), b.selLength(), b.format().lineBreak,
+                          b.format().encoding};
     };
 }
 
@@ -68,7 +72,17 @@ PlayWindow::PlayWindow(ui::WindowHost& host, QString preferencesPath, QWidget* p
     : PlayWindow(editorSource(host),
                  {ircName(host.settingsRecord().myNick), ircName(host.settingsRecord().channel),
                   std::move(preferencesPath)},
-                 parent) {}
+                 parent) {
+    setConvertToUtf8([this, &host] {
+        EditorBuffer* editor = host.editorDocument();
+        if (!editor)
+            return false;
+        const std::optional<QString> problem = convertToUtf8(*editor);
+        if (problem)
+            ui::inform(this, *problem, ui::Icon::Exclamation, title());
+        return !problem;
+    });
+}
 
 PlayWindow::~PlayWindow() {
     rememberChoices();
@@ -271,7 +285,7 @@ void PlayWindow::Play_Click() {
     const std::optional<play::PlayTarget> t = target();
     if (!t)
         return;
-    const PlaySource s = source_();
+    PlaySource s = source_();
     std::vector<play::DocumentLine> lines =
         selectedLines_->isChecked()
             ? play::selectedLines(s.document, s.selStart, s.selLength, s.lineBreak)
@@ -281,6 +295,8 @@ void PlayWindow::Play_Click() {
                    title());
         return;
     }
+    if (!askAboutEncoding(s, lines))
+        return;
     rememberChoices();
     progress_->setMaximum(int(lines.size()));
     progress_->setValue(0);
@@ -288,6 +304,51 @@ void PlayWindow::Play_Click() {
     running_ = true;
     updateButtons();
     session_.play(*t, std::move(lines), options());
+}
+
+namespace {
+
+int linesAbove7F(const std::vector<play::DocumentLine>& lines) {
+    return int(std::count_if(lines.begin(), lines.end(), [](const play::DocumentLine& l) {
+        return std::any_of(l.bytes.begin(), l.bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    }));
+}
+
+} // namespace
+
+bool PlayWindow::askAboutEncoding(PlaySource& s, std::vector<play::DocumentLine>& lines) {
+    const int high = s.encoding == Encoding::Cp1252 ? linesAbove7F(lines) : 0;
+    if (high == 0)
+        return true;
+    ui::Message m;
+    m.title = title();
+    m.icon = ui::Icon::Question;
+    m.text = QStringLiteral("This Windows-1252 document holds characters above 0x7F in %1 of "
+                            "the lines to play: clients that read only UTF-8 show them as "
+                            "replacement marks.")
+                 .arg(high);
+    m.buttons = {ui::Button::Yes, ui::Button::No, ui::Button::Cancel};
+    m.defaultButton = ui::Button::Yes;
+    if (convert_) {
+        m.text += QStringLiteral("\n\nConvert to UTF-8 before playing? Yes converts the document "
+                                 "(as File > Encoding > Convert to UTF-8 does), No plays it as "
+                                 "it is.");
+    } else {
+        m.text += QStringLiteral("\n\nPlay it as it is?");
+        m.buttons = {ui::Button::Yes, ui::Button::Cancel};
+    }
+    const ui::Button answer = ui::dialogs().message(this, m);
+    if (answer == ui::Button::Cancel)
+        return false;
+    if (!convert_ || answer != ui::Button::Yes)
+        return true;
+    if (!convert_())
+        return false;
+    s = source_();
+    lines = selectedLines_->isChecked()
+                ? play::selectedLines(s.document, s.selStart, s.selLength, s.lineBreak)
+                : play::documentLines(s.document, s.lineBreak);
+    return true;
 }
 
 void PlayWindow::Pause_Click() {

@@ -30,6 +30,7 @@ struct PlaySource {
     std::int64_t selLength = 0;
     // What ends the document's lines.
     LineBreak lineBreak = LineBreak::CrLf;
+    Encoding encoding = Encoding::Cp1252;
 };
 
 // The settings' names the window starts with (Windows-1252 bytes, as in the settings record).
@@ -46,6 +47,8 @@ class PlayWindow : public QWidget {
     Q_OBJECT
 public:
     using SourceFn = std::function<PlaySource()>;
+    // Converts the source document to UTF-8; false when it could not (the user was told).
+    using ConvertFn = std::function<bool()>;
 
     PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* parent = nullptr);
     // Plays the editor's document (or its selected lines), starting from the settings' nick
@@ -54,6 +57,8 @@ public:
     explicit PlayWindow(ui::WindowHost& host, QString preferencesPath = {},
                         QWidget* parent = nullptr);
     ~PlayWindow() override;
+    // Offered before a play of Windows-1252 lines with characters above 0x7F.
+    void setConvertToUtf8(ConvertFn convert) { convert_ = std::move(convert); }
 
     void Play_Click();
     void Pause_Click();
@@ -103,8 +108,12 @@ private:
     void onFinished(const play::PlayOutcome& outcome);
     void askToTrust(const play::PlayOutcome& outcome);
     void updateButtons();
+    // Before playing Windows-1252 characters above 0x7F: says so once and offers the
+    // conversion. False when the user cancelled (or the conversion failed).
+    bool askAboutEncoding(PlaySource& source, std::vector<play::DocumentLine>& lines);
 
     SourceFn source_;
+    ConvertFn convert_;
     play::PlaySession session_;
     QLineEdit* server_ = nullptr;
     QSpinBox* port_ = nullptr;

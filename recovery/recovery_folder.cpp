@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vextil {
 
@@ -46,6 +49,56 @@ std::unique_ptr<QLockFile> tryLockNow(const QString& path) {
     if (!lock->tryLock(0))
         return nullptr;
     return lock;
+}
+
+QString errorText(int error) {
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("the disk that holds it is full");
+    if (error == EACCES || error == EPERM || error == EROFS)
+        return QStringLiteral("it may not be written");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whether a small file can be written in the folder; the error when not.
+int probeWrite(const QByteArray& folder) {
+    const QByteArray probe =
+        folder + "/.probe-" + QByteArray::number(QCoreApplication::applicationPid());
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    const QByteArray block(4096, '\0');
+    int error = ::write(fd, block.constData(), std::size_t(block.size())) == block.size() &&
+                        ::fsync(fd) == 0
+                    ? 0
+                    : errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return error;
+}
+
+QString folderProblem(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        ::stat(path.constData(), &st) != 0)
+        return QStringLiteral("it is a link to %1, which does not exist")
+            .arg(QFileInfo(folder).symLinkTarget());
+    if (::stat(path.constData(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            return QStringLiteral("it is a file, not a folder");
+        const int error = probeWrite(path);
+        return error == 0 ? QString() : errorText(error);
+    }
+    // Missing: the first folder above it that exists is what refuses it.
+    QString above = folder;
+    while (!above.isEmpty() && above != QLatin1String("/") && !QFileInfo::exists(above))
+        above = QFileInfo(above).absolutePath();
+    if (!QFileInfo(above).isDir())
+        return QStringLiteral("%1 is a file, not a folder").arg(above);
+    const int error = probeWrite(QFile::encodeName(above));
+    if (error == 0)
+        return QString();
+    return QStringLiteral("it cannot be made in %1: %2").arg(above, errorText(error));
 }
 
 } // namespace
@@ -91,6 +144,16 @@ void Leftover::release() {
 
 RecoverySession::RecoverySession(QString folder)
     : folder_(std::move(folder)) {
+    open();
+}
+
+bool RecoverySession::reopen() {
+    if (!isOpen())
+        open();
+    return isOpen();
+}
+
+void RecoverySession::open() {
     if (!QDir().mkpath(folder_))
         return;
     // Named for the process and its start, so that a later program of a reused process id
@@ -110,6 +173,10 @@ RecoverySession::RecoverySession(QString folder)
 }
 
 RecoverySession::~RecoverySession() = default;
+
+QString RecoverySession::problem() const {
+    return folderProblem(folder_);
+}
 
 std::vector<Leftover> RecoverySession::claimLeftovers() const {
     std::vector<Leftover> found;

@@ -52,6 +52,11 @@ public:
     RecoverySession& operator=(const RecoverySession&) = delete;
 
     bool isOpen() const { return lock_ != nullptr; }
+    // Tries again to make and lock the folder when that failed before; true once it is open.
+    bool reopen();
+    // Why the folder cannot take a copy now, in words for the user ("it is a file, not a
+    // folder", "the disk that holds it is full"); empty when nothing is found wrong.
+    QString problem() const;
     const QString& folder() const { return folder_; }
     // This program's own recovery file (which may not exist yet).
     const QString& ownCopyPath() const { return ownCopy_; }
@@ -61,6 +66,8 @@ public:
     std::vector<Leftover> claimLeftovers() const;
 
 private:
+    void open();
+
     QString folder_;
     QString ownCopy_;
     std::unique_ptr<QLockFile> lock_;

@@ -15,7 +15,7 @@ VEXTIL_PACKAGES=(
   clang-format
   ngircd inspircd openssl irssi
   qt6-image-formats-plugins caca-utils chafa
-  ansilove figlet toilet toilet-fonts
+  ansilove figlet toilet toilet-fonts libminizip-dev
 )
 
 vextil_install_missing() {

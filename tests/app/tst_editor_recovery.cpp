@@ -7,6 +7,7 @@
 #include "support/editor_fixture.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "support/tmpfs_mount.h"
 #include "textview/text_view.h"
 
 #include <QAction>
@@ -209,6 +210,73 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(left), stays);
         QCOMPARE(QByteArray::fromStdString(f->buffer().text()), QByteArray("mine"));
         QCOMPARE(f->form->windowTitle(), QStringLiteral("Vextil-Edit"));
+    }
+
+    // A state folder that cannot take the copy: the first change says once that the unsaved
+    // text is not protected and why; the editor keeps trying, and once the folder is mended the
+    // copy is written without another word.
+    void unprotectedTextIsToldOnce_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("dangling link") << "dangling link"
+                                       << "(it is a link to %1/nowhere, which does not exist)";
+        QTest::newRow("a file") << "file"
+                                << "(it is a file, not a folder)";
+        QTest::newRow("read-only") << "read-only"
+                                   << "(it may not be written)";
+        QTest::newRow("under a read-only parent")
+            << "read-only parent"
+            << "(it cannot be made in %1: it may not be written)";
+        QTest::newRow("full") << "full"
+                              << "(the disk that holds it is full)";
+    }
+    void unprotectedTextIsToldOnce() {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        f.reset();
+        std::unique_ptr<testing::TmpfsMount> mount;
+        QString parent;
+        auto breakIt = [&](const QString& state) {
+            parent = state;
+            const QString folder = state + QStringLiteral("/vextil32");
+            QDir().mkpath(fault == QLatin1String("read-only parent") ? state : folder);
+            if (fault == QLatin1String("dangling link")) {
+                QDir(folder).removeRecursively();
+                QFile::link(state + QStringLiteral("/nowhere"), folder);
+            } else if (fault == QLatin1String("file")) {
+                QDir(folder).removeRecursively();
+                putFile(folder, "not a folder");
+            } else if (fault == QLatin1String("read-only")) {
+                mount = std::make_unique<testing::TmpfsMount>(folder, "size=16k", MS_RDONLY);
+            } else if (fault == QLatin1String("read-only parent")) {
+                mount = std::make_unique<testing::TmpfsMount>(state, "size=16k", MS_RDONLY);
+            } else {
+                mount = std::make_unique<testing::TmpfsMount>(folder, "size=16k");
+                if (mount->mounted())
+                    mount->fill();
+            }
+        };
+        f = std::make_unique<EditorFixture>(true, true, breakIt);
+        if (mount && !mount->mounted())
+            QSKIP(qPrintable(mount->why()));
+        type("unsaved");
+        QTRY_COMPARE_WITH_TIMEOUT(f->dialogs.messages.size(), std::size_t(1), 10000);
+        const ui::Message& told = f->dialogs.messages.front();
+        QCOMPARE(told.icon, ui::Icon::Exclamation);
+        QCOMPARE(told.text, QStringLiteral("Unsaved text is not being protected: no recovery copy "
+                                           "can be kept in %1/vextil32 %2. The editor keeps "
+                                           "trying; save your work to keep it.")
+                                .arg(parent, reason.arg(parent)));
+        type(" and more");
+        // Mended: the next try writes the copy, and nothing more is said.
+        mount.reset();
+        const QString folder = parent + QStringLiteral("/vextil32");
+        if (!QFileInfo(folder).isDir()) {
+            QFile::remove(folder);
+            QDir().mkpath(parent + QStringLiteral("/nowhere"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(copyText(own()), QStringLiteral("unsaved and more"), 20000);
+        QCOMPARE(f->dialogs.messages.size(), std::size_t(1));
     }
 
     void damagedCopyIsSetAsideWithAMessage() {

@@ -7,6 +7,7 @@
 #include "irc/read_line.h"
 #include "irc/server_prefixes.h"
 
+#include "text/cp1252.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +16,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolTip>
+
+#include <QPushButton>
 #include <QtTest>
 
 #include <functional>
@@ -391,7 +394,8 @@ private Q_SLOTS:
         QTest::newRow("foreground before comma digit") << QByteArray("\x03"
                                                                      "4,x")
                                                        << "";
-        QTest::newRow("Windows-1252 read as UTF-8") << QByteArray("\xDB\xB2") << "U";
+        // Told once for the document in the status bar, not on each line.
+        QTest::newRow("Windows-1252 read as UTF-8") << QByteArray("\xDB\xB2") << "";
         QTest::newRow("too long and ambiguous") << QByteArray("\x03"
                                                               "4"
                                                               "5" +
@@ -421,6 +425,49 @@ private Q_SLOTS:
         const int learned = irc::playbackLimit(f.settings.myNick, f.settings.channel, 7, 3);
         QCOMPARE(f.view().cache().limit(), learned);
         QVERIFY(learned > assumed + 20);
+    }
+
+    // A Windows-1252 document with characters above 0x7F is told of once, with the conversion
+    // at hand; its lines carry no mark for it, and after the conversion nothing is said.
+    void encodingNotice_data() {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("notice");
+        const QString marks = QStringLiteral(", which clients that read only UTF-8 show as "
+                                             "replacement marks");
+        QTest::newRow("accented letters")
+            << QByteArray("caf\xE9\r\nok\r\n\xE0 la") << int(Encoding::Cp1252)
+            << "Windows-1252: 2 lines hold characters above 0x7F" + marks + ".";
+        QTest::newRow("bytes that read as UTF-8")
+            << QByteArray("\xDB\xB2\r\n\xE9") << int(Encoding::Cp1252)
+            << "Windows-1252: 2 lines hold characters above 0x7F" + marks +
+                   "; 1 of them read as UTF-8 in every client.";
+        QTest::newRow("ASCII only") << QByteArray("plain\r\n\x03"
+                                                  "4art")
+                                    << int(Encoding::Cp1252) << QString();
+        QTest::newRow("a UTF-8 document")
+            << QByteArray("caf\xC3\xA9") << int(Encoding::Utf8) << QString();
+    }
+    void encodingNotice() {
+        QFETCH(QByteArray, doc);
+        QFETCH(int, encoding);
+        QFETCH(QString, notice);
+        ArtFixture f;
+        f.buffer->setText(doc.toStdString(), DocumentFormat{Encoding(encoding), LineBreak::CrLf});
+        QTRY_VERIFY(f.view().cache().allRead());
+        QTRY_COMPARE(f.label("artEncodingStatus"), notice);
+        auto* convert = f.window->findChild<QPushButton*>(QStringLiteral("artConvertUtf8"));
+        QVERIFY(convert);
+        QCOMPARE(convert->isVisible(), !notice.isEmpty());
+        QCOMPARE(f.view().cache().markedLines(), 0);
+        if (notice.isEmpty())
+            return;
+        QTest::mouseClick(convert, Qt::LeftButton);
+        QCOMPARE(f.buffer->format().encoding, Encoding::Utf8);
+        QCOMPARE(QString::fromStdString(f.buffer->text()),
+                 cp1252::decode(std::string_view(doc.constData(), std::size_t(doc.size()))));
+        QTRY_VERIFY(!convert->isVisible());
+        QCOMPARE(f.label("artEncodingStatus"), QString());
     }
 
     void gutterMarksAndTooltip() {

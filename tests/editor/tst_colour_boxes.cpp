@@ -238,10 +238,32 @@ private Q_SLOTS:
             << QByteArray("ab\x03"
                           "4,2cdef")
             << 8 << ",2" << QColor(0, 0, 192);
-        QTest::newRow("no leading zero before a digit")
+        // Before a digit a one-digit number is written with its leading zero, so that the
+        // digit stays text rather than running on into the code (1 and "5" would read as 15).
+        QTest::newRow("leading zero before a digit")
             << QByteArray("5abc") << 0 << 0 << QStringList{"T1"}
             << QByteArray("\x03"
-                          "15abc")
+                          "015abc")
+            << 3 << "" << white;
+        QTest::newRow("background with its zero before a digit")
+            << QByteArray("ab7") << 2 << 0 << QStringList{"B2", "T4"}
+            << QByteArray("ab\x03"
+                          "4,027")
+            << 7 << ",2" << QColor(0, 0, 192);
+        QTest::newRow("in front of a selection that begins with a digit")
+            << QByteArray("x12y") << 1 << 2 << QStringList{"T9"}
+            << QByteArray("x\x03"
+                          "0912y")
+            << 6 << "" << white;
+        QTest::newRow("two digits stay two before a digit")
+            << QByteArray("5") << 0 << 0 << QStringList{"T12"}
+            << QByteArray("\x03"
+                          "125")
+            << 3 << "" << white;
+        QTest::newRow("no zero before a comma and a digit")
+            << QByteArray(",5") << 0 << 0 << QStringList{"T3"}
+            << QByteArray("\x03"
+                          "3,5")
             << 2 << "" << white;
         QTest::newRow("selection over a line break")
             << QByteArray("ab\r\ncd") << 0 << 6 << QStringList{"T3"}

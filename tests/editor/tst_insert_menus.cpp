@@ -278,10 +278,12 @@ private Q_SLOTS:
     void menusFollowTheTable() {
         std::vector<Walked> real;
         std::vector<Walked> blocks;
-        // Characters > Blocks and the conversion offered beside it come after the table.
+        // Characters > Blocks, the conversion offered beside it and Banner Text come after the
+        // table.
         for (Walked& w : walkMenus()) {
             const bool block = w.menus.startsWith(QLatin1String("chars/blocks")) ||
-                               w.name == QLatin1String("blocksConvert");
+                               w.name == QLatin1String("blocksConvert") ||
+                               w.name == QLatin1String("bannerText");
             (block ? blocks : real).push_back(w);
         }
         std::vector<std::pair<QString, QString>> wantBlocks;
@@ -294,6 +296,8 @@ private Q_SLOTS:
         }
         wantBlocks.emplace_back(QStringLiteral("blocksConvert"),
                                 QStringLiteral("Characters|Convert to UTF-8 for Blocks"));
+        wantBlocks.emplace_back(QStringLiteral("bannerText"),
+                                QStringLiteral("Characters|Banner Text…"));
         QCOMPARE(blocks.size(), wantBlocks.size());
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             QCOMPARE(blocks[i].name, wantBlocks[i].first);

@@ -3,6 +3,7 @@
 #include "support/byte_values.h"
 #include "support/document_texts.h"
 #include "support/editor_fixture.h"
+#include "support/env_value.h"
 #include "support/file_bytes.h"
 #include "support/other_user.h"
 #include "support/temp_folder.h"
@@ -126,6 +127,60 @@ private Q_SLOTS:
         // No half-written file is left beside it.
         QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("art.txt"), QStringLiteral("filler")}));
+    }
+
+    // A file with a second name is saved in place, after a copy of its earlier text in the
+    // state folder; when that copy cannot be made, the save fails and says what to free or mend
+    // there, and the file stays as it was.
+    void inPlaceSaveSaysWhatToFree_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("state folder full") << "full"
+                                           << "and there is no room for that copy: free %2 on "
+                                              "the disk that holds %1, then save again.";
+        QTest::newRow("a file where the state folder goes")
+            << "file"
+            << "and that copy could not be made there (";
+    }
+    void inPlaceSaveSaysWhatToFree() {
+        QFETCH(QString, state);
+        QFETCH(QString, advice);
+        const QString base = at(QStringLiteral("state-") + state);
+        QVERIFY(QDir().mkpath(base));
+        std::unique_ptr<testing::TmpfsMount> mount;
+        if (state == QLatin1String("full")) {
+            mount = std::make_unique<testing::TmpfsMount>(base, "size=16k");
+            if (!mount->mounted())
+                QSKIP(qPrintable(mount->why()));
+            QVERIFY(mount->fill());
+        } else {
+            writeBytes(base + QStringLiteral("/vextil32"), "not a folder");
+        }
+        const QString target = at(QStringLiteral("linked-%1.txt").arg(state));
+        const QByteArray earlier = QByteArray("earlier art\r\n").repeated(3000);
+        writeBytes(target, earlier);
+        QCOMPARE(::link(QFile::encodeName(target).constData(),
+                        QFile::encodeName(target + QStringLiteral(".second")).constData()),
+                 0);
+        const QString folder = base + QStringLiteral("/vextil32");
+        EditorFixture f;
+        f.buffer().setText("new art");
+        f.dialogs.fileAnswers.push_back(target);
+        f.dialogs.answers.push_back(ui::Button::Yes);
+        const QStringList told = testing::withEnv("XDG_STATE_HOME", QFile::encodeName(base), [&] {
+            clickButton(f, "Cmd3");
+            return messageTexts(f);
+        });
+        QCOMPARE(told.size(), 3); // after the overwrite question
+        QCOMPARE(told.at(1), kSaveFailed);
+        QVERIFY2(told.at(2).startsWith(QStringLiteral("This file is saved in place, which first "
+                                                      "keeps a copy of its earlier text in %1, ")
+                                           .arg(folder)),
+                 qPrintable(told.at(2)));
+        QVERIFY2(
+            told.at(2).contains(advice.arg(folder, QLocale().formattedDataSize(earlier.size()))),
+            qPrintable(told.at(2)));
+        QCOMPARE(fileBytes(target), earlier);
     }
 
     // File modes mean nothing to root, so as root these cases run again in a child process under

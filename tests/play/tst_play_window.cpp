@@ -206,6 +206,60 @@ private slots:
                  irc::playbackLimit(nick.toStdString(), channel.toStdString()));
     }
 
+    // A Windows-1252 document with characters above 0x7F is told of once before the play, with
+    // the conversion offered: Yes converts and plays UTF-8, No plays the bytes as they are,
+    // Cancel plays nothing; a UTF-8 or plain ASCII document is not asked about.
+    void encodingQuestionBeforePlaying_data() {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("answer"); // -1: no question expected
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("encodingAfter");
+        const int cp = int(Encoding::Cp1252);
+        const int u8 = int(Encoding::Utf8);
+        QTest::newRow("convert") << QByteArray("caf\xE9") << cp << int(ui::Button::Yes)
+                                 << QByteArray("caf\xC3\xA9") << u8;
+        QTest::newRow("play as it is")
+            << QByteArray("caf\xE9") << cp << int(ui::Button::No) << QByteArray("caf\xE9") << cp;
+        QTest::newRow("cancel") << QByteArray("caf\xE9") << cp << int(ui::Button::Cancel)
+                                << QByteArray() << cp;
+        QTest::newRow("UTF-8 document")
+            << QByteArray("caf\xC3\xA9") << u8 << -1 << QByteArray("caf\xC3\xA9") << u8;
+        QTest::newRow("ASCII") << QByteArray("cafe") << cp << -1 << QByteArray("cafe") << cp;
+    }
+    void encodingQuestionBeforePlaying() {
+        QFETCH(QByteArray, doc);
+        QFETCH(int, encoding);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, received);
+        QFETCH(int, encodingAfter);
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
+        EditorFixture f;
+        f.buffer().setText(doc.toStdString(), DocumentFormat{Encoding(encoding), LineBreak::CrLf});
+        PlayWindow w(*f.ctx);
+        pointAt(w, irc.server);
+        w.nickBox().setText(QStringLiteral("artist"));
+        w.channelBox().setText(QStringLiteral("#art"));
+        if (answer >= 0)
+            f.dialogs.answers.push_back(ui::Button(answer));
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        QCOMPARE(f.dialogs.messages.size(), std::size_t(answer >= 0 ? 1 : 0));
+        if (answer >= 0)
+            QVERIFY(f.dialogs.messages[0].text.contains(QLatin1String("above 0x7F in 1 of")));
+        QCOMPARE(int(f.buffer().format().encoding), encodingAfter);
+        if (received.isEmpty()) {
+            QCOMPARE(w.session().state(), play::PlaySession::State::Disconnected);
+            QVERIFY(irc.watcher.messages().empty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(irc.watcher.messages().size(), std::size_t(1), 5000);
+        QCOMPARE(irc.watcher.messages()[0].text, received);
+    }
+
     void portFollowsTlsUntilEdited() {
         PlayWindow w(fixedSource("x"), {"a", "#a"});
         w.tlsBox().setChecked(false);

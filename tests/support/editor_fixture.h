@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace vextil::testing {
@@ -24,10 +25,14 @@ struct EditorFixture {
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<EditorWindow> form;
 
-    explicit EditorFixture(bool load = true, bool show = true) {
+    // prepareState, when given, is run on the state folder's parent before the window starts.
+    explicit EditorFixture(bool load = true, bool show = true,
+                           const std::function<void(const QString&)>& prepareState = {}) {
         QStandardPaths::setTestModeEnabled(true);
         qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
         qputenv("XDG_STATE_HOME", stateDir().toLocal8Bit());
+        if (prepareState)
+            prepareState(stateDir());
         ctx = std::make_unique<AppContext>(configDir.filePath(QStringLiteral("vextil.ini")));
         form = std::make_unique<EditorWindow>(*ctx);
         if (load)

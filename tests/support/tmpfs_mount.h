@@ -16,14 +16,14 @@ namespace vextil::testing {
 // can fill a disk. Only root may mount one; elsewhere why() says why it is not mounted.
 class TmpfsMount {
 public:
-    // `options` as mount(8) takes them, e.g. "size=16k".
-    TmpfsMount(const QString& dir, const char* options)
+    // `options` as mount(8) takes them, e.g. "size=16k"; `flags` as mount(2) does (MS_RDONLY).
+    TmpfsMount(const QString& dir, const char* options, unsigned long flags = 0)
         : dir_(QFile::encodeName(dir)) {
         if (::geteuid() != 0) {
             why_ = QStringLiteral("mounting a tmpfs needs root");
             return;
         }
-        mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", 0, options) == 0;
+        mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", flags, options) == 0;
         if (!mounted_)
             why_ = QStringLiteral("cannot mount a tmpfs here: ") +
                    QString::fromLocal8Bit(std::strerror(errno));

@@ -1,0 +1,23 @@
+#include "editor/utf8_conversion.h"
+
+#include "document/capacity.h"
+#include "editor/editor_buffer.h"
+#include "text/format_conversion.h"
+
+namespace vextil {
+
+std::optional<QString> convertToUtf8(EditorBuffer& buffer) {
+    const DocumentFormat f = buffer.format();
+    if (f.encoding == Encoding::Utf8)
+        return std::nullopt;
+    const std::string before = buffer.text();
+    const EncodingConversion c = convertEncoding(before, f, Encoding::Utf8);
+    if (!c.bytes)
+        return misfitMessage(c.misfit);
+    if (!capacity::admitsEdit(std::int64_t(before.size()), std::int64_t(c.bytes->size())))
+        return QString::fromLatin1(capacity::kTooLargeMessage);
+    buffer.replaceText(*c.bytes, DocumentFormat{Encoding::Utf8, f.lineBreak});
+    return std::nullopt;
+}
+
+} // namespace vextil
