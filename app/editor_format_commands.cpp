@@ -31,7 +31,7 @@ DocumentFormat EditorWindow::newDocumentFormat() const {
 void EditorWindow::buildFormatMenus(QMenu* file) {
     newEncoding_ = readNewDocumentEncoding(formatPreferencePath(ctx_.settingsPath));
 
-    lineEndsMenu_ = file->addMenu(QStringLiteral("Line Ends"));
+    lineEndsMenu_ = file->addMenu(QStringLiteral("&Line Ends"));
     lineEndsMenu_->setObjectName(QStringLiteral("lineEnds"));
     lineEndsMenu_->menuAction()->setObjectName(QStringLiteral("lineEndsMenu"));
     auto* group = new QActionGroup(lineEndsMenu_);
@@ -48,7 +48,7 @@ void EditorWindow::buildFormatMenus(QMenu* file) {
         connect(a, &QAction::triggered, this, [this, lb = e.lineBreak] { lineEnds_Click(lb); });
     }
 
-    encodingMenu_ = file->addMenu(QStringLiteral("Encoding"));
+    encodingMenu_ = file->addMenu(QStringLiteral("&Encoding"));
     encodingMenu_->setObjectName(QStringLiteral("encoding"));
     encodingMenu_->menuAction()->setObjectName(QStringLiteral("encodingMenu"));
     const struct {

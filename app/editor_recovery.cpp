@@ -142,7 +142,7 @@ void EditorWindow::documentIsFile(const QString& path) {
 
 void EditorWindow::buildRecentMenu(QMenu* file) {
     recent_ = std::make_unique<RecentFiles>(recentFilesPath(ctx_.settingsPath));
-    recentMenu_ = file->addMenu(QStringLiteral("Recent"));
+    recentMenu_ = file->addMenu(QStringLiteral("&Recent"));
     recentMenu_->setObjectName(QStringLiteral("recent"));
     recentMenu_->menuAction()->setObjectName(QStringLiteral("recentMenu"));
     // Another program may have added to the list meanwhile.
@@ -154,8 +154,10 @@ void EditorWindow::refreshRecentMenu() {
     recentMenu_->clear();
     const QStringList paths = recent_->paths();
     for (int i = 0; i < paths.size(); ++i) {
-        QString caption = paths.at(i);
-        QAction* a = recentMenu_->addAction(caption.replace(QLatin1Char('&'), QLatin1String("&&")));
+        QString path = paths.at(i);
+        // Numbered as access keys: Alt+F, R, 1 opens the latest.
+        QAction* a = recentMenu_->addAction(QStringLiteral("&%1 ").arg(i + 1) +
+                                            path.replace(QLatin1Char('&'), QLatin1String("&&")));
         a->setObjectName(QStringLiteral("recent%1").arg(i + 1));
         connect(a, &QAction::triggered, this, [this, path = paths.at(i)] { openRecent(path); });
     }

@@ -13,6 +13,7 @@
 #include "recovery/recovery_folder.h"
 #include "recovery/recovery_journal.h"
 #include "textview/text_view.h"
+#include "ui/access_keys.h"
 #include "ui/app_icon.h"
 #include "ui/chord_guard.h"
 #include "ui/colours.h"
@@ -60,6 +61,8 @@ EditorWindow::EditorWindow(AppContext& ctx)
     });
     setCaption(QStringLiteral("Vextil-Edit"));
     refreshFormatMenus();
+    // Every item can be reached with Alt and its letters.
+    ui::giveAccessKeysIn(this);
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
     connect(rtb1_, &TextView::fileDropped, this, &EditorWindow::openDropped);
@@ -192,21 +195,22 @@ void EditorWindow::buildMenus() {
         return a;
     };
 
-    // The titles carry access keys (Alt+F opens File); the items do not.
+    // The titles carry their access keys (Alt+F opens File); the items get theirs once all
+    // are in place.
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("file"));
-    addItem(file, "new", QStringLiteral("New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
-    addItem(file, "open", QStringLiteral("Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
-    addItem(file, "Save", QStringLiteral("Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
-    addItem(file, "SaveAs", QStringLiteral("Save As…"), &EditorWindow::SaveAs_Click,
+    addItem(file, "new", QStringLiteral("&New"), &EditorWindow::new_Click, Qt::CTRL | Qt::Key_N);
+    addItem(file, "open", QStringLiteral("&Open"), &EditorWindow::open_Click, Qt::CTRL | Qt::Key_O);
+    addItem(file, "Save", QStringLiteral("&Save"), &EditorWindow::Save_Click, Qt::CTRL | Qt::Key_S);
+    addItem(file, "SaveAs", QStringLiteral("Save &As…"), &EditorWindow::SaveAs_Click,
             Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     buildImportItems(file);
     addImportItem(file, nullptr, this);
     buildFormatMenus(file);
     buildRecentMenu(file);
     // The close sequence, with the close box's question; Exit still ends at once.
-    addItem(file, "closeWindow", QStringLiteral("Close"), &QWidget::close, Qt::CTRL | Qt::Key_Q);
-    addItem(file, "Exit", QStringLiteral("Exit"), &EditorWindow::Exit_Click);
+    addItem(file, "closeWindow", QStringLiteral("&Close"), &QWidget::close, Qt::CTRL | Qt::Key_Q);
+    addItem(file, "Exit", QStringLiteral("E&xit"), &EditorWindow::Exit_Click);
 
     chars_ = bar->addMenu(QStringLiteral("&Characters"));
     chars_->setObjectName(QStringLiteral("chars"));

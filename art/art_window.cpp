@@ -11,6 +11,7 @@
 #include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "irc/server_prefixes.h"
+#include "ui/access_keys.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
 #include "ui/dialogs.h"
@@ -191,6 +192,8 @@ void ArtWindow::setServerPrefixesPath(QString path) {
 
 void ArtWindow::showEvent(QShowEvent* event) {
     settingsChanged();
+    // Other parts put their items into the menus after the window was made.
+    ui::giveAccessKeysIn(this);
     QMainWindow::showEvent(event);
 }
 

@@ -2,6 +2,7 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/document_input.h"
+#include "cli/file_pool.h"
 #include "cli/output.h"
 #include "cli/sender_options.h"
 #include "irc/line_check.h"
@@ -24,7 +25,7 @@ std::string_view withoutLinePrefix(std::string_view text) {
 }
 
 // Prints every finding of the document; whether there was any.
-bool checkDocument(const InputDocument& doc, const SenderNames& names) {
+bool checkDocument(const InputDocument& doc, const SenderNames& names, std::string& out) {
     irc::LineCheckContext context;
     context.nick = names.nick;
     context.channel = names.channel;
@@ -32,7 +33,6 @@ bool checkDocument(const InputDocument& doc, const SenderNames& names) {
     const int limit = irc::playbackLimit(context.nick, context.channel);
     const std::string name = shownName(doc.path).toStdString();
     bool found = false;
-    std::string out;
     int number = 0;
     for (const std::string_view line : doc.lines()) {
         ++number;
@@ -46,7 +46,6 @@ bool checkDocument(const InputDocument& doc, const SenderNames& names) {
             found = true;
         }
     }
-    writeStdout(out);
     return found;
 }
 
@@ -67,17 +66,14 @@ int runCheck(const QStringList& arguments) {
     if (files.isEmpty())
         return usageError(arguments, QStringLiteral("no FILE to check"));
     const SenderNames names = senderNames(parser);
-    int status = kDone;
-    for (const QString& file : files) {
-        const std::optional<InputDocument> doc = readInput(file);
+    const int status = forEachFile(int(files.size()), [&](int i, FileResult& r) {
+        const std::optional<InputDocument> doc = readInput(files[i]);
         if (!doc)
-            status = kFileError;
-        else if (checkDocument(*doc, names) && status == kDone)
-            status = kFindings;
-    }
-    if (!flushStdout())
-        return kFileError;
-    return status;
+            r.status = kFileError;
+        else if (checkDocument(*doc, names, r.out))
+            r.status = kFindings;
+    });
+    return flushStdout() ? status : kFileError;
 }
 
 } // namespace vextil::cli

@@ -2,6 +2,7 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/document_input.h"
+#include "cli/file_pool.h"
 #include "cli/output.h"
 #include "export/exporter.h"
 #include "export/make_writer.h"
@@ -142,10 +143,9 @@ int runExport(const QStringList& arguments) {
         outputsFor(parser, inputs, job.format, arguments, failure);
     if (!outputs)
         return failure;
-    int status = kDone;
-    for (qsizetype i = 0; i < inputs.size(); ++i)
-        status = std::max(status, exportOne(job, inputs[i], outputs->at(i)));
-    return status;
+    return forEachFile(int(inputs.size()), [&](int i, FileResult& r) {
+        r.status = exportOne(job, inputs[i], outputs->at(i));
+    });
 }
 
 } // namespace vextil::cli

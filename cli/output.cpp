@@ -1,5 +1,6 @@
 #include "cli/output.h"
 
+#include "cli/file_pool.h"
 #include "files/careful_write.h"
 
 #include <QFileInfo>
@@ -13,8 +14,12 @@ QString shownName(const QString& path) {
 }
 
 void complain(const QString& what) {
-    std::fflush(stdout);
     const std::string text = ("vextil32: " + what + QLatin1Char('\n')).toStdString();
+    if (std::string* sink = messageSink()) {
+        *sink += text;
+        return;
+    }
+    std::fflush(stdout);
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 

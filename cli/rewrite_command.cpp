@@ -2,10 +2,14 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/document_input.h"
+#include "cli/file_pool.h"
 #include "cli/output.h"
 #include "cli/sender_options.h"
 #include "irc/message_limit.h"
 #include "paint/rewrite.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace vextil::cli {
 
@@ -63,6 +67,31 @@ QString summary(const InputDocument& doc, const Rewrite& r) {
 
 } // namespace
 
+namespace {
+
+// Rewrites one file to its output ("-" for standard output; in place, a file whose bytes stay
+// is not written) and gives its figures.
+int rewriteOne(const QString& input, const QString& output, bool inPlace, const SenderNames& names,
+               std::string& out) {
+    const std::optional<InputDocument> doc = readInput(input);
+    if (!doc)
+        return kFileError;
+    const Rewrite r = rewriteDocument(*doc, irc::playbackLimit(names.nick, names.channel));
+    const bool toStdout = output == QLatin1String("-");
+    const bool unchangedInPlace = inPlace && r.bytes == doc->bytes;
+    if (!unchangedInPlace && !writeOutput(output, r.bytes))
+        return kFileError;
+    const std::string figures = summary(*doc, r).toStdString();
+    // Standard output carries the text then, and the figures go beside it.
+    if (toStdout)
+        complain(QString::fromStdString(figures).chopped(1));
+    else
+        out += figures;
+    return kDone;
+}
+
+} // namespace
+
 int runRewrite(const QStringList& arguments) {
     QCommandLineParser parser;
     prepareParser(parser,
@@ -72,41 +101,48 @@ int runRewrite(const QStringList& arguments) {
                                  "variables or bytes no cell holds are kept as they are, and so is "
                                  "every line the new codes would not give back exactly. Prints "
                                  "the bytes before and after and how many lines fit in one "
-                                 "message. The text goes to standard output unless -o or "
-                                 "--in-place says otherwise."),
-                  QStringLiteral("FILE"));
+                                 "message. The text goes to standard output unless -o, -d or "
+                                 "--in-place says otherwise; many files take -d or --in-place."));
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                       QStringLiteral("The file to write; - is standard output."),
                       QStringLiteral("OUT")});
-    parser.addOption({QStringLiteral("in-place"), QStringLiteral("Rewrite FILE itself.")});
+    parser.addOption({{QStringLiteral("d"), QStringLiteral("directory")},
+                      QStringLiteral("The folder that takes each FILE rewritten, under its name."),
+                      QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("in-place"), QStringLiteral("Rewrite each FILE itself.")});
     addSenderOptions(parser, QStringLiteral("the lines are sent as, for the message limit"));
     if (const std::optional<int> done = parseArguments(parser, arguments))
         return *done;
     const QStringList files = parser.positionalArguments();
     const bool inPlace = parser.isSet(QStringLiteral("in-place"));
-    if (files.size() != 1)
-        return usageError(arguments, QStringLiteral("rewrite takes one FILE"));
-    if (inPlace && parser.isSet(QStringLiteral("output")))
-        return usageError(arguments, QStringLiteral("-o and --in-place cannot go together"));
-    if (inPlace && files.first() == QLatin1String("-"))
-        return usageError(arguments, QStringLiteral("standard input cannot be rewritten in place"));
-    const std::optional<InputDocument> doc = readInput(files.first());
-    if (!doc)
+    const bool toFile = parser.isSet(QStringLiteral("output"));
+    const bool toDir = parser.isSet(QStringLiteral("directory"));
+    if (files.isEmpty())
+        return usageError(arguments, QStringLiteral("no FILE to rewrite"));
+    if (int(inPlace) + int(toFile) + int(toDir) > 1)
+        return usageError(arguments, QStringLiteral("-o, -d and --in-place cannot go together"));
+    if (files.size() > 1 && !inPlace && !toDir)
+        return usageError(arguments, QStringLiteral("many FILEs take -d or --in-place"));
+    if ((inPlace || toDir) && files.contains(QStringLiteral("-")))
+        return usageError(arguments, QStringLiteral("standard input has no file to rewrite into"));
+    const QDir dir(parser.value(QStringLiteral("directory")));
+    if (toDir && !QFileInfo(dir.path()).isDir()) {
+        complain(dir.path(), QStringLiteral("is no folder to write into"));
         return kFileError;
+    }
     const SenderNames names = senderNames(parser);
-    const Rewrite r = rewriteDocument(*doc, irc::playbackLimit(names.nick, names.channel));
-    const QString output = inPlace ? doc->path : parser.value(QStringLiteral("output"));
-    const bool toStdout = output.isEmpty() || output == QLatin1String("-");
-    // Standard output carries the text then, and the figures go beside it.
-    const bool unchangedInPlace = inPlace && r.bytes == doc->bytes;
-    if (!unchangedInPlace && !writeOutput(toStdout ? QStringLiteral("-") : output, r.bytes))
-        return kFileError;
-    const std::string figures = summary(*doc, r).toStdString();
-    if (toStdout)
-        complain(QString::fromStdString(figures).chopped(1));
-    else if (!writeStdout(figures) || !flushStdout())
-        return kFileError;
-    return kDone;
+    const int status = forEachFile(int(files.size()), [&](int i, FileResult& r) {
+        const QString& file = files[i];
+        QString output = QStringLiteral("-");
+        if (inPlace)
+            output = file;
+        else if (toDir)
+            output = dir.filePath(QFileInfo(file).fileName());
+        else if (toFile)
+            output = parser.value(QStringLiteral("output"));
+        r.status = rewriteOne(file, output, inPlace, names, r.out);
+    });
+    return flushStdout() ? status : kFileError;
 }
 
 } // namespace vextil::cli

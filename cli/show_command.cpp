@@ -3,6 +3,7 @@
 #include "cli/colour_depth.h"
 #include "cli/command_line.h"
 #include "cli/document_input.h"
+#include "cli/file_pool.h"
 #include "cli/output.h"
 #include "export/ansi_writer.h"
 #include "export/exporter.h"
@@ -34,12 +35,11 @@ int runShow(const QStringList& arguments) {
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         return usageError(arguments, QStringLiteral("no FILE to show"));
-    int status = kDone;
-    for (const QString& file : files) {
-        const std::optional<InputDocument> doc = readInput(file);
+    const int status = forEachFile(int(files.size()), [&](int i, FileResult& r) {
+        const std::optional<InputDocument> doc = readInput(files[i]);
         if (!doc) {
-            status = kFileError;
-            continue;
+            r.status = kFileError;
+            return;
         }
         const ArtLines lines(*doc);
         exporting::AnsiWriter writer;
@@ -47,9 +47,8 @@ int runShow(const QStringList& arguments) {
         QByteArray bytes;
         exporter.exportBytes(bytes);
         bytes = withColourDepth(bytes, depth);
-        if (!writeStdout(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
-            return kFileError;
-    }
+        r.out.assign(bytes.constData(), std::size_t(bytes.size()));
+    });
     return flushStdout() ? status : kFileError;
 }
 

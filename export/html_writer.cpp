@@ -77,11 +77,14 @@ void appendPart(QByteArray& out, const QRectF& part, int w, int h, std::uint32_t
     const QRect r = QRectF(part.x() * w, part.y() * h, part.width() * w, part.height() * h)
                         .toAlignedRect()
                         .intersected(QRect(0, 0, w, h));
-    QByteArray colour = "#";
-    appendHex(colour, fg);
-    out += "linear-gradient(" + colour + "," + colour + ") " + QByteArray::number(r.x()) + "px " +
-           QByteArray::number(r.y()) + "px/" + QByteArray::number(r.width()) + "px " +
-           QByteArray::number(r.height()) + "px no-repeat,";
+    // Appended piece by piece: pages of block art hold one of these for every part of a cell.
+    out.append("linear-gradient(#");
+    appendHex(out, fg);
+    out.append(",#");
+    appendHex(out, fg);
+    out.append(") ").append(QByteArray::number(r.x())).append("px ");
+    out.append(QByteArray::number(r.y())).append("px/").append(QByteArray::number(r.width()));
+    out.append("px ").append(QByteArray::number(r.height())).append("px no-repeat,");
 }
 
 // A font family as a CSS string.

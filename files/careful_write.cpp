@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -219,12 +222,17 @@ Step writeByRename(const std::string& target, const struct stat* old,
     std::string temp;
     // A new file takes the usual permissions; a replacement is private until it has the old
     // file's permissions.
-    Fd fd = createUnique(folder + "/." + nameOf(target) + '.', old ? 0600 : 0666, &temp);
+    Fd fd = createUnique(folder + "/." + nameOf(target) + kTemporaryMark, old ? 0600 : 0666, &temp);
     if (!fd) {
         if (old && (errno == EACCES || errno == EPERM))
             return Step::NeedsInPlace;
         return fail(out, "cannot create a file beside", target);
     }
+    // Locked until it is renamed, so that another program's clean-up leaves it be; a second
+    // descriptor holds the lock, so that the first can be closed (and its error seen) before.
+    Fd lockHolder(::dup(fd.get()));
+    if (lockHolder)
+        ::flock(lockHolder.get(), LOCK_EX | LOCK_NB);
     const auto abandon = [&](const char* what) {
         const Step step = fail(out, what, target);
         ::unlink(temp.c_str());
@@ -319,7 +327,51 @@ Step writeInPlace(const std::string& target, std::span<const std::string_view> p
     return step;
 }
 
+// Whether the name is one a write of this program gives its new file: "." name mark letters.
+bool isTemporaryName(std::string_view name) {
+    const std::string_view mark(kTemporaryMark);
+    const auto at = name.rfind(mark);
+    if (name.size() < 2 || name.front() != '.' || at == std::string_view::npos || at < 1)
+        return false;
+    const std::string_view letters = name.substr(at + mark.size());
+    return !letters.empty() && std::all_of(letters.begin(), letters.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// Removes the entry when it is a regular file of this user that nobody holds locked.
+void removeIfLeftOver(int folder, const char* name) {
+    Fd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return; // a running write holds it
+    struct stat now {};
+    // Still the same file under that name.
+    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+        now.st_dev == st.st_dev)
+        ::unlinkat(folder, name, 0);
+}
+
 } // namespace
+
+void removeWriteLeftovers(const QString& folder) {
+    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir)
+        return;
+    DIR* entries = ::fdopendir(::dup(dir.get()));
+    if (!entries)
+        return;
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(entries)) {
+        if (isTemporaryName(e->d_name))
+            found.emplace_back(e->d_name);
+    }
+    ::closedir(entries);
+    for (const std::string& name : found)
+        removeIfLeftOver(dir.get(), name.c_str());
+}
 
 WriteMethod chooseWriteMethod(const WriteTarget& t) {
     if (!t.exists)
@@ -357,6 +409,8 @@ WriteOutcome writeFileCarefully(const QString& path, std::span<const std::string
         facts.hasExtendedAttributes = hasExtendedAttributes(*target);
     }
     facts.folderWritable = ::access(folderOf(*target).c_str(), W_OK | X_OK) == 0;
+    if (facts.folderWritable)
+        removeWriteLeftovers(QFile::decodeName(folderOf(*target).c_str()));
     out.method = chooseWriteMethod(facts);
     Step step = Step::NeedsInPlace;
     if (out.method == WriteMethod::Rename)

@@ -68,6 +68,14 @@ using ChunkObserver = std::function<bool(std::int64_t written)>;
 WriteOutcome writeFileCarefully(const QString& path, std::span<const std::string_view> parts,
                                 const ChunkObserver& observer = {});
 
+// A new file is written under a hidden name beside the target, "." + its name +
+// kTemporaryMark + random letters, locked for as long as it is written.
+inline constexpr const char* kTemporaryMark = ".vextil-tmp-";
+// Removes what writes killed on the way left in the folder: files of that name pattern, of
+// this user, that no running program holds locked. Anything else is left alone. Run by every
+// write into a folder, and at start for the state folder.
+void removeWriteLeftovers(const QString& folder);
+
 // The same for one block of bytes; false on failure, with the reason if asked for.
 bool writeFileCarefully(const QString& path, std::string_view bytes, QString* error = nullptr);
 

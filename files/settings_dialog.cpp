@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
@@ -129,6 +130,20 @@ void SettingsDialog::Command1_Click() {
     host_.settingsRecord().channel = *centred[2];
     host_.settingsChanged();
     close();
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Command1_Click();
+        return;
+    case Qt::Key_Escape:
+        Command2_Click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void SettingsDialog::Command2_Click() {

@@ -21,6 +21,10 @@ public:
     void Command3_Click(); // Reset
     void Command4_Click(); // Clr All
 
+protected:
+    // Return is OK, Escape is Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Form_Load();
     void showRecord();

@@ -1,5 +1,6 @@
 #include "recovery/recovery_folder.h"
 
+#include "files/careful_write.h"
 #include "files/regular_file_read.h"
 #include "files/state_folder.h"
 
@@ -156,6 +157,8 @@ bool RecoverySession::reopen() {
 void RecoverySession::open() {
     if (!QDir().mkpath(folder_))
         return;
+    // What copies and saves that were killed on the way left here.
+    removeWriteLeftovers(folder_);
     // Named for the process and its start, so that a later program of a reused process id
     // gets another name; a name taken already (two sessions in one millisecond) moves on.
     const qint64 start = QDateTime::currentMSecsSinceEpoch();

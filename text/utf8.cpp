@@ -56,9 +56,18 @@ char32_t decodeAt(std::string_view bytes, std::size_t i, int length) {
 
 std::size_t firstInvalid(std::string_view bytes) {
     std::size_t i = 0;
-    while (i < bytes.size()) {
-        if (at(bytes, i) < 0x80) {
+    const std::size_t size = bytes.size();
+    while (i < size) {
+        const std::uint8_t lead = at(bytes, i);
+        if (lead < 0x80) {
             ++i;
+            continue;
+        }
+        // Block art is mostly three-byte characters whose second byte may be any continuation
+        // byte (E1..EC, EE, EF): checked here without the full rules, which opening 8 MiB feels.
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && i + 2 < size &&
+            (at(bytes, i + 1) & 0xC0) == 0x80 && (at(bytes, i + 2) & 0xC0) == 0x80) {
+            i += 3;
             continue;
         }
         const int n = charLength(bytes, i);

@@ -18,6 +18,56 @@ constexpr std::size_t kMaxChunk = 8192;
 constexpr std::size_t kFillChunk = 4096;
 constexpr std::size_t kSmallChunk = 512;
 
+// Bytes of a class counted 16 at a time: the compare gives FF for each byte of the class, which
+// subtracted adds one to its lane; the lanes are summed before any can pass 255. GCC does not
+// vectorise the plain loop at -O2, and counting is what opening a UTF-8 document spent its
+// time on.
+template <typename Match> std::int64_t countBytes(const char* p, std::size_t n, Match match) {
+    std::int64_t count = 0;
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (j + 16 <= n) {
+        __m128i lanes = zero;
+        const std::size_t end = std::min(n - 15, j + 255 * 16);
+        for (; j < end; j += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
+            lanes = _mm_sub_epi8(lanes, match.block(v));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    }
+#endif
+    for (; j < n; ++j)
+        count += match.one(static_cast<unsigned char>(p[j]));
+    return count;
+}
+
+// UTF-8 continuation bytes, 80..BF: below -64 as signed bytes.
+struct Continuation {
+#if defined(__SSE2__)
+    static __m128i block(__m128i v) {
+        return _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
+    }
+#endif
+    static int one(unsigned char b) {
+        return (b & 0xC0) == 0x80;
+    }
+};
+
+// The first bytes of four-byte characters, F0..F4: -16 to -12 as signed bytes.
+struct AstralLead {
+#if defined(__SSE2__)
+    static __m128i block(__m128i v) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(-11)));
+    }
+#endif
+    static int one(unsigned char b) {
+        return b >= 0xF0 && b <= 0xF4;
+    }
+};
+
 // The length of the chunk that starts at `at`: a CR LF pair stays in one chunk.
 template <typename ByteAt>
 std::size_t chunkLength(std::size_t at, std::size_t total, ByteAt byteAt) {
@@ -102,11 +152,7 @@ std::int64_t ChunkStore::breaksIn(const char* p, std::size_t n) const {
 std::int64_t ChunkStore::charsIn(const char* p, std::size_t n) const {
     if (format_.encoding == Encoding::Cp1252)
         return static_cast<std::int64_t>(n);
-    std::int64_t chars = 0;
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    for (std::size_t j = 0; j < n; ++j)
-        chars += (u[j] & 0xC0) != 0x80;
-    return chars;
+    return static_cast<std::int64_t>(n) - countBytes(p, n, Continuation{});
 }
 
 std::int64_t ChunkStore::countIn(std::string_view c, std::size_t length, Measure m) const {
@@ -128,11 +174,7 @@ std::int64_t ChunkStore::countIn(std::string_view c, std::size_t length, Measure
 std::int64_t ChunkStore::astralIn(const char* p, std::size_t n) const {
     if (format_.encoding == Encoding::Cp1252)
         return 0;
-    std::int64_t astral = 0;
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    for (std::size_t j = 0; j < n; ++j)
-        astral += (u[j] >= 0xF0) & (u[j] <= 0xF4);
-    return astral;
+    return countBytes(p, n, AstralLead{});
 }
 
 std::size_t ChunkStore::scanTo(std::string_view c, Measure m, std::int64_t value) const {
@@ -174,10 +216,12 @@ void ChunkStore::recount(std::size_t i, bool updateSums) {
     const char* d = c.data();
     std::size_t lineStart = 0;
     std::int64_t breaks = 0;
+    std::int64_t lineChars = 0;
     const bool lf = format_.lineBreak == LineBreak::Lf;
     forEachBreak(c, lf, [&](std::size_t j) {
         const std::size_t lineEnd = lf ? j : j - 1;
         const std::int64_t length = charsIn(d + lineStart, lineEnd - lineStart);
+        lineChars += length;
         if (breaks++ == 0)
             s.head = length;
         else
@@ -185,6 +229,7 @@ void ChunkStore::recount(std::size_t i, bool updateSums) {
         lineStart = j + 1;
     });
     s.tail = charsIn(d + lineStart, c.size() - lineStart);
+    lineChars += s.tail;
     if (breaks == 0)
         s.head = s.tail;
     shapes_[i] = s;
@@ -192,7 +237,8 @@ void ChunkStore::recount(std::size_t i, bool updateSums) {
     Counts n{};
     n[Bytes] = static_cast<std::int64_t>(c.size());
     n[Breaks] = breaks;
-    n[Chars] = charsIn(d, c.size());
+    // Every byte of a break is a character of its own.
+    n[Chars] = lineChars + breaks * format_.breakLength();
     n[Units] = n[Chars] + astralIn(d, c.size()) - breaks * (format_.breakLength() - 1);
     if (updateSums) {
         for (int m = 0; m < kMeasures; ++m)

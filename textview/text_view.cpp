@@ -322,10 +322,10 @@ QMenu* TextView::createStandardContextMenu() {
     add(tr("&Copy"), QKeySequence::Copy, hasSelection(), &TextView::copy);
     add(tr("&Paste"), QKeySequence::Paste, editable && clip && canInsertFromMimeData(clip),
         &TextView::paste);
-    add(tr("Delete"), QKeySequence::UnknownKey, editable && hasSelection(),
+    add(tr("&Delete"), QKeySequence::UnknownKey, editable && hasSelection(),
         &TextView::deleteSelection);
     menu->addSeparator();
-    add(tr("Select All"), QKeySequence::SelectAll, doc_.size() > 0, &TextView::selectAll);
+    add(tr("Select &All"), QKeySequence::SelectAll, doc_.size() > 0, &TextView::selectAll);
     return menu;
 }
 

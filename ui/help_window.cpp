@@ -7,6 +7,7 @@
 #include "ui/twips.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 namespace vextil {
@@ -49,6 +50,18 @@ HelpWindow::HelpWindow()
     // Shown as readable text rather than through the editor's byte glyphs, so tabs indent.
     text1_->setPlainText(
         cp1252::decode(helpText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void HelpWindow::setBackColor(const QColor& c) {

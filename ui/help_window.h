@@ -15,6 +15,10 @@ public:
 
     QPlainTextEdit& text1() { return *text1_; }
 
+protected:
+    // Return and Escape close it, as they would a message.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QPlainTextEdit* text1_;
 };

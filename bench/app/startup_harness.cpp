@@ -2,6 +2,8 @@
 //   startup_harness editor          the real start-up with its 50,000 event passes
 //   startup_harness editor-nopasses the same without the passes
 //   startup_harness bare            a bare QWidget shown the same way
+//   startup_harness bare-editor     the anchor of the editor's start-up: a QMainWindow with five
+//                                   menus and a no-wrap QPlainTextEdit, shown the same way
 // It prints the milliseconds from entering main() to the first expose, and the peak memory, and
 // exits. Run it under a whole-process timer for the process figures (see bench/README.md).
 #include "app/app_context.h"
@@ -9,6 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -46,7 +51,17 @@ int main(int argc, char** argv) {
     bool exposed = false;
     std::unique_ptr<vextil::AppContext> ctx;
     std::unique_ptr<QWidget> window;
-    if (std::strcmp(mode, "bare") == 0) {
+    if (std::strcmp(mode, "bare-editor") == 0) {
+        auto main = std::make_unique<QMainWindow>();
+        for (const char* title : {"&File", "&Characters", "&Variables", "Co&mmands", "&Options"})
+            main->menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
+        auto* box = new QPlainTextEdit(main.get());
+        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        main->setCentralWidget(box);
+        main->resize(666, 434);
+        exposed = waitForExposed(*main);
+        window = std::move(main);
+    } else if (std::strcmp(mode, "bare") == 0) {
         window = std::make_unique<QWidget>();
         window->resize(666, 434);
         exposed = waitForExposed(*window);

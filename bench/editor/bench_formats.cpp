@@ -2,6 +2,11 @@
 // press in its middle (typing a character, then reading the caret back, as the art window and
 // the find commands do). The anchor is the Windows-1252 CR LF document, as the editor has
 // always had it; an LF file used to open as one line of LF glyphs.
+//
+// Profiled (callgrind) for the UTF-8 document: counting characters and four-byte leads byte by
+// byte took 22 % of the instructions and validating the UTF-8 9 %, at about 30 times the
+// Windows-1252 document. Counting now goes sixteen bytes at a time and once per chunk, and
+// three-byte characters are validated on a short path: about 7 times the Windows-1252 document.
 #include "editor/editor_buffer.h"
 #include "text/document_format.h"
 #include "text/format_conversion.h"

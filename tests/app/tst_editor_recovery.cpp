@@ -9,10 +9,13 @@
 #include "support/temp_folder.h"
 #include "support/tmpfs_mount.h"
 #include "textview/text_view.h"
+#include "ui/access_keys.h"
 
+#include "ui/access_keys.h"
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+
 #include <QtTest>
 
 using namespace vextil;
@@ -313,8 +316,10 @@ private Q_SLOTS:
         // The File menu reads the list afresh each time it opens.
         emit f->form->findChild<QMenu*>(QStringLiteral("file"))->aboutToShow();
         QStringList shown;
+        // Numbered as access keys.
         for (QAction* a : recent->actions())
-            shown << a->text();
+            shown << ui::withoutAccessKey(a->text());
+        QCOMPARE(recent->actions().at(1)->text(), QStringLiteral("&2 ") + opened[8]);
         QCOMPARE(shown, (QStringList{saved, opened[8], opened[7], opened[6], opened[5], opened[4],
                                      opened[3], opened[2]}));
         // Kept in a file of its own beside the settings, which keep their one line.
@@ -328,7 +333,7 @@ private Q_SLOTS:
         recent->actions().at(3)->trigger();
         QCOMPARE(QByteArray::fromStdString(f->buffer().text()), QByteArray("7"));
         QCOMPARE(f->form->windowTitle(), QStringLiteral("Vextil-Edit: ") + opened[6]);
-        QCOMPARE(recent->actions().at(0)->text(), opened[6]);
+        QCOMPARE(ui::withoutAccessKey(recent->actions().at(0)->text()), opened[6]);
 
         // One whose file is gone gives the load's message and leaves the list.
         QFile::remove(opened[8]);
@@ -340,14 +345,14 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(f->buffer().text()), QByteArray("7"));
         QCOMPARE(recent->actions().size(), before - 1);
         for (QAction* a : recent->actions())
-            QVERIFY(a->text() != opened[8]);
+            QVERIFY(ui::withoutAccessKey(a->text()) != opened[8]);
     }
 
     void anAmpersandInAPathShowsAsItself() {
         const QString odd = docFile(QStringLiteral("rock & roll.txt"), "r");
         QVERIFY(f->form->LoadDocument(odd));
         auto* recent = f->form->findChild<QMenu*>(QStringLiteral("recent"));
-        QCOMPARE(recent->actions().at(0)->text(), QString(odd).replace("&", "&&"));
+        QCOMPARE(recent->actions().at(0)->text(), "&1 " + QString(odd).replace("&", "&&"));
         recent->actions().at(0)->trigger();
         QCOMPARE(f->form->windowTitle(), QStringLiteral("Vextil-Edit: ") + odd);
     }

@@ -85,11 +85,12 @@ private Q_SLOTS:
         QStringList file;
         for (QAction* a : f.form->findChild<QMenu*>("file")->actions())
             file << a->objectName() + "=" + a->text();
-        QCOMPARE(file, (QStringList{"new=New", "open=Open", "Save=Save", "SaveAs=Save As…",
-                                    "importAnsi=Import ANSI…", "ansiColoursMenu=ANSI Colours",
-                                    "importImage=Import Image…", "lineEndsMenu=Line Ends",
-                                    "encodingMenu=Encoding", "recentMenu=Recent",
-                                    "closeWindow=Close", "Exit=Exit"}));
+        // Every item has its access key too.
+        QCOMPARE(file, (QStringList{"new=&New", "open=&Open", "Save=&Save", "SaveAs=Save &As…",
+                                    "importAnsi=&Import ANSI…", "ansiColoursMenu=ANSI Colo&urs",
+                                    "importImage=I&mport Image…", "lineEndsMenu=&Line Ends",
+                                    "encodingMenu=&Encoding", "recentMenu=&Recent",
+                                    "closeWindow=&Close", "Exit=E&xit"}));
         QStringList keys;
         for (QAction* a : f.form->findChildren<QAction*>()) {
             if (!a->shortcut().isEmpty())

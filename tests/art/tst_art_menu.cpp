@@ -13,6 +13,7 @@
 #include "support/editor_fixture.h"
 #include "support/temp_folder.h"
 #include "textview/text_view.h"
+#include "ui/access_keys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+
+#include <memory>
+#include <set>
 
 using namespace vextil;
 using vextil::testing::EditorFixture;
@@ -83,10 +87,43 @@ private Q_SLOTS:
         QStringList items;
         for (QAction* a : f.form->findChild<QMenu*>(QStringLiteral("art"))->actions())
             items << a->text() + "=" + a->shortcut().toString();
-        QCOMPARE(items, (QStringList{"Art View=Ctrl+E", "Write Two-Digit Colour Numbers=",
-                                     QStringLiteral("Play into Channel\u2026=")}));
+        QCOMPARE(items, (QStringList{"&Art View=Ctrl+E", "&Write Two-Digit Colour Numbers=",
+                                     QStringLiteral("&Play into Channel\u2026=")}));
         QVERIFY(!f.ctx->existingArt()); // nothing made before it is asked for
         QVERIFY(!f.ctx->existingPlay());
+    }
+
+    // Every menu of every window, context menus among them, reached with Alt and letters: each
+    // entry has an access key that no other entry of its menu has. The document's own
+    // right-click menu is made when it opens: it is asked for here.
+    void everyMenuEntryHasAnAccessKey() {
+        EditorFixture f;
+        art::ArtWindow* artWindow = f.ctx->art();
+        artWindow->showBeside(f.form.get());
+        QVERIFY(QTest::qWaitForWindowExposed(artWindow));
+        QList<QMenu*> menus;
+        for (QWidget* window :
+             {static_cast<QWidget*>(f.form.get()), static_cast<QWidget*>(artWindow)})
+            menus << window->findChildren<QMenu*>();
+        std::unique_ptr<QMenu> context(f.form->rtb1().createStandardContextMenu());
+        menus << context.get();
+        QVERIFY(menus.size() > 20);
+        for (QMenu* menu : menus) {
+            std::set<QChar> keys;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QString where = menu->title() + QStringLiteral(" > ") + a->text();
+                const QChar key = ui::accessKey(a->text());
+                QVERIFY2(!key.isNull(), qPrintable(where));
+                QVERIFY2(keys.insert(key).second, qPrintable(where));
+            }
+        }
+        for (QMenuBar* bar : {f.form->menuBar(), artWindow->menuBar()}) {
+            std::set<QChar> keys;
+            for (QAction* a : bar->actions())
+                QVERIFY2(keys.insert(ui::accessKey(a->text())).second, qPrintable(a->text()));
+        }
     }
 
     // The play window starts from the settings' names and goes with the editor.

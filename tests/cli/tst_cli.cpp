@@ -211,11 +211,11 @@ private Q_SLOTS:
         QTest::newRow("-o with two files")
             << QStringList{"export", "--to", "html", "@", "@", "-o", "x.html"}
             << QByteArray("-o takes one FILE; many go into a folder with -d");
-        QTest::newRow("rewrite two files")
-            << QStringList{"rewrite", "@", "@"} << QByteArray("rewrite takes one FILE");
+        QTest::newRow("rewrite two files to standard output")
+            << QStringList{"rewrite", "@", "@"} << QByteArray("many FILEs take -d or --in-place");
         QTest::newRow("rewrite -o and --in-place")
             << QStringList{"rewrite", "--in-place", "-o", "x", "@"}
-            << QByteArray("-o and --in-place cannot go together");
+            << QByteArray("-o, -d and --in-place cannot go together");
         QTest::newRow("show --colours 8") << QStringList{"show", "--colours", "8", "@"}
                                           << QByteArray("--colours takes 256 or 16, not '8'");
         QTest::newRow("play without server")
@@ -355,6 +355,16 @@ private Q_SLOTS:
                  run.err.constData());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(fileBytes(path), bytes);
+        // Into a folder, under the file's own name, beside another file.
+        const QString folder = at(QStringLiteral("rewritten"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString other = fixture("\x02\x02x\r\n", QStringLiteral("other.txt"));
+        const CliRun many = runCli({"rewrite", "-d", folder, path, other}, config());
+        QCOMPARE(many.exitCode, 0);
+        QCOMPARE(fileBytes(folder + QStringLiteral("/art.txt")), out);
+        QCOMPARE(fileBytes(folder + QStringLiteral("/other.txt")), QByteArray("x\r\n"));
+        QCOMPARE(many.out.count('\n'), 2);
         // In place: the file itself, and the figures on standard output.
         const CliRun inPlace = runCli({"rewrite", "--in-place", path}, config());
         QCOMPARE(inPlace.exitCode, 0);

@@ -3,11 +3,13 @@
 #include "support/editor_fixture.h"
 #include "textview/text_view.h"
 
+#include "ui/access_keys.h"
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+
 #include <QtTest>
 
 #include <memory>
@@ -221,10 +223,11 @@ void walk(QMenu* menu, const QString& menus, const QString& captions, std::vecto
     for (QAction* a : menu->actions()) {
         if (QMenu* sub = a->menu()) {
             walk(sub, menus + QLatin1Char('/') + sub->objectName(),
-                 captions + QLatin1Char('|') + shown(sub->title()), out);
+                 captions + QLatin1Char('|') + shown(ui::withoutAccessKey(sub->title())), out);
         } else {
-            out.push_back(
-                {menus, captions + QLatin1Char('|') + shown(a->text()), a->objectName(), a});
+            out.push_back({menus,
+                           captions + QLatin1Char('|') + shown(ui::withoutAccessKey(a->text())),
+                           a->objectName(), a});
         }
     }
 }
@@ -312,10 +315,10 @@ private Q_SLOTS:
         }
     }
 
-    // Below the menu titles, which have theirs (Alt+C, Alt+V, Alt+M), no caption carries an
-    // access key (a single '&' would make "&" show nothing), and the item names are unique, so
-    // each one finds its own action.
-    void captionsHaveNoAccessKeys() {
+    // The titles have their access keys (Alt+C, Alt+V, Alt+M), and so has every entry below,
+    // one no other entry of its menu has (a character is numbered: "&1 À" shows "1 À"); the
+    // item names are unique, so each one finds its own action.
+    void captionsHaveAccessKeys() {
         std::set<QString> names;
         const std::pair<const char*, QKeySequence> tops[] = {
             {"chars", QKeySequence(Qt::ALT | Qt::Key_C)},
@@ -326,17 +329,24 @@ private Q_SLOTS:
             auto* menu = f->child<QMenu>(top);
             QVERIFY(menu);
             QCOMPARE(QKeySequence::mnemonic(menu->title()), access);
-            for (QMenu* sub : menu->findChildren<QMenu*>()) {
-                QVERIFY2(QKeySequence::mnemonic(sub->title()).isEmpty(), qPrintable(sub->title()));
-                QVERIFY(names.insert(sub->objectName()).second);
-            }
-            for (QAction* a : menu->findChildren<QAction*>()) {
-                if (a->menu())
-                    continue;
-                QVERIFY2(QKeySequence::mnemonic(a->text()).isEmpty(), qPrintable(a->text()));
-                QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
-                QVERIFY(!a->isCheckable());
-                QVERIFY(a->isEnabled());
+            QList<QMenu*> menus = menu->findChildren<QMenu*>();
+            menus << menu;
+            for (QMenu* m : menus) {
+                if (m != menu)
+                    QVERIFY(names.insert(m->objectName()).second);
+                std::set<QChar> keys;
+                for (QAction* a : m->actions()) {
+                    if (a->isSeparator())
+                        continue;
+                    const QChar key = ui::accessKey(a->text());
+                    QVERIFY2(!key.isNull(), qPrintable(a->text()));
+                    QVERIFY2(keys.insert(key).second, qPrintable(a->text()));
+                    if (a->menu())
+                        continue;
+                    QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
+                    QVERIFY(!a->isCheckable());
+                    QVERIFY(a->isEnabled());
+                }
             }
         }
         for (const Row& r : rows())

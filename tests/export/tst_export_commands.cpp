@@ -12,12 +12,14 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
+#include "ui/access_keys.h"
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QTimer>
+
 #include <QtTest>
 
 using namespace vextil;
@@ -97,7 +99,7 @@ private Q_SLOTS:
         CommandFixture f;
         QStringList texts;
         for (QAction* a : f.window->fileMenu()->actions())
-            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            texts << (a->isSeparator() ? QStringLiteral("-") : ui::withoutAccessKey(a->text()));
         QCOMPARE(texts, (QStringList{QStringLiteral("Export PNG…"), QStringLiteral("Export HTML…"),
                                      QStringLiteral("Export ANSI…"),
                                      QStringLiteral("Export ANSI for the scene…"),

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -265,10 +266,20 @@ private Q_SLOTS:
             QCOMPARE(after.inode, before.inode);
         }
         // A finished write, failed or not, leaves no copy and nothing beside the file, but a
-        // killed one may leave its unfinished new file.
+        // killed one may leave its unfinished new file, which the next save removes.
         QCOMPARE(backups, QStringList());
-        if (event != QLatin1String("killed"))
-            QCOMPARE(entries(c.folder), beside);
+        QStringList left = beside;
+        if (event == QLatin1String("killed")) {
+            // Only this user's go: one made for another user's file carries that owner.
+            for (const QString& name : entries(c.folder)) {
+                if (!beside.contains(name) && nodeOf(c.folder + '/' + name).owner != ::geteuid())
+                    left << name;
+            }
+            QVERIFY(writeFileCarefully(c.folder + QStringLiteral("/other.txt"), "other"));
+            QVERIFY(QFile::remove(c.folder + QStringLiteral("/other.txt")));
+        }
+        left.sort();
+        QCOMPARE(entries(c.folder), left);
     }
 
     // No room in the state folder for the copy: the file is not touched at all.
@@ -288,6 +299,67 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(c.target), kOld);
         QCOMPARE(nodeOf(c.target).inode, before.inode);
         QCOMPARE(entries(c.state + QStringLiteral("/vextil32")), QStringList());
+    }
+
+    // What a killed save leaves goes at the next save into the folder: only files of the
+    // program's own hidden pattern, of this user, that no running program holds locked.
+    void leftoversGoAtTheNextSave_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // plain, locked, other user, link
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("own pattern") << ".art.txt.vextil-tmp-3k9z"
+                                     << "plain" << true;
+        QTest::newRow("own pattern, another document") << ".x.vextil-tmp-a1"
+                                                       << "plain" << true;
+        QTest::newRow("own pattern, held by a running save") << ".art.txt.vextil-tmp-held"
+                                                             << "locked" << false;
+        QTest::newRow("own pattern, another user's") << ".art.txt.vextil-tmp-them"
+                                                     << "other user" << false;
+        QTest::newRow("own pattern, a link") << ".art.txt.vextil-tmp-link"
+                                             << "link" << false;
+        QTest::newRow("without the dot") << "art.txt.vextil-tmp-3k9z"
+                                         << "plain" << false;
+        QTest::newRow("other hidden file") << ".art.txt.swp"
+                                           << "plain" << false;
+        QTest::newRow("mark but other letters") << ".art.txt.vextil-tmp-X_Y"
+                                                << "plain" << false;
+        QTest::newRow("a backup of the state folder") << "backup-art.txt.3k9z"
+                                                      << "plain" << false;
+    }
+    void leftoversGoAtTheNextSave() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString left = dir.filePath(name);
+        writeBytes(left, QByteArray(1024, 'l'));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.txt"));
+        std::unique_ptr<QFile> holder;
+        if (kind == QLatin1String("locked")) {
+            holder = std::make_unique<QFile>(left);
+            QVERIFY(holder->open(QIODevice::ReadOnly));
+            QCOMPARE(::flock(holder->handle(), LOCK_EX | LOCK_NB), 0);
+        } else if (kind == QLatin1String("other user")) {
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another user needs root");
+            QVERIFY(own(left, kOtherUser, kOtherUser));
+        } else if (kind == QLatin1String("link")) {
+            writeBytes(elsewhere, "keep me");
+            QVERIFY(QFile::remove(left));
+            QVERIFY(QFile::link(elsewhere, left));
+        }
+        QVERIFY(writeFileCarefully(dir.filePath(QStringLiteral("art.txt")), "new art"));
+        QCOMPARE(QFileInfo::exists(left) || QFileInfo(left).isSymLink(), !removed);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(fileBytes(elsewhere), QByteArray("keep me"));
+        // Nothing of the save itself is left either.
+        QStringList expected{QStringLiteral("art.txt")};
+        if (!removed)
+            expected << name;
+        if (kind == QLatin1String("link"))
+            expected << QStringLiteral("elsewhere.txt");
+        expected.sort();
+        QCOMPARE(entries(dir.path()), expected);
     }
 
     void stateFolder_data() {

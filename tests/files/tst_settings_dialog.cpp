@@ -295,6 +295,24 @@ private Q_SLOTS:
         QVERIFY(!gone());
     }
 
+    // Return in a box is OK, Escape is Cancel.
+    void returnAndEscape_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Return") << Qt::Key_Return << QStringLiteral("    Bob     ");
+        QTest::newRow("Enter") << Qt::Key_Enter << QStringLiteral("    Bob     ");
+        QTest::newRow("Escape") << Qt::Key_Escape << QStringLiteral("<mynickname>");
+    }
+    void returnAndEscape() {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, stored);
+        QVERIFY(open());
+        type("Text1", "Bob");
+        QTest::keyClick(box("Text1"), key);
+        QCOMPARE(record().front(), stored);
+        QVERIFY(gone());
+    }
+
     void cancelAndTheCloseBoxStoreNothing() {
         QVERIFY(open());
         type("Text1", "Bob");

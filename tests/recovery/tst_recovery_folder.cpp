@@ -95,6 +95,25 @@ private Q_SLOTS:
         QVERIFY(one.ownCopyPath() != two.ownCopyPath());
     }
 
+    // At start, what copies killed on the way left in the state folder goes; a kept copy of
+    // a file's earlier text and other files stay.
+    void startRemovesKilledCopiesLeftovers() {
+        testing::TempFolder tmp;
+        const QString folder = tmp.at(QStringLiteral("state"));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList gone = {QStringLiteral(".recovery-9-9.vxr.vextil-tmp-2hq0")};
+        const QStringList stay = {QStringLiteral("backup-art.txt.2hq0"),
+                                  QStringLiteral(".recovery-9-9.vxr.2hq0")};
+        for (const QString& name : gone + stay)
+            QVERIFY(putFile(folder + '/' + name, "left"));
+        RecoverySession session(folder);
+        QVERIFY(session.isOpen());
+        for (const QString& name : gone)
+            QVERIFY2(!QFileInfo::exists(folder + '/' + name), qPrintable(name));
+        for (const QString& name : stay)
+            QVERIFY2(QFileInfo::exists(folder + '/' + name), qPrintable(name));
+    }
+
     void unusableFolderGivesNoSession() {
         testing::TempFolder tmp;
         QVERIFY(putFile(tmp.at(QStringLiteral("file")), "x"));

@@ -484,8 +484,8 @@ private Q_SLOTS:
         for (QAction* a : menu->actions())
             if (!a->isSeparator())
                 enabled << a->text().section('\t', 0, 0) + (a->isEnabled() ? "+" : "-");
-        QCOMPARE(enabled, (QStringList{"&Undo-", "&Redo-", "Cu&t+", "&Copy+", "&Paste+", "Delete+",
-                                       "Select All+"}));
+        QCOMPARE(enabled, (QStringList{"&Undo-", "&Redo-", "Cu&t+", "&Copy+", "&Paste+", "&Delete+",
+                                       "Select &All+"}));
         menu->actions().at(6)->trigger(); // Delete
         QCOMPARE(text(), std::string("bc"));
     }

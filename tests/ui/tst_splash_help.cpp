@@ -60,6 +60,8 @@ private slots:
     void helpBackColorShows();
     void helpOpenedFromEditorTakesItsColour();
     void helpClosedIsCreatedAfresh();
+    void helpClosesOnReturnAndEscape_data();
+    void helpClosesOnReturnAndEscape();
 };
 
 void TestSplashHelp::splashHasNoTitleBarAndIsDisabled() {
@@ -382,6 +384,24 @@ void TestSplashHelp::helpClosedIsCreatedAfresh() {
     QCOMPARE(ui::backColor(*second), gray);
     QCOMPARE(second->text1().verticalScrollBar()->value(), 0);
     QCOMPARE(second->text1().toPlainText(), shownHelp());
+}
+
+void TestSplashHelp::helpClosesOnReturnAndEscape_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Escape") << Qt::Key_Escape;
+    QTest::newRow("Page Down scrolls") << Qt::Key_PageDown;
+}
+
+// Read and done: Return or Escape closes the help; other keys still move through the text.
+void TestSplashHelp::helpClosesOnReturnAndEscape() {
+    QFETCH(Qt::Key, key);
+    HelpWindow help;
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    help.text1().setFocus();
+    QTest::keyClick(&help.text1(), key);
+    QCOMPARE(help.isVisible(), key == Qt::Key_PageDown);
 }
 
 QTEST_MAIN(TestSplashHelp)

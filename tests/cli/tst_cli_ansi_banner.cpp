@@ -1,3 +1,4 @@
+#include "ansi/scene_import.h"
 #include "banner/banner_art.h"
 #include "banner/fig_layout.h"
 #include "cli_process.h"
@@ -26,7 +27,7 @@ QByteArray expected(const QString& font, const QString& text, const banner::Bann
 
 } // namespace
 
-class TestCliBanner : public QObject {
+class TestCliAnsiBanner : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
 
@@ -57,6 +58,36 @@ private slots:
         QCOMPARE(run.out, out);
     }
 
+    // vextil32 ansi: the same text as File > Import ANSI… makes, and the same refusals.
+    void ansiConverts_data() {
+        QTest::addColumn<QString>("colours");
+        QTest::newRow("16") << "16";
+        QTest::newRow("99") << "99";
+    }
+    void ansiConverts() {
+        QFETCH(QString, colours);
+        const QString path =
+            QStringLiteral(VEXTIL_TESTS_SOURCE "/ansi/fixtures/ansilove/sgr_colours.ans");
+        const QByteArray bytes = fileBytes(path);
+        const ansi::SceneImport want = ansi::importScene(
+            std::string_view(bytes.constData(), std::size_t(bytes.size())),
+            colours == "99" ? ansi::IrcColours::All : ansi::IrcColours::Classic, "\n");
+        const CliRun run = runCli({"ansi", "--colours", colours, path}, home_.path());
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray::fromStdString(want.text) + '\n');
+    }
+    void ansiRefusesTruncated() {
+        const QString bad = home_.filePath(QStringLiteral("cut.ans"));
+        writeBytes(bad, "abc\x1b[1;");
+        const CliRun run = runCli({"ansi", bad}, home_.path());
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(QString::fromUtf8(run.err).contains(
+                     "The art ends inside an escape sequence (at byte 7): nothing was imported."),
+                 run.err.constData());
+    }
+
     void refused_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
@@ -84,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCliBanner)
-#include "tst_cli_banner.moc"
+QTEST_GUILESS_MAIN(TestCliAnsiBanner)
+#include "tst_cli_ansi_banner.moc"
