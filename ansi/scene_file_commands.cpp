@@ -30,15 +30,17 @@ QString readFailure(const QString& path) {
 } // namespace
 
 SceneFileCommands::SceneFileCommands(EditorBuffer& buffer)
-    : QObject(&buffer.documentSignals())
+    : QObject(&buffer.document())
     , buffer_(buffer) {
     setObjectName(QStringLiteral("sceneFileCommands"));
-    connect(&buffer.documentSignals(), &DocumentSignals::linesChanged, this,
-            &SceneFileCommands::documentChanged);
+    connect(&buffer.document(), &Document::changed, this, [this](const textbuf::Change& c) {
+        documentChanged(static_cast<int>(c.firstLine), static_cast<int>(c.linesRemoved),
+                        static_cast<int>(c.linesAdded));
+    });
 }
 
 SceneFileCommands& SceneFileCommands::of(EditorBuffer& buffer) {
-    auto* found = buffer.documentSignals().findChild<SceneFileCommands*>(
+    auto* found = buffer.document().findChild<SceneFileCommands*>(
         QStringLiteral("sceneFileCommands"), Qt::FindDirectChildrenOnly);
     return found ? *found : *new SceneFileCommands(buffer);
 }

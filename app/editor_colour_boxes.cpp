@@ -52,6 +52,7 @@ void EditorWindow::buildColourBoxes() {
                                   twipRect(480 + 360 * n, 360, 255, 285), row.box, true);
         t->raise();
         t->setToolTip(colours::colourTooltip(n));
+        t->setAccessibleName(QStringLiteral("Text colour ") + colours::colourTooltip(n));
         connect(t, &ui::ClickBox::clicked, this, [this, n] { Tn_Click(n); });
 
         ui::ClickBox* b = makeBox(frame2_, QStringLiteral("B%1").arg(n),
@@ -59,6 +60,7 @@ void EditorWindow::buildColourBoxes() {
         // Inside the frame they would take its bold caption font.
         b->setFont(windowFont);
         b->setToolTip(colours::colourTooltip(n));
+        b->setAccessibleName(QStringLiteral("Background colour ") + colours::colourTooltip(n));
         connect(b, &ui::ClickBox::clicked, this, [this, n] { Bn_Click(n); });
     }
     // Only B1 carries a text, black on its black background.
@@ -68,6 +70,7 @@ void EditorWindow::buildColourBoxes() {
 
     struct Place {
         FormatBox box;
+        const char* does; // what a screen reader names it
         QWidget* parent;
         QRect geometry;
         QFont font;
@@ -75,13 +78,13 @@ void EditorWindow::buildColourBoxes() {
         void (EditorWindow::*handler)();
     };
     const Place places[] = {
-        {FormatBox::Bold, client_, twipRect(6960, 480, 255, 315),
+        {FormatBox::Bold, "Bold", client_, twipRect(6960, 480, 255, 315),
          ui::designFont(FontKind::SansSerif, 8.25, true), false, &EditorWindow::B_Click},
-        {FormatBox::Underline, client_, twipRect(6960, 840, 255, 315),
+        {FormatBox::Underline, "Underline", client_, twipRect(6960, 840, 255, 315),
          ui::designFont(FontKind::SansSerif, 8.25, false, true), false, &EditorWindow::U_Click},
-        {FormatBox::Reverse, frame3, twipRect(480, 720, 255, 315), windowFont, true,
+        {FormatBox::Reverse, "Reverse", frame3, twipRect(480, 720, 255, 315), windowFont, true,
          &EditorWindow::S_Click},
-        {FormatBox::Plain, frame3, twipRect(480, 360, 255, 315), windowFont, true,
+        {FormatBox::Plain, "Plain", frame3, twipRect(480, 360, 255, 315), windowFont, true,
          &EditorWindow::P_Click},
     };
     for (const Place& p : places) {
@@ -91,6 +94,7 @@ void EditorWindow::buildColourBoxes() {
         box->setText(QString::fromLatin1(row.shows.data(), row.shows.size()));
         box->setToolTip(QString::fromLatin1(row.tooltip.data(), row.tooltip.size()));
         box->setFont(p.font);
+        box->setAccessibleName(QLatin1String(p.does));
         if (p.parent == client_)
             box->raise();
         connect(box, &ui::ClickBox::clicked, this, p.handler);

@@ -51,8 +51,9 @@ void EditorWindow::startRecovery() {
         if (ok)
             unprotectedTold_ = false;
     });
-    buffer_->onChanged([this](bool modified) {
-        if (!modified) {
+    // After each change of the text and each change of the modified state.
+    auto follow = [this] {
+        if (!document_->isModified()) {
             recoveryRetry_->stop();
             if (recoverySession_->isOpen())
                 journal_->documentClean();
@@ -62,7 +63,9 @@ void EditorWindow::startRecovery() {
             journal_->documentChanged();
         else if (!recoveryRetry_->isActive())
             retryRecovery();
-    });
+    };
+    connect(document_.get(), &Document::changed, this, follow);
+    connect(document_.get(), &Document::modificationChanged, this, follow);
 }
 
 void EditorWindow::retryRecovery() {

@@ -55,7 +55,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     // The document at start is a new one, in the encoding chosen for new documents.
     buffer_->setText({}, newDocumentFormat());
     startRecovery();
-    buffer_->onFormatChanged([this](DocumentFormat) {
+    connect(document_.get(), &Document::formatChanged, this, [this] {
         refreshCaption();
         refreshFormatMenus();
     });
@@ -104,6 +104,7 @@ void EditorWindow::buildLayout() {
     document_ = std::make_unique<Document>();
     rtb1_ = new TextView(*document_, client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
+    rtb1_->setAccessibleName(QStringLiteral("Document"));
     rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
     buffer_ = std::make_unique<EditorBuffer>(*document_);
     // rtb1 is where the document's requests for focus, sight of the caret and the capacity

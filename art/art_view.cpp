@@ -39,9 +39,12 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
     gutter_ = new ArtGutter(*this);
     cache_.reset(buffer_.lineCount());
 
-    DocumentSignals& sig = buffer_.documentSignals();
-    connect(&sig, &DocumentSignals::linesChanged, this, &ArtView::onLinesChanged);
-    connect(&sig, &DocumentSignals::selectionChanged, this, &ArtView::onSelectionChanged);
+    Document& doc = buffer_.document();
+    connect(&doc, &Document::changed, this, [this](const textbuf::Change& c) {
+        onLinesChanged(static_cast<int>(c.firstLine), static_cast<int>(c.linesRemoved),
+                       static_cast<int>(c.linesAdded));
+    });
+    connect(&doc, &Document::selectionChanged, this, &ArtView::onSelectionChanged);
     reader_.setInterval(0);
     connect(&reader_, &QTimer::timeout, this, &ArtView::readSome);
     settle_.setInterval(0);

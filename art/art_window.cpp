@@ -40,6 +40,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     setWindowIcon(ui::appIcon());
     view_ = new ArtView(buffer, ui::artFont(), this);
     setCentralWidget(view_);
+    view_->setAccessibleName(QStringLiteral("Art canvas"));
     view_->setScheme(prefs_.scheme);
     view_->setGrid(prefs_.grid);
     view_->setZoom(prefs_.zoom);
@@ -58,8 +59,7 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
         setPreferences(p);
     });
     // A UTF-8 document is read as UTF-8 and its lines are not marked for reading as such.
-    connect(&buffer.documentSignals(), &DocumentSignals::formatChanged, this,
-            &ArtWindow::settingsChanged);
+    connect(&buffer.document(), &Document::formatChanged, this, &ArtWindow::settingsChanged);
     settingsChanged();
     updateStatus();
     updateMarks();

@@ -4,22 +4,6 @@
 
 namespace vextil {
 
-namespace {
-
-textbuf::TextFormat toTextFormat(DocumentFormat f) {
-    return {f.lineBreak == LineBreak::CrLf ? textbuf::LineBreak::CrLf : textbuf::LineBreak::Lf,
-            f.encoding == Encoding::Utf8 ? textbuf::Encoding::Utf8 : textbuf::Encoding::Cp1252};
-}
-
-DocumentFormat toDocumentFormat(textbuf::TextFormat f) {
-    DocumentFormat d;
-    d.encoding = f.encoding == textbuf::Encoding::Utf8 ? Encoding::Utf8 : Encoding::Cp1252;
-    d.lineBreak = f.lineBreak == textbuf::LineBreak::CrLf ? LineBreak::CrLf : LineBreak::Lf;
-    return d;
-}
-
-} // namespace
-
 Document::Document(QObject* parent)
     : QObject(parent) {
     // Connected first, so that every other listener of the bytes finds the caret moved along.
@@ -32,15 +16,15 @@ Document::Document(QObject* parent)
 Document::~Document() = default;
 
 DocumentFormat Document::format() const {
-    return toDocumentFormat(text_.format());
+    return text_.format();
 }
 
 void Document::setFormat(DocumentFormat format) {
-    text_.setFormat(toTextFormat(format));
+    text_.setFormat(format);
 }
 
 void Document::replaceInFormat(std::string_view bytes, DocumentFormat format) {
-    text_.replaceInFormat(bytes, toTextFormat(format));
+    text_.replaceInFormat(bytes, format);
 }
 
 void Document::follow(const textbuf::Change& c) {

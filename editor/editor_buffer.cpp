@@ -2,23 +2,12 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace vextil {
 
 EditorBuffer::EditorBuffer(Document& document)
-    : doc_(document)
-    , signals_(std::make_unique<DocumentSignals>()) {
-    DocumentSignals* sig = signals_.get();
-    // The document names the lines each change touched.
-    QObject::connect(&doc_, &Document::changed, sig, [sig](const textbuf::Change& c) {
-        Q_EMIT sig->linesChanged(static_cast<int>(c.firstLine), static_cast<int>(c.linesRemoved),
-                                 static_cast<int>(c.linesAdded));
-    });
-    QObject::connect(&doc_, &Document::selectionChanged, sig, &DocumentSignals::selectionChanged);
-    QObject::connect(&doc_, &Document::formatChanged, sig, &DocumentSignals::formatChanged);
-}
+    : doc_(document) {}
 
 EditorBuffer::~EditorBuffer() = default;
 
@@ -122,7 +111,7 @@ void EditorBuffer::replaceLineRanges(std::span<const LineRange> ranges, bool joi
     std::sort(order.begin(), order.end(),
               [](const LineRange* a, const LineRange* b) { return a->first < b->first; });
     const std::int64_t lines = doc.lineCount();
-    const std::string_view brk = doc.format().lineBreak == textbuf::LineBreak::CrLf ? "\r\n" : "\n";
+    const std::string_view brk = doc.format().breakBytes();
     // One edit from the first run to the last, the lines between them copied as they are: one
     // notice of the lines it touched.
     auto startOf = [&](const LineRange* r) {
@@ -209,8 +198,8 @@ void EditorBuffer::setSelLength(std::int64_t length) {
     // An end inside a UTF-8 character takes the whole character, so that every byte asked for
     // is selected; one between the CR and LF of a pair stays in front of the pair.
     const std::int64_t stop = doc.snapToStop(end);
-    if (stop != end && !(doc.format().lineBreak == textbuf::LineBreak::CrLf &&
-                         doc.byteAt(end - 1) == '\r' && doc.byteAt(end) == '\n'))
+    if (stop != end && !(doc.format().lineBreak == LineBreak::CrLf && doc.byteAt(end - 1) == '\r' &&
+                         doc.byteAt(end) == '\n'))
         end = doc.nextPosition(stop);
     doc_.setSelection(start, end);
 }
@@ -242,14 +231,6 @@ std::uint64_t EditorBuffer::revision() const {
     return doc_.text().revision();
 }
 
-void EditorBuffer::onFormatChanged(std::function<void(DocumentFormat)> handler) {
-    formatWatcher_ = std::make_unique<QObject>();
-    if (!handler)
-        return;
-    QObject::connect(&doc_, &Document::formatChanged, formatWatcher_.get(),
-                     [this, h = std::move(handler)] { h(doc_.format()); });
-}
-
 void EditorBuffer::focus() {
     doc_.requestFocus();
 }
@@ -259,22 +240,7 @@ bool EditorBuffer::isModified() const {
 }
 
 void EditorBuffer::setModified(bool modified) {
-    doc_.text().setModified(modified);
-    if (handler_)
-        (*handler_)(modified);
-}
-
-void EditorBuffer::onChanged(std::function<void(bool modified)> handler) {
-    watcher_ = std::make_unique<QObject>();
-    handler_.reset();
-    if (!handler)
-        return;
-    textbuf::TextDocument* doc = &doc_.text();
-    handler_ = std::make_shared<std::function<void(bool)>>(std::move(handler));
-    QObject::connect(doc, &textbuf::TextDocument::changed, watcher_.get(),
-                     [doc, h = handler_] { (*h)(doc->isModified()); });
-    QObject::connect(doc, &textbuf::TextDocument::modificationChanged, watcher_.get(),
-                     [h = handler_](bool modified) { (*h)(modified); });
+    doc_.setModified(modified);
 }
 
 } // namespace vextil

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "document/document.h"
-#include "editor/document_signals.h"
 #include "text/document_format.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,8 +27,9 @@ public:
     EditorBuffer(const EditorBuffer&) = delete;
     EditorBuffer& operator=(const EditorBuffer&) = delete;
 
-    // Changes and caret moves, from any source (typing, menus, undo, opening a file).
-    DocumentSignals& documentSignals() { return *signals_; }
+    // The document, whose notices tell of changes and caret moves from any source (typing,
+    // menus, undo, opening a file).
+    Document& document() const { return doc_; }
 
     int lineCount() const;
     std::string lineBytes(int line) const;
@@ -105,19 +103,9 @@ public:
     // edit sets it and undoing back to that state clears it again; a new text starts clear.
     bool isModified() const;
     void setModified(bool modified);
-    // Called after each change of the text and each change of the modified state, with the
-    // state. One handler; a later call replaces it.
-    void onChanged(std::function<void(bool modified)> handler);
-    // Called when the document is read in another format, Undo and Redo included. One handler.
-    void onFormatChanged(std::function<void(DocumentFormat)> handler);
 
 private:
     Document& doc_;
-    std::unique_ptr<DocumentSignals> signals_;
-    // The receiver of the change handler's connections, so that replacing it drops them all.
-    std::unique_ptr<QObject> watcher_;
-    std::shared_ptr<std::function<void(bool)>> handler_;
-    std::unique_ptr<QObject> formatWatcher_;
 };
 
 } // namespace vextil

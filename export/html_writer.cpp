@@ -2,6 +2,7 @@
 
 #include "export/text_out.h"
 
+#include <QChar>
 #include <QList>
 #include <QRectF>
 
@@ -44,6 +45,44 @@ void appendEscaped(QByteArray& out, char32_t ch) {
     default:
         appendCharacter(out, ch);
     }
+}
+
+// Whether a browser would not give the character exactly one cell's advance of its own in the
+// run: it draws nothing for it (the soft hyphen, zero-width characters), puts it on the one
+// before (combining marks), reorders the characters around it (direction marks, letters of
+// right-to-left scripts), breaks the line at it, or takes it from a font where it is wider
+// (most characters past the scripts the art fonts cover). Such a character gets a box of its
+// own, exactly one cell wide.
+bool needsOwnCell(char32_t ch) {
+    if (ch < 0x7F)
+        return ch < 0x20;
+    switch (QChar::category(ch)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        break;
+    }
+    switch (QChar::direction(ch)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirNSM:
+        return true;
+    default:
+        break;
+    }
+    // General punctuation to the miscellaneous symbols, box drawing and blocks among them: the
+    // art fonts' own; past them CJK, emoji and the like.
+    return ch >= 0x1100 && !(ch >= 0x2000 && ch < 0x2C00);
 }
 
 void appendColour(QByteArray& out, const char* property, std::uint32_t rgb) {
@@ -169,8 +208,15 @@ void HtmlWriter::add(const art::ShownLine& line) {
                runOf(row[end], look_.colours, line.dimmed) == run)
             ++end;
         openSpan(out_, run, end - i, look_.cellWidth);
-        for (; i < end; ++i)
+        for (; i < end; ++i) {
+            const bool own = needsOwnCell(row[i].ch);
+            if (own)
+                out_.append("<span style=\"width:" + QByteArray::number(look_.cellWidth) +
+                            "px;overflow:hidden\">");
             appendEscaped(out_, row[i].ch);
+            if (own)
+                out_.append("</span>");
+        }
         out_.append("</span>");
     }
 }

@@ -3,13 +3,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vextil {
 
-// How bytes make characters: one per byte (Windows-1252), or one per UTF-8 character.
+// How bytes make characters, and so columns: one per byte (Windows-1252), or one per UTF-8
+// character. A byte 80..BF starts no character of its own in UTF-8, so a stray one joins the
+// character before it; every byte still stays in the document as it is.
 enum class Encoding { Cp1252, Utf8 };
 
 // What ends a line: the CR LF pair (a lone CR or LF is then an ordinary character), or LF alone.
@@ -22,6 +25,10 @@ struct DocumentFormat {
     LineBreak lineBreak = LineBreak::CrLf;
 
     std::string_view breakBytes() const { return lineBreak == LineBreak::CrLf ? "\r\n" : "\n"; }
+    int breakLength() const { return lineBreak == LineBreak::CrLf ? 2 : 1; }
+    bool startsCharacter(std::uint8_t byte) const {
+        return encoding == Encoding::Cp1252 || (byte & 0xC0) != 0x80;
+    }
     friend bool operator==(const DocumentFormat&, const DocumentFormat&) = default;
 };
 

@@ -258,7 +258,7 @@ void ChunkStore::rebuild() {
     widest_ = -1;
 }
 
-void ChunkStore::setFormat(TextFormat format) {
+void ChunkStore::setFormat(DocumentFormat format) {
     format_ = format;
     adopt(text());
 }

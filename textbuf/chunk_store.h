@@ -1,7 +1,7 @@
 #pragma once
 
+#include "text/document_format.h"
 #include "textbuf/fenwick.h"
-#include "textbuf/text_format.h"
 #include "textbuf/text_snapshot.h"
 
 #include <array>
@@ -25,15 +25,15 @@ class ChunkStore {
 public:
     enum Measure { Bytes, Breaks, Chars, Units, kMeasures };
 
-    explicit ChunkStore(TextFormat format = {})
+    explicit ChunkStore(DocumentFormat format = {})
         : format_(format) {}
     // Chunks may point into the store's own adopted buffer, which a copy would not carry along.
     ChunkStore(const ChunkStore&) = delete;
     ChunkStore& operator=(const ChunkStore&) = delete;
 
-    TextFormat format() const { return format_; }
+    DocumentFormat format() const { return format_; }
     // Counts everything again the new way; the bytes stay.
-    void setFormat(TextFormat format);
+    void setFormat(DocumentFormat format);
 
     void assign(std::string_view bytes);
     // The same, keeping the bytes where they are.
@@ -112,7 +112,7 @@ private:
     bool fixSeam(std::size_t j);
     void fixSeamsAround(std::size_t first, std::size_t last);
 
-    TextFormat format_;
+    DocumentFormat format_;
     std::shared_ptr<std::string> adopted_;
     std::size_t sharedChunks_ = 0; // chunks still viewing adopted_
     std::vector<Chunk> chunks_;

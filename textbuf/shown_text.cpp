@@ -75,7 +75,7 @@ QString shownLine(std::string_view bytes, Encoding encoding) {
     return out;
 }
 
-QString shownText(std::string_view bytes, TextFormat format) {
+QString shownText(std::string_view bytes, DocumentFormat format) {
     QString out;
     const std::string_view brk = format.lineBreak == LineBreak::CrLf ? "\r\n" : "\n";
     std::size_t at = 0;
@@ -91,7 +91,7 @@ QString shownText(std::string_view bytes, TextFormat format) {
     return out;
 }
 
-std::string bytesFromShown(QStringView shown, TextFormat format) {
+std::string bytesFromShown(QStringView shown, DocumentFormat format) {
     const std::string_view brk = format.lineBreak == LineBreak::CrLf ? "\r\n" : "\n";
     std::string out;
     out.reserve(static_cast<std::size_t>(shown.size()));
@@ -135,7 +135,7 @@ std::string bytesFromOutside(QStringView text, Encoding encoding) {
     return text.toUtf8().toStdString();
 }
 
-std::string bytesFromOutside(QStringView text, TextFormat format) {
+std::string bytesFromOutside(QStringView text, DocumentFormat format) {
     std::string bytes = bytesFromOutside(text, format.encoding);
     if (format.lineBreak == LineBreak::Lf) {
         std::size_t out = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textbuf/text_format.h"
+#include "text/document_format.h"
 
 #include <QString>
 #include <QStringView>
@@ -18,11 +18,11 @@ namespace vextil::textbuf {
 QString shownLine(std::string_view bytes, Encoding encoding);
 
 // The same for a whole stretch of the document, each line break shown as '\n'.
-QString shownText(std::string_view bytes, TextFormat format);
+QString shownText(std::string_view bytes, DocumentFormat format);
 
 // The other way: shown text back to bytes ('\n' to the document's line break, a glyph to its
 // byte, any other character as itself in UTF-8 or through Windows-1252).
-std::string bytesFromShown(QStringView shown, TextFormat format);
+std::string bytesFromShown(QStringView shown, DocumentFormat format);
 
 // The character a document character stands for, for word boundaries: the real character
 // (the control codes as themselves), U+FFFD when malformed.
@@ -33,7 +33,7 @@ char32_t characterOf(std::string_view bytes, Encoding encoding);
 std::string bytesFromOutside(QStringView text, Encoding encoding);
 // The same for a document of that format: in an LF document a CR LF pair becomes the LF that
 // breaks its lines.
-std::string bytesFromOutside(QStringView text, TextFormat format);
+std::string bytesFromOutside(QStringView text, DocumentFormat format);
 
 // Document bytes as the characters they are, for the clipboard and drags: control codes and
 // line breaks included, so that a paste into an IRC client carries the codes.

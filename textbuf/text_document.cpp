@@ -7,11 +7,11 @@ namespace vextil::textbuf {
 TextDocument::TextDocument(QObject* parent)
     : QObject(parent) {}
 
-void TextDocument::setFormat(TextFormat format) {
+void TextDocument::setFormat(DocumentFormat format) {
     applyFormat(format);
 }
 
-void TextDocument::applyFormat(TextFormat format) {
+void TextDocument::applyFormat(DocumentFormat format) {
     if (format == store_.format())
         return;
     const std::int64_t lines = lineCount();
@@ -21,7 +21,7 @@ void TextDocument::applyFormat(TextFormat format) {
     Q_EMIT formatChanged();
 }
 
-void TextDocument::replaceInFormat(std::string_view bytes, TextFormat format) {
+void TextDocument::replaceInFormat(std::string_view bytes, DocumentFormat format) {
     beginStep();
     history_.recordFormat(store_.format(), format);
     applyFormat(format);

@@ -47,7 +47,7 @@ void UndoHistory::record(Edit edit, EditKind kind) {
     mergeOpen_ = kind != EditKind::Step;
 }
 
-void UndoHistory::recordFormat(TextFormat before, TextFormat after) {
+void UndoHistory::recordFormat(DocumentFormat before, DocumentFormat after) {
     if (depth_ == 0)
         return;
     UndoStep& step = done_.back();

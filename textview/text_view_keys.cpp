@@ -168,7 +168,7 @@ bool TextView::handleEdit(QKeyEvent* e) {
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         (mods & ~Qt::ShiftModifier) == 0) {
-        insertTyped(doc_.format().lineBreak == textbuf::LineBreak::CrLf ? "\r\n" : "\n");
+        insertTyped(doc_.format().breakBytes());
         return true;
     }
     if (e->key() == Qt::Key_Tab && mods == Qt::NoModifier) {

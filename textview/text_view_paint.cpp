@@ -66,7 +66,7 @@ void TextView::paintLine(QPainter& p, std::int64_t line, int row) const {
     const QColor text = palette().color(group, QPalette::Text);
     const QColor selectedText = palette().color(group, QPalette::HighlightedText);
     const qreal baseline = y + ascent_;
-    if (doc_.format().encoding == textbuf::Encoding::Cp1252) {
+    if (doc_.format().encoding == Encoding::Cp1252) {
         // The art font draws each of the 256 glyphs one cell wide: a run goes in one call.
         const qsizetype a = std::clamp<qsizetype>(selFrom, 0, shown.size());
         const qsizetype b = std::clamp<qsizetype>(selTo, a, shown.size());

@@ -25,6 +25,7 @@ CONTENTS
 	II.	SETTINGS
 	III.	OTHER FEATURES
 	IV.	USING THE VIEWER
+	V.	THE ART WINDOW
 
 	The introduction follows right below. Tips on editing in the
 	viewer close section IV.
@@ -108,8 +109,9 @@ I.3  Operation
 
 	NEW empties the box and names the document "Untitled" in the
 	title bar; OPEN loads a text file; SAVE writes the text to a
-	file. Neither NEW nor OPEN asks about the text you had, so
-	save it first. The file dialog offers All Files, Text Files
+	file. With unsaved text, NEW, OPEN, File > Recent and a file
+	dropped on the box first ask whether to save it; Cancel
+	leaves everything as it was. The file dialog offers All Files, Text Files
 	(*.txt, the default) and Batch Files (*.bat). When a file
 	cannot be opened, for whatever reason, you are told
 	"Vextil-Edit has about a 32KB file size limit!".
@@ -146,11 +148,13 @@ I.3  Operation
 		R	reverse on or off (text and background swapped)
 		P	plain: ends every colour and format
 
-	SAVE asks for a file name. If the file already exists you
-	are asked "Overwrite existing file?"; answer No to keep the
-	old file. Every save adds one line break (CR LF) at the end
-	of the file, so a text that is opened and saved again and
-	again grows by one empty line each time.
+	SAVE asks for a file name the first time; after that it
+	writes the document's own file at once (Ctrl+S does the
+	same), and the title bar names the file. File > Save As...
+	(Ctrl+Shift+S) always asks for a name. Only another file that
+	already exists brings "Overwrite existing file?"; No asks
+	for another name. Every save adds one line break (CR LF) at
+	the end of the file.
 
 	Closing the editor window asks "Do you want to save the
 	current file?". Yes saves, No does not, Cancel keeps the
@@ -162,12 +166,14 @@ I.3  Operation
 	All) or the usual keys. Text you copy takes its control codes
 	along, so it can be pasted straight into an IRC client.
 
-	Keys: Ctrl+N New, Ctrl+O Open, Ctrl+S Save, Ctrl+Q close
-	(with the question above), Ctrl+F Find/Replace, F1 this
-	help; Ctrl+K colour code, Ctrl+B bold, Ctrl+U underline,
-	Ctrl+R reverse, Ctrl+P plain. Alt and an underlined letter
-	opens a menu. File > Recent opens one of the last eight
-	files; a file dropped on the document is opened.
+	Keys: Ctrl+N New, Ctrl+O Open, Ctrl+S Save, Ctrl+Shift+S
+	Save As, Ctrl+Q close (with the question above), Ctrl+F
+	Find/Replace, F1 this help; Ctrl+K colour code, Ctrl+B bold,
+	Ctrl+U underline, Ctrl+R reverse, Ctrl+P plain. Alt and an
+	underlined letter opens a menu; every item has its own
+	letter (characters are numbered). File > Recent opens one of
+	the last eight files; a file dropped on the document opens.
+	Return and Escape close this help.
 
 	A file of UTF-8 characters opens as UTF-8, one with LF line
 	ends as LF; the caption then says [UTF-8] or [LF]. File >
@@ -309,6 +315,38 @@ IV.1  Tips on editing in the viewer
 		touched until you press Modify File, and Revert brings
 		the whole text back.
 	-	An empty line box gives "Vextil-Edit Window is empty!".
+
+
+V. THE ART WINDOW
+
+	Art > Art View (Ctrl+E) opens Vextil-Art: the document as a
+	channel member's client shows it, kept in step as you type.
+	Its File menu has Open, Save and Save As for the editor's
+	document. The gutter marks lines a channel would not take
+	as they are: L too long, C an ambiguous colour code, U a
+	character clients read wrongly.
+
+	Painting. Pick a tool on the tool bar or by its letter:
+	B Brush ([ and ] change the size, the right button erases),
+	T Text, F Fill, I Eyedropper, S Select, L Line, R Rectangle
+	(G filled), M Mirror, H Half Block (UTF-8 documents). The
+	Palette beside the cells: left click the foreground, right
+	click the background, X swaps them; the characters below.
+	Ctrl+click (or Alt+click) takes the colours of a cell in
+	any tool. The Text tool types only after a click in a cell,
+	which puts the typing place there; until then, and after
+	Escape or another tool, the letters choose tools. Every
+	stroke is one step of the editor's Undo (Ctrl+Z).
+
+	Exporting. File > Export PNG, Export HTML and Export ANSI
+	write the picture for the web or a terminal.
+
+	Playing. Art > Play into Channel opens Vextil-Play: give the
+	server, port, TLS, nick and channel, then Play (or Return);
+	Escape closes it. It plays every line, or the selected ones,
+	with the delay between lines, and shows its progress and a
+	log. Server, port, TLS and delay are remembered; the
+	password never is.
 
 
 THANKS

@@ -160,8 +160,11 @@ void PaintTools::buildPalettes() {
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     auto* box = new QWidget(dock);
     auto* layout = new QVBoxLayout(box);
+    box->setAccessibleName(QStringLiteral("Palette"));
     colours_ = new ColourPalette(box);
+    colours_->setAccessibleName(QStringLiteral("Colour palette"));
     chars_ = new CharPalette(charset_, box);
+    chars_->setAccessibleName(QStringLiteral("Character palette"));
     layout->addWidget(colours_);
     layout->addWidget(chars_);
     layout->addStretch();

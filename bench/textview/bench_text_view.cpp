@@ -177,7 +177,7 @@ void BM_KeyPress_view(benchmark::State& state) {
     view.resize(633, 300);
     view.show();
     if (state.range(0) == 3)
-        view.document()->setFormat({textbuf::LineBreak::CrLf, textbuf::Encoding::Utf8});
+        view.document()->setFormat({Encoding::Utf8, LineBreak::CrLf});
     // A little under the capacity, so that the letter typed is taken.
     std::string bytes = document(static_cast<int>(state.range(0)));
     bytes.resize(bytes.size() - 1024);

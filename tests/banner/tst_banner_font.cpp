@@ -135,12 +135,19 @@ private slots:
                                                       << "|"
                                                       << "ab"
                                                       << "||";
-        QTest::newRow("missing character") << "1 0"
+        QTest::newRow("control character") << "1 0"
                                            << "x|"
                                            << "|y"
                                            << "a\x01"
                                               "b"
                                            << "x|y";
+        // A character the font lacks is drawn as nothing 0 places wide, which stops the next
+        // one smushing.
+        QTest::newRow("missing character") << "1 0"
+                                           << "x|"
+                                           << "|y"
+                                           << "a€b"
+                                           << "x||y";
         QTest::newRow("line break") << "1 0"
                                     << "x|"
                                     << "|y"

@@ -311,6 +311,30 @@ private Q_SLOTS:
                               ": is a folder, not a file to write\n");
     }
 
+    // Many files are drawn several at a time: each picture is the one drawn for it alone.
+    void manyPicturesAtOnce() {
+        const QString folder = at(QStringLiteral("pictures"));
+        QDir().mkpath(folder);
+        QStringList files;
+        for (int n = 0; n < 12; ++n) {
+            QByteArray art;
+            for (int line = 0; line <= n; ++line)
+                art += "\x03" + QByteArray::number(n % 16) + "," + QByteArray::number(line % 16) +
+                       "ab\xdb\xb2 " + QByteArray::number(line) + "\r\n";
+            files << fixture(art, QStringLiteral("p%1.txt").arg(n));
+        }
+        const CliRun many =
+            runCli(QStringList{"export", "--to", "png", "-d", folder} + files, config());
+        QCOMPARE(many.err, QByteArray());
+        QCOMPARE(many.exitCode, 0);
+        for (const QString& file : files) {
+            const QString alone = at(QStringLiteral("alone.png"));
+            QCOMPARE(runCli({"export", "--to", "png", file, "-o", alone}, config()).exitCode, 0);
+            const QString name = QFileInfo(file).completeBaseName() + QStringLiteral(".png");
+            QCOMPARE(fileBytes(folder + QLatin1Char('/') + name), fileBytes(alone));
+        }
+    }
+
     // Every line that painting would write back, written with the shortest codes; the others
     // as they were.
     void rewrite_data() {

@@ -132,13 +132,15 @@ private Q_SLOTS:
         QFETCH(int, count);
         buf->setText(numberedLines(10));
         std::vector<std::string> model = linesOf(*buf);
-        QSignalSpy spy(&buf->documentSignals(), &DocumentSignals::linesChanged);
+        QList<textbuf::Change> spy;
+        connect(&buf->document(), &Document::changed, this,
+                [&spy](const textbuf::Change& c) { spy.append(c); });
         edit(*box, *buf);
         QVERIFY(spy.count() >= 1);
-        for (const QList<QVariant>& s : spy) {
-            const int f = s[0].toInt();
-            const int r = s[1].toInt();
-            const int a = s[2].toInt();
+        for (const textbuf::Change& s : spy) {
+            const int f = static_cast<int>(s.firstLine);
+            const int r = static_cast<int>(s.linesRemoved);
+            const int a = static_cast<int>(s.linesAdded);
             QVERIFY(f >= 0 && r >= 0 && f + r <= int(model.size()));
             model.erase(model.begin() + f, model.begin() + f + r);
             model.insert(model.begin() + f, std::size_t(a), std::string("?"));
@@ -150,9 +152,9 @@ private Q_SLOTS:
                 QCOMPARE(QByteArray::fromStdString(model[i]), QByteArray::fromStdString(now[i]));
         // One signal a step, with exactly the lines that changed.
         QCOMPARE(spy.count(), count);
-        QCOMPARE(spy.last()[0].toInt(), first);
-        QCOMPARE(spy.last()[1].toInt(), removed);
-        QCOMPARE(spy.last()[2].toInt(), added);
+        QCOMPARE(spy.last().firstLine, qint64(first));
+        QCOMPARE(spy.last().linesRemoved, qint64(removed));
+        QCOMPARE(spy.last().linesAdded, qint64(added));
     }
 
     void replaceLinesIsOneUndoStepAndKeepsOtherLines() {
@@ -175,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(buf->caret(), 2);
         QCOMPARE(buf->selStart(), 2);
         QCOMPARE(buf->selLength(), 3);
-        QSignalSpy spy(&buf->documentSignals(), &DocumentSignals::selectionChanged);
+        QSignalSpy spy(&buf->document(), &Document::selectionChanged);
         buf->setSelStart(4);
         QVERIFY(spy.count() >= 1);
         QCOMPARE(buf->caret(), 4);

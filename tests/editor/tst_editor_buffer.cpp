@@ -256,7 +256,11 @@ private Q_SLOTS:
 
     void modifiedFollowsTheEdits() {
         QList<bool> seen;
-        buf->onChanged([&seen](bool modified) { seen << modified; });
+        // After each change of the text and each change of the modified state.
+        auto watcher = std::make_unique<QObject>();
+        auto record = [&seen, this] { seen << buf->isModified(); };
+        connect(&buf->document(), &Document::changed, watcher.get(), record);
+        connect(&buf->document(), &Document::modificationChanged, watcher.get(), record);
         buf->setText("loaded");
         QVERIFY(!buf->isModified());
         seen.clear();
@@ -284,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(buf->isModified());
         box->undo();
         QVERIFY(!buf->isModified());
-        buf->onChanged(nullptr);
+        watcher.reset();
         seen.clear();
         QTest::keyClicks(box, "x");
         QVERIFY(seen.isEmpty());

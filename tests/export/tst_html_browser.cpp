@@ -44,6 +44,44 @@ QStringList preLines(const QByteArray& dom) {
     return text.split(QLatin1Char('\n'));
 }
 
+// Finds, in the browser, every character of the <pre> that does not stand on its own cell:
+// each is measured where it stands (or, when a box of its own holds it, where that box does)
+// against its column times the cell's width. "ok", or the characters out of place.
+const char* kMeasureCells = R"(<script>
+const pre = document.querySelector('pre');
+const base = pre.getBoundingClientRect().left;
+const w = CELL;
+const wrong = [];
+let line = 0, col = 0;
+const walk = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
+for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+  for (let i = 0; i < n.data.length;) {
+    const cp = n.data.codePointAt(i);
+    const len = cp > 0xFFFF ? 2 : 1;
+    if (cp === 10) { ++line; col = 0; i += len; continue; }
+    const p = n.parentElement;
+    let x;
+    if (p !== pre && p.parentElement !== pre && p.textContent.length === len) {
+      x = p.getBoundingClientRect().left - base;
+    } else {
+      const r = document.createRange();
+      r.setStart(n, i);
+      r.setEnd(n, i + len);
+      const rects = r.getClientRects();
+      x = rects.length ? rects[0].left - base : -1;
+    }
+    if (Math.abs(x - col * w) > 1)
+      wrong.push('line ' + line + ' col ' + col + ' U+' + cp.toString(16) + ' at ' + x);
+    ++col;
+    i += len;
+  }
+}
+const out = document.createElement('div');
+out.id = 'cells';
+out.textContent = wrong.length ? wrong.join('; ') : 'ok';
+document.body.appendChild(out);
+</script>)";
+
 QString rowText(const irc::Row& row) {
     QString s;
     for (const irc::Cell& c : row)
@@ -121,6 +159,56 @@ private Q_SLOTS:
         // Outside the art the page shows the default background, as the picture's edge does.
         const QPoint outside(picture.width() + 10, picture.height() + 10);
         QCOMPARE(hexOf(seen.pixel(outside)), hexOf(defaults.background));
+    }
+
+    // Every character takes exactly its cell in the page, also those a browser gives no width
+    // of their own (the soft hyphen), joins to the one before (combining marks), reorders
+    // (direction marks and letters of right-to-left scripts) or draws two cells wide; a
+    // character after them stays on its cell.
+    void everyCharacterTakesItsCell_data() {
+        QTest::addColumn<QByteArray>("line");
+        std::string everything;
+        for (int b = 0x20; b <= 0xFF; ++b) {
+            if (b != 0x7F)
+                everything += char(b);
+        }
+        QTest::newRow("every Windows-1252 character")
+            << QByteArray::fromStdString(everything + "X");
+        QTest::newRow("Windows-1252 soft hyphen in a run") << QByteArray("ab\xAD"
+                                                                         "cd\xAD"
+                                                                         "\xFF");
+        QTest::newRow("UTF-8 zero-width characters")
+            << QString::fromUtf8("a\u200Bb\u200Cc\u200Dd\u2060e\uFEFFf\u00ADg\uFE0Fh\u034Fi")
+                   .toUtf8();
+        QTest::newRow("UTF-8 combining marks")
+            << QString::fromUtf8("e\u0301a\u0308o\u0303\u20DDx\u0489y").toUtf8();
+        QTest::newRow("UTF-8 direction marks and right-to-left letters")
+            << QString::fromUtf8("a\u202Ebc\u202Cd\u200Fe\u05D0\u05D1f\u0627\u0644g\u2067h\u2069i")
+                   .toUtf8();
+        QTest::newRow("UTF-8 wide characters") << QString::fromUtf8("a一b😀c").toUtf8();
+        QTest::newRow("UTF-8 line and paragraph separators")
+            << QString::fromUtf8("a\u2028b\u2029c\u0085d").toUtf8();
+    }
+    void everyCharacterTakesItsCell() {
+        QFETCH(QByteArray, line);
+        const std::vector<art::ShownLine> lines = shownLines({"\x03"
+                                                              "04,02" +
+                                                                  line.toStdString(),
+                                                              line.toStdString()});
+        const QString page = at(QStringLiteral("cells.html"));
+        exportPage(lines, art::Scheme::Light, page);
+        QByteArray html = fileBytes(page);
+        QByteArray script(kMeasureCells);
+        script.replace("CELL", QByteArray::number(exportedCell(1).width()));
+        html.replace("</body>", script + "</body>");
+        const QString measured = at(QStringLiteral("cells-measured.html"));
+        writeBytes(measured, html);
+        QByteArray dom;
+        QVERIFY2(browser_.dumpDom(measured, &dom), qPrintable(browser_.why()));
+        const QRegularExpression result(QStringLiteral("<div id=\"cells\">([^<]*)</div>"));
+        const QRegularExpressionMatch m = result.match(QString::fromUtf8(dom));
+        QVERIFY2(m.hasMatch(), "the page was not measured");
+        QCOMPARE(m.captured(1), QStringLiteral("ok"));
     }
 
     // What HTML reads as markup, every Windows-1252 character and the block elements (drawn as

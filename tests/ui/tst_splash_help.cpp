@@ -166,7 +166,8 @@ void TestSplashHelp::splashIgnoresInput() {
 
 void TestSplashHelp::helpTextLines() {
     const std::string_view text = helpText();
-    QVERIFY2(text.size() >= 10000 && text.size() <= 13000, std::to_string(text.size()).c_str());
+    // The classic text of about 11,500 characters and the art window's section.
+    QVERIFY2(text.size() >= 10000 && text.size() <= 16000, std::to_string(text.size()).c_str());
     QVERIFY(text.ends_with("\r\n"));
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -195,7 +196,8 @@ void TestSplashHelp::helpTextOutline() {
     const QString text = cp1252::decode(helpText());
     const QStringList sections = {QStringLiteral("USING THE EDITOR"), QStringLiteral("SETTINGS"),
                                   QStringLiteral("OTHER FEATURES"),
-                                  QStringLiteral("USING THE VIEWER")};
+                                  QStringLiteral("USING THE VIEWER"),
+                                  QStringLiteral("THE ART WINDOW")};
     const qsizetype banner = text.indexOf(QStringLiteral("V   E   X   T   I   L   3   2"));
     const qsizetype contents = text.indexOf(QStringLiteral("CONTENTS"));
     const qsizetype intro = text.indexOf(QStringLiteral("\r\nINTRODUCTION\r\n"));
@@ -204,16 +206,19 @@ void TestSplashHelp::helpTextOutline() {
     // Each section is listed in the contents, before the introduction, and then comes as a
     // heading of its own, in the order of the list.
     qsizetype previous = intro;
+    QList<qsizetype> headings;
     for (const QString& title : sections) {
         const qsizetype listed = text.indexOf(title, contents);
         QVERIFY2(listed > contents && listed < intro, qPrintable(title));
         const qsizetype heading = text.indexOf(title, intro);
         QVERIFY2(heading > previous, qPrintable(title));
         previous = heading;
+        headings << heading;
     }
+    // The viewer's tips close its section; the thanks close the text.
     const qsizetype tips = text.indexOf(QStringLiteral("Tips on editing in the viewer"));
     const qsizetype thanks = text.indexOf(QStringLiteral("\r\nTHANKS\r\n"));
-    QVERIFY(tips > previous && thanks > tips);
+    QVERIFY(tips > headings.at(3) && tips < headings.at(4) && thanks > previous);
 }
 
 void TestSplashHelp::helpTextMentions_data() {
@@ -249,7 +254,14 @@ void TestSplashHelp::helpTextMentions_data() {
                              "%cz",
                              "%c",
                              "%z",
-                             "\"Trawlen\""};
+                             "\"Trawlen\"",
+                             "Art > Art View",
+                             "Ctrl+click",
+                             "The Text tool types only after a click",
+                             "Export PNG",
+                             "Play into Channel",
+                             "the password never is",
+                             "Save As"};
     for (const char* p : phrases)
         QTest::newRow(p) << QString::fromLatin1(p);
 }
