@@ -86,8 +86,9 @@ QString ArtGutter::toolTipAt(QPoint pos) const {
     LineCache& cache = view_.cache();
     const std::string bytes = view_.buffer().lineBytes(line);
     QStringList texts;
-    for (const irc::Finding& f :
-         irc::checkLine(bytes, line + 1, cache.limit(), cache.checkContext()))
+    const std::optional<irc::RunOnCodes> runOns = cache.runOnsOf(line);
+    for (const irc::Finding& f : irc::checkLine(bytes, line + 1, cache.limit(),
+                                                cache.checkContext(), runOns ? &*runOns : nullptr))
         texts << QString::fromStdString(f.text);
     return texts.join(QLatin1Char('\n'));
 }

@@ -1,6 +1,7 @@
 #include "art/art_view.h"
 
 #include "art/art_gutter.h"
+#include "document/run_on_tracker.h"
 #include "editor/editor_buffer.h"
 #include "irc/message_limit.h"
 
@@ -37,6 +38,7 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::PointingHandCursor);
     gutter_ = new ArtGutter(*this);
+    cache_.setRunOnSource([&buffer](int line) { return buffer.document().runOns().codesOf(line); });
     cache_.reset(buffer_.lineCount());
 
     Document& doc = buffer_.document();
@@ -287,6 +289,11 @@ void ArtView::layoutGutter() {
     gutter_->setGeometry(vr.left() - w, vr.top(), w, vr.height());
 }
 
+void ArtView::setReference(std::optional<picture::ReferencePicture> reference) {
+    reference_ = std::move(reference);
+    viewport()->update();
+}
+
 void ArtView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QSize c = renderer_.cellSize();
@@ -306,10 +313,18 @@ void ArtView::paintEvent(QPaintEvent* event) {
         lines.push_back(&cache_.shown(i));
     const QRect origin = cellRect(first, firstCol);
     renderer_.drawLines(p, origin.topLeft(), lines, firstCol, cols);
-    const int bottom = cellRect(shownLineCount(), 0).top();
+    // Below the last line, a canvas of default cells as tall as a terminal, so that a short or
+    // new document offers room to paint (painting there grows the document); grey after it.
+    const int artBottom = cellRect(shownLineCount(), 0).top();
+    const int bottom = cellRect(std::max(shownLineCount(), kCanvasLines), 0).top();
+    if (artBottom < bottom && artBottom < viewport()->height())
+        p.fillRect(QRect(0, artBottom, viewport()->width(), bottom - artBottom),
+                   QColor::fromRgb(renderer_.rgb(irc::Colour{}, false)));
     if (bottom < viewport()->height())
         p.fillRect(QRect(0, bottom, viewport()->width(), viewport()->height() - bottom),
                    QColor::fromRgb(kBeyondLines));
+    if (reference_)
+        picture::drawReference(p, *reference_, cellRect(0, 0).topLeft(), c);
     paintSelection(p, first, last);
     // Lines read for the first time here may carry marks the status has not counted yet.
     if (cache_.reads() != readsBefore && !settle_.isActive())

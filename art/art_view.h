@@ -2,11 +2,13 @@
 
 #include "art/cell_renderer.h"
 #include "art/line_cache.h"
+#include "picture/reference_picture.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace vextil {
@@ -25,6 +27,8 @@ class ArtView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr QRgb kBeyondLines = 0x808080;
+    // Lines of default cells shown below a shorter document, to paint on.
+    static constexpr int kCanvasLines = 24;
 
     ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent = nullptr);
     ~ArtView() override;
@@ -55,6 +59,11 @@ public:
     // event loop after a change).
     int caretLine() const { return caretLine_; }
     int caretColumn() const { return caretColumn_; }
+
+    // A picture drawn with the cells to trace over (nothing: none). It is the view's alone: the
+    // document and the exports never see it.
+    void setReference(std::optional<picture::ReferencePicture> reference);
+    const std::optional<picture::ReferencePicture>& reference() const { return reference_; }
 
     // A cell's place in the viewport (it may lie outside the visible part).
     QRect cellRect(int line, int column) const;
@@ -104,6 +113,7 @@ private:
     std::pair<int, int> outlined_{0, 0}; // the lines the selection outline was last put on
     int caretLine_ = 0;
     int caretColumn_ = 0;
+    std::optional<picture::ReferencePicture> reference_;
 };
 
 } // namespace art

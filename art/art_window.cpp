@@ -11,10 +11,13 @@
 #include "files/settings_names.h"
 #include "files/settings_record.h"
 #include "irc/server_prefixes.h"
+#include "picture/reference_image_dialog.h"
 #include "ui/access_keys.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
 #include "ui/dialogs.h"
+
+#include <algorithm>
 
 #include <QActionGroup>
 #include <QEvent>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace vextil::art {
 
@@ -63,7 +67,9 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
     settingsChanged();
     updateStatus();
     updateMarks();
-    resize(960, 560); // the cells beside the palettes
+    // The cells beside the palettes, and wide enough that the tool bar shows every tool
+    // (no "»" hiding the rest).
+    resize(std::max(960, tools_->toolBar()->sizeHint().width() + 16), 560);
 }
 
 ArtWindow::~ArtWindow() = default;
@@ -93,6 +99,9 @@ void ArtWindow::buildMenus() {
     fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
     viewMenu_->addSeparator();
 
+    QAction* reference = viewMenu_->addAction(QStringLiteral("Reference Image…"));
+    reference->setObjectName(QStringLiteral("artReferenceImage"));
+    connect(reference, &QAction::triggered, this, &ArtWindow::chooseReference);
     grid_ = viewMenu_->addAction(QStringLiteral("Cell Grid"));
     grid_->setObjectName(QStringLiteral("artGrid"));
     grid_->setCheckable(true);
@@ -119,6 +128,20 @@ void ArtWindow::buildMenus() {
         p.scheme = a == dark_ ? Scheme::Dark : Scheme::Light;
         setPreferences(p);
     });
+}
+
+void ArtWindow::chooseReference() {
+    picture::ReferenceImageDialog dialog(
+        view_->reference(),
+        [this](const std::optional<picture::ReferencePicture>& r) { view_->setReference(r); },
+        this);
+    // A first picture is asked for at once.
+    if (!view_->reference()) {
+        dialog.browse();
+        if (!dialog.reference())
+            return;
+    }
+    dialog.exec();
 }
 
 void ArtWindow::buildStatusBar() {

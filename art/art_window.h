@@ -54,6 +54,8 @@ protected:
 private:
     void buildMenus();
     void buildStatusBar();
+    // View > Reference Image: the picture behind the cells, for the session.
+    void chooseReference();
     void updateStatus();
     void updateMarks();
     // The document as UTF-8, as the editor's File > Encoding > Convert to UTF-8 does it.

@@ -74,6 +74,12 @@ void LineCache::forget(Entry& e) {
     ++unread_;
 }
 
+std::optional<irc::RunOnCodes> LineCache::runOnsOf(int line) const {
+    if (!runOns_)
+        return std::nullopt;
+    return runOns_(line);
+}
+
 void LineCache::count(std::uint8_t marks, int step) {
     marked_ += (marks & kDrawnMarks) ? step : 0;
     highLines_ += (marks & MarkHighBytes) ? step : 0;
@@ -119,7 +125,9 @@ LineCache::Entry& LineCache::read(int line, bool keepRow) {
     if (!wasUnread)
         count(e.marks, -1);
     e.width = static_cast<int>(shown->row.size());
-    e.marks = marksOf(irc::checkLine(bytes, line + 1, limit_, context_));
+    const std::optional<irc::RunOnCodes> runOns = runOnsOf(line);
+    e.marks =
+        marksOf(irc::checkLine(bytes, line + 1, limit_, context_, runOns ? &*runOns : nullptr));
     if (context_.cp1252Document && hasHighByte(bytes))
         e.marks |= MarkHighBytes;
     count(e.marks, 1);

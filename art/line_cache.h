@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ public:
     using Source = std::function<std::string(int line)>;
 
     explicit LineCache(Source source, std::size_t rowBudget = 4096);
+    // The colour codes of a line that edits made run on, for its C mark; without it, the
+    // check's own rule for two-digit numbers.
+    using RunOnSource = std::function<irc::RunOnCodes(int line)>;
+    void setRunOnSource(RunOnSource runOns) { runOns_ = std::move(runOns); }
+    // What the check of the line takes as run-on codes (null: none given).
+    std::optional<irc::RunOnCodes> runOnsOf(int line) const;
 
     // Every line unread: after opening a document or a new check context.
     void reset(int lineCount);
@@ -78,6 +85,7 @@ private:
     void trimRows(int justRead);
 
     Source source_;
+    RunOnSource runOns_;
     std::size_t rowBudget_;
     std::vector<Entry> lines_;
     irc::LineCheckContext context_;

@@ -1,5 +1,6 @@
 #include "art/two_digit_command.h"
 
+#include "document/run_on_tracker.h"
 #include "editor/editor_buffer.h"
 #include "irc/line_check.h"
 
@@ -14,7 +15,8 @@ int writeTwoDigitColourNumbers(EditorBuffer& buffer) {
     const int count = buffer.lineCount();
     for (int line = 0; line < count; ++line) {
         const std::string bytes = buffer.lineBytes(line);
-        std::string rewritten = irc::rewriteTwoDigit(bytes);
+        const irc::RunOnCodes runOns = buffer.document().runOns().codesOf(line);
+        std::string rewritten = irc::rewriteTwoDigit(bytes, &runOns);
         if (rewritten != bytes)
             changed.emplace_back(line, std::move(rewritten));
     }

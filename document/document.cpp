@@ -1,11 +1,13 @@
 #include "document/document.h"
 
 #include "document/capacity.h"
+#include "document/run_on_tracker.h"
 
 namespace vextil {
 
 Document::Document(QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , runOns_(std::make_unique<RunOnTracker>(*this)) {
     // Connected first, so that every other listener of the bytes finds the caret moved along.
     connect(&text_, &textbuf::TextDocument::changed, this, &Document::follow);
     connect(&text_, &textbuf::TextDocument::formatChanged, this, &Document::formatChanged);
@@ -37,6 +39,7 @@ void Document::follow(const textbuf::Change& c) {
     const std::int64_t oldPos = pos_;
     anchor_ = text_.snapToStop(follow(anchor_));
     pos_ = text_.snapToStop(follow(pos_));
+    runOns_->changed(c);
     Q_EMIT changed(c);
     if (pos_ != oldPos) {
         Q_EMIT caretFollowed();

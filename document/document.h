@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace vextil {
+
+class RunOnTracker;
 
 // The text being edited, with what belongs to it rather than to a window: its bytes (lines,
 // undo and the format they are read in), the caret and its anchor, whether it changed since it
@@ -27,6 +30,8 @@ public:
     ~Document() override;
 
     textbuf::TextDocument& text() { return text_; }
+    // The colour codes that edits made run on into a digit, for the line check.
+    const RunOnTracker& runOns() const { return *runOns_; }
     const textbuf::TextDocument& text() const { return text_; }
     std::int64_t size() const { return text_.size(); }
 
@@ -98,6 +103,8 @@ private:
     void follow(const textbuf::Change& change);
 
     textbuf::TextDocument text_;
+    // Kept before the views hear of a change, so that they check the lines with it.
+    std::unique_ptr<RunOnTracker> runOns_;
     std::int64_t pos_ = 0;
     std::int64_t anchor_ = 0;
     QString path_;

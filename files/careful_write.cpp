@@ -33,6 +33,15 @@ public:
     ~Fd() { close(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
 
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
@@ -222,17 +231,32 @@ Step writeByRename(const std::string& target, const struct stat* old,
     std::string temp;
     // A new file takes the usual permissions; a replacement is private until it has the old
     // file's permissions.
-    Fd fd = createUnique(folder + "/." + nameOf(target) + kTemporaryMark, old ? 0600 : 0666, &temp);
+    Fd fd;
+    Fd lockHolder;
+    // Locked until it is renamed, so that another write's clean-up leaves it be; a second
+    // descriptor holds the lock, so that the first can be closed (and its error seen) before.
+    // A clean-up may take the file between its creation and the lock: then it is made again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        fd =
+            createUnique(folder + "/." + nameOf(target) + kTemporaryMark, old ? 0600 : 0666, &temp);
+        if (!fd)
+            break;
+        lockHolder = Fd(::dup(fd.get()));
+        if (lockHolder)
+            ::flock(lockHolder.get(), LOCK_EX);
+        struct stat made {};
+        struct stat named {};
+        if (::fstat(fd.get(), &made) == 0 && ::stat(temp.c_str(), &named) == 0 &&
+            made.st_ino == named.st_ino && made.st_dev == named.st_dev)
+            break;
+        fd = Fd();
+        lockHolder = Fd();
+    }
     if (!fd) {
         if (old && (errno == EACCES || errno == EPERM))
             return Step::NeedsInPlace;
         return fail(out, "cannot create a file beside", target);
     }
-    // Locked until it is renamed, so that another program's clean-up leaves it be; a second
-    // descriptor holds the lock, so that the first can be closed (and its error seen) before.
-    Fd lockHolder(::dup(fd.get()));
-    if (lockHolder)
-        ::flock(lockHolder.get(), LOCK_EX | LOCK_NB);
     const auto abandon = [&](const char* what) {
         const Step step = fail(out, what, target);
         ::unlink(temp.c_str());

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace vextil::irc {
 
 namespace {
@@ -60,6 +62,17 @@ ColourCode colourCodeAt(std::string_view s, std::size_t p) {
         q = c.bgAt + c.bg.digits;
     }
     c.end = q;
+    return c;
+}
+
+// The code as the editor's list of run-on codes has it: only a listed code's two-digit number
+// ran on, whatever its value.
+ColourCode withRunOns(ColourCode c, std::size_t at, const RunOnCodes* runOns) {
+    if (!runOns)
+        return c;
+    const bool listed = std::find(runOns->begin(), runOns->end(), at) != runOns->end();
+    c.fg.runOn = listed && c.fg.digits == 2;
+    c.bg.runOn = listed && c.bg.digits == 2 && !c.fg.runOn;
     return c;
 }
 
@@ -149,11 +162,23 @@ std::vector<std::size_t> ambiguousColourCodes(std::string_view line) {
     return at;
 }
 
-std::string rewriteTwoDigit(std::string_view line) {
+std::vector<std::size_t> runOnCodesAt(std::string_view line, std::size_t boundary) {
+    std::vector<std::size_t> at;
+    forEachColourCode(line, [&](std::size_t p, const ColourCode& c) {
+        const bool fg = c.fg.digits == 2 && c.fgAt + 1 == boundary;
+        const bool bg = c.bg.digits == 2 && c.bgAt + 1 == boundary;
+        if (fg || bg)
+            at.push_back(p);
+    });
+    return at;
+}
+
+std::string rewriteTwoDigit(std::string_view line, const RunOnCodes* runOns) {
     std::string out;
     out.reserve(line.size() + 8);
     std::size_t done = 0;
-    forEachColourCode(line, [&](std::size_t p, const ColourCode& c) {
+    forEachColourCode(line, [&](std::size_t p, const ColourCode& code) {
+        const ColourCode c = withRunOns(code, p, runOns);
         if (!c.ambiguous())
             return;
         out.append(line.substr(done, p + 1 - done));
@@ -192,12 +217,13 @@ std::size_t droppedTrailingCells(std::string_view line, Decoding decoding) {
 }
 
 std::vector<Finding> checkLine(std::string_view line, int lineNumber, int limit,
-                               const LineCheckContext& context) {
+                               const LineCheckContext& context, const RunOnCodes* runOns) {
     std::vector<Finding> found;
     const std::optional<std::string> sent = sentText(line);
     if (sent && static_cast<long long>(sent->size()) > limit)
         found.push_back(tooLong(lineNumber, sent->size(), limit));
-    forEachColourCode(line, [&](std::size_t p, const ColourCode& c) {
+    forEachColourCode(line, [&](std::size_t p, const ColourCode& code) {
+        const ColourCode c = withRunOns(code, p, runOns);
         if (c.ambiguous())
             found.push_back(ambiguous(lineNumber, line, p, c));
     });

@@ -4,6 +4,7 @@
 #include "irc/read_line.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +46,22 @@ struct Finding {
 //   as such and not marked.
 std::vector<std::size_t> ambiguousColourCodes(std::string_view line);
 
+// Where an edit at byte `boundary` of the line made a one-digit colour number into two: the
+// 03 offsets of the codes whose number has its first digit just before the boundary and its
+// second at it (text typed or joined after the code ran on into it).
+std::vector<std::size_t> runOnCodesAt(std::string_view line, std::size_t boundary);
+
+// The codes the editor saw run on (03 offsets, as runOnCodesAt found them): with such a list,
+// a two-digit number is ambiguous only where the list holds its code and it still has two
+// digits, as what the program writes means the number it writes. Without a list (nullptr),
+// the rule of ambiguousColourCodes above.
+using RunOnCodes = std::vector<std::uint32_t>;
+
 // The line with every ambiguous code rewritten so that it reads as its digits were meant:
 // the first digit alone becomes two digits and the second is text (03 "45" -> 03 "04" "5");
 // a bare 03 before "," and a digit is followed by 02 02 (bold on and off again, which changes
 // nothing) so that every client reads the comma as text.
-std::string rewriteTwoDigit(std::string_view line);
+std::string rewriteTwoDigit(std::string_view line, const RunOnCodes* runOns = nullptr);
 
 // How many cells at the end of the line's message go missing when a server drops the spaces
 // at its very end (ngircd does) and would have shown: coloured, reversed or underlined spaces.
@@ -60,6 +72,6 @@ std::size_t droppedTrailingCells(std::string_view line, Decoding decoding);
 
 // All findings of one line (without its line end). limit: playbackLimit() for the context.
 std::vector<Finding> checkLine(std::string_view line, int lineNumber, int limit,
-                               const LineCheckContext& context);
+                               const LineCheckContext& context, const RunOnCodes* runOns = nullptr);
 
 } // namespace vextil::irc

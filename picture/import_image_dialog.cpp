@@ -64,7 +64,7 @@ QWidget* ImportImageDialog::buildChoices() {
     auto* widthRow = new QHBoxLayout;
     widthRow->addWidget(width_);
     widthRow->addWidget(fit);
-    form->addRow(QStringLiteral("&Width:"), widthRow);
+    form->addRow(QStringLiteral("Width:"), widthRow);
     keepAspect_ = new QCheckBox(QStringLiteral("&Keep aspect"), box);
     keepAspect_->setObjectName(QStringLiteral("importKeepAspect"));
     keepAspect_->setChecked(true);

@@ -5,6 +5,7 @@
 #include "art/tools/char_palette.h"
 #include "art/tools/colour_palette.h"
 #include "art/tools/paint_overlay.h"
+#include "art/tools/palette_accessible.h"
 #include "editor/editor_buffer.h"
 
 #include <QAction>
@@ -80,7 +81,10 @@ QAction* PaintTools::addTool(Tool tool, const QString& name, const QString& key,
 }
 
 void PaintTools::buildToolBar() {
-    bar_ = window_.addToolBar(QStringLiteral("Tools"));
+    // Down the left edge, as art editors keep their tools: across the top the tools and toggles
+    // do not fit the window's width and would hide behind a "»".
+    bar_ = new QToolBar(QStringLiteral("Tools"), &window_);
+    window_.addToolBar(Qt::LeftToolBarArea, bar_);
     bar_->setObjectName(QStringLiteral("artToolBar"));
     bar_->setFocusPolicy(Qt::NoFocus);
     toolGroup_ = new QActionGroup(this);
@@ -88,8 +92,8 @@ void PaintTools::buildToolBar() {
             QStringLiteral("B; [ and ] size, right button erases"), "artBrush");
     addTool(Tool::Text, QStringLiteral("Text"), QStringLiteral("T"), "artText");
     addTool(Tool::Fill, QStringLiteral("Fill"), QStringLiteral("F"), "artFill");
-    addTool(Tool::Eyedropper, QStringLiteral("Eyedropper"), QStringLiteral("I, or Alt+click"),
-            "artEyedropper");
+    addTool(Tool::Eyedropper, QStringLiteral("Eyedropper"),
+            QStringLiteral("I, or Ctrl+click or Alt+click"), "artEyedropper");
     addTool(Tool::Select, QStringLiteral("Select"), QStringLiteral("S"), "artSelect");
     addTool(Tool::Line, QStringLiteral("Line"), QStringLiteral("L"), "artLine");
     addTool(Tool::Rectangle, QStringLiteral("Rectangle"), QStringLiteral("R"), "artRectangle");
@@ -161,6 +165,7 @@ void PaintTools::buildPalettes() {
     auto* box = new QWidget(dock);
     auto* layout = new QVBoxLayout(box);
     box->setAccessibleName(QStringLiteral("Palette"));
+    installPaletteAccessibility();
     colours_ = new ColourPalette(box);
     colours_->setAccessibleName(QStringLiteral("Colour palette"));
     chars_ = new CharPalette(charset_, box);

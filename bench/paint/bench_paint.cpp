@@ -309,8 +309,8 @@ std::string plainWriting(const irc::Row& row) {
     return out;
 }
 
-void BM_WritePainted200x100(benchmark::State& state) {
-    // The art after painting: read as rows (the writer's input).
+// The art after painting: read as rows (the writer's input).
+std::vector<irc::Row> paintedRows() {
     const std::string doc = paintedArt(200, 100);
     std::vector<irc::Row> rows;
     std::size_t start = 0;
@@ -322,6 +322,11 @@ void BM_WritePainted200x100(benchmark::State& state) {
             irc::readLine(std::string_view(doc).substr(start, end - start), irc::Decoding::Cp1252));
         start = end + 2;
     }
+    return rows;
+}
+
+void BM_WritePainted200x100(benchmark::State& state) {
+    const std::vector<irc::Row> rows = paintedRows();
     std::size_t shortest = 0;
     std::size_t plain = 0;
     std::size_t cells = 0;
@@ -346,6 +351,18 @@ void BM_WritePainted200x100(benchmark::State& state) {
     state.counters["longer_lines"] = longer;
 }
 
+// The plain writing of the same rows, one code per change: what the shortest writing is timed
+// against.
+void BM_WritePlain200x100_Anchor(benchmark::State& state) {
+    const std::vector<irc::Row> rows = paintedRows();
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const irc::Row& r : rows)
+            n += plainWriting(r).size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -363,6 +380,7 @@ BENCHMARK(BM_Read250k_Anchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillCells)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPlainArray_Anchor)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePlain200x100_Anchor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return vextil::bench::runQtBenchmarks(argc, argv);

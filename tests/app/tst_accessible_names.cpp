@@ -5,6 +5,8 @@
 #include "app/editor_window.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
+#include "art/tools/char_palette.h"
+#include "art/tools/colour_palette.h"
 #include "play/play_window.h"
 #include "support/editor_fixture.h"
 
@@ -90,6 +92,40 @@ private Q_SLOTS:
         }
         QCOMPARE(palettes, (QStringList{QStringLiteral("Colour palette"),
                                         QStringLiteral("Character palette")}));
+    }
+
+    // Each swatch and each character of the palettes is a button of its own that a screen
+    // reader can name and press.
+    void paletteItemsAreButtons() {
+        EditorFixture f;
+        art::ArtWindow* art = f.ctx->art();
+        auto* colours = art->findChild<art::ColourPalette*>();
+        QVERIFY(colours);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(colours);
+        QVERIFY(face);
+        QCOMPARE(face->childCount(), 100);
+        QAccessibleInterface* red = face->child(4);
+        QVERIFY(red);
+        QCOMPARE(red->role(), QAccessible::Button);
+        QCOMPARE(red->text(QAccessible::Name), QStringLiteral("Colour 4 red"));
+        QCOMPARE(face->indexOfChild(red), 4);
+        QCOMPARE(red->parent(), face);
+        red->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(colours->foreground(), irc::Colour::index(4));
+        QCOMPARE(face->child(99)->text(QAccessible::Name),
+                 QStringLiteral("Colour 99 (the client's default)"));
+
+        auto* chars = art->findChild<art::CharPalette*>();
+        QVERIFY(chars);
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(chars->grid());
+        QVERIFY(grid);
+        QCOMPARE(grid->childCount(), int(chars->shownChars().size()));
+        QVERIFY(grid->childCount() > 0);
+        const char32_t first = chars->shownChars().front();
+        QVERIFY(grid->child(0)->text(QAccessible::Name).contains(QString::fromUcs4(&first, 1)));
+        QSignalSpy chosen(chars, &art::CharPalette::chosen);
+        grid->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(chosen.count(), 1);
     }
 
     // No field of the play window is without a name.

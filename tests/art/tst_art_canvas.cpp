@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace vextil;
 using namespace vextil::testing;
@@ -175,7 +177,7 @@ private Q_SLOTS:
 
     void zoomsOutToSevenHundredFiftyColumnsAndFitsTheWidth() {
         ArtFixture f(std::string(750, 'x'));
-        f.window->resize(1400, 500);
+        f.window->resize(1600, 500);
         QTRY_VERIFY(f.view().viewport()->width() > 1000);
         for (int i = 0; i < 20; ++i)
             action(f, "artZoomOut")->trigger();
@@ -185,6 +187,31 @@ private Q_SLOTS:
         action(f, "artFitWidth")->trigger();
         QTRY_COMPARE(f.view().horizontalScrollBar()->maximum(), 0);
         QVERIFY(f.view().renderer().cellSize().width() * 751 >= f.view().viewport()->width() / 2);
+    }
+
+    // The window as it first opens: every tool in sight, and a new document a canvas to paint.
+    void firstViewFitsAndOffersACanvas() {
+        ArtFixture f;
+        art::ArtWindow window(*f.buffer, f.settings, QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* bar = window.findChild<QToolBar*>(QStringLiteral("artToolBar"));
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        for (auto* b : bar->findChildren<QToolButton*>()) {
+            if (b->objectName() == QLatin1String("qt_toolbar_ext_button"))
+                QVERIFY2(!b->isVisible(), "the tool bar hides tools behind its extension");
+        }
+        art::ArtView& view = window.view();
+        QTRY_VERIFY(view.cache().allRead());
+        const QImage shot = view.viewport()->grab().toImage();
+        const QRect below = view.cellRect(10, 3);
+        QCOMPARE(QColor(shot.pixel(below.center())), QColor(Qt::white));
+        // Typed there, the text lands on that line.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, below.center());
+        QTest::keyClicks(view.viewport(), QStringLiteral("x"));
+        QTRY_COMPARE(f.buffer->lineCount(), 11);
+        QCOMPARE(rowText(view.cache().shown(10).row), QStringLiteral("   x"));
     }
 
     void shortcutsReachTheCommands() {

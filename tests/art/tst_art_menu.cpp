@@ -252,7 +252,15 @@ private Q_SLOTS:
                                 "5x\r\nplain\r\n\x03"
                                 "1,4"
                                 "5y";
-        f.buffer().setText(doc);
+        // The run-on digits typed after their codes.
+        f.buffer().setText("\x03"
+                           "4x\r\nplain\r\n\x03"
+                           "1,4y");
+        for (const int line : {0, 2}) {
+            f.buffer().setSelStart(f.buffer().lineStartByte(line) + (line ? 4 : 2));
+            f.buffer().setSelectedText("5");
+        }
+        QCOMPARE(QByteArray::fromStdString(f.buffer().text()), QByteArray::fromStdString(doc));
         f.form->findChild<QAction*>(QStringLiteral("TwoDigit"))->trigger();
         const std::string now = f.buffer().text();
         QVERIFY(now != doc);

@@ -1,3 +1,4 @@
+#include "art/line_cache.h"
 #include "art/tools/char_palette.h"
 #include "art/tools/colour_palette.h"
 #include "art/tools/paint_overlay.h"
@@ -269,6 +270,42 @@ private Q_SLOTS:
         QCOMPARE(f.bgAt(0, 1), idx(2));
         QCOMPARE(f.bgAt(1, 5), idx(2));
         QVERIFY(!f.status().contains(QLatin1String("not painted")));
+    }
+
+    // What the brush writes in any colour is what it means: no C mark, after text that ends in a
+    // digit and after spaces, in every colour of the table.
+    void strokesInEveryColourAreNotMarked_data() {
+        QTest::addColumn<QByteArray>("before"); // each line's bytes before the stroke
+        QTest::addColumn<int>("column");
+        QTest::newRow("after text") << QByteArray("ab1") << 3;
+        QTest::newRow("between digits") << QByteArray("1234") << 2;
+        QTest::newRow("after spaces") << QByteArray("   ") << 3;
+    }
+    void strokesInEveryColourAreNotMarked() {
+        QFETCH(QByteArray, before);
+        QFETCH(int, column);
+        std::string doc;
+        for (int n = 0; n < 99; ++n)
+            doc += (n ? "\r\n" : "") + before.toStdString();
+        Paint f(doc);
+        f.tools().setTool(Tool::Brush);
+        for (int n = 0; n < 99; ++n) {
+            f.view().verticalScrollBar()->setValue(f.view().cellRect(n, 0).top() +
+                                                   f.view().verticalScrollBar()->value());
+            f.tools().colours().setBackground(idx(n));
+            f.click(n, column);
+            QCOMPARE(f.bgAt(n, column), idx(n));
+        }
+        QTRY_VERIFY(f.view().cache().allRead());
+        for (int n = 0; n < 99; ++n) {
+            if (f.view().cache().marks(n) & art::MarkAmbiguousColour)
+                QFAIL(qPrintable(
+                    QStringLiteral("colour %1 marked: %2")
+                        .arg(n)
+                        .arg(QString::fromLatin1(
+                            QByteArray::fromStdString(f.buffer->lineBytes(n)).toHex(' ')))));
+        }
+        QCOMPARE(f.view().cache().markedLines(), 0);
     }
 
     void eyedropper_data() {

@@ -18,6 +18,7 @@
 #include <QToolTip>
 
 #include <QPushButton>
+#include <QToolBar>
 #include <QtTest>
 
 #include <functional>
@@ -66,6 +67,21 @@ class TestArtWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // At the size the window first opens with, every tool shows: no "»" for the rest.
+    void toolBarFitsTheFirstView() {
+        SettingsRecord settings;
+        Document document;
+        EditorBuffer buffer(document);
+        art::ArtWindow window(buffer, settings, QString());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QToolBar* bar = window.findChild<QToolBar*>(QStringLiteral("artToolBar"));
+        QVERIFY(bar);
+        auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(more);
+        QTRY_VERIFY_WITH_TIMEOUT(!more->isVisible(), 2000);
+    }
+
     void windowTitleAndMenus() {
         ArtFixture f("x");
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Vextil-Art"));
@@ -380,32 +396,47 @@ private Q_SLOTS:
         }
     }
 
-    // Each finding of the line check marks its line, in the gutter's letters.
+    // Each finding of the line check marks its line, in the gutter's letters. `typed` goes in
+    // at the end of the line afterwards, as the user types it.
     void lineCheckMarks_data() {
         QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<QString>("letters");
         QTest::newRow("plain") << QByteArray("\x03"
                                              "4,5ok")
-                               << "";
-        QTest::newRow("colour runs into a digit") << QByteArray("\x03"
-                                                                "4"
-                                                                "5x")
-                                                  << "C";
+                               << QByteArray() << "";
+        QTest::newRow("colour runs into a typed digit") << QByteArray("\x03"
+                                                                      "4")
+                                                        << QByteArray("5x") << "C";
+        QTest::newRow("background runs into a typed digit") << QByteArray("\x03"
+                                                                          "4,1")
+                                                            << QByteArray("2") << "C";
+        // The bytes of colour 45 as the program writes it: meant so.
+        QTest::newRow("colour 45 as written") << QByteArray("\x03"
+                                                            "45x")
+                                              << QByteArray() << "";
+        QTest::newRow("two digits typed after a code") << QByteArray("\x03"
+                                                                     "45")
+                                                       << QByteArray("6") << "";
         QTest::newRow("foreground before comma digit") << QByteArray("\x03"
                                                                      "4,x")
-                                                       << "";
+                                                       << QByteArray() << "";
         // Told once for the document in the status bar, not on each line.
-        QTest::newRow("Windows-1252 read as UTF-8") << QByteArray("\xDB\xB2") << "";
+        QTest::newRow("Windows-1252 read as UTF-8") << QByteArray("\xDB\xB2") << QByteArray() << "";
         QTest::newRow("too long and ambiguous") << QByteArray("\x03"
-                                                              "4"
-                                                              "5" +
-                                                              QByteArray(600, 'x'))
-                                                << "LC";
+                                                              "4")
+                                                << QByteArray("5" + QByteArray(600, 'x')) << "LC";
     }
     void lineCheckMarks() {
         QFETCH(QByteArray, line);
+        QFETCH(QByteArray, typed);
         QFETCH(QString, letters);
         ArtFixture f("top\r\n" + line.toStdString());
+        if (!typed.isEmpty()) {
+            f.caretAt(1, line.size());
+            f.buffer->setSelectedText(typed.toStdString());
+            QTRY_VERIFY(f.view().cache().allRead());
+        }
         QCOMPARE(art::ArtGutter::markText(f.view().cache().marks(1)), letters);
         QCOMPARE(f.view().cache().markedLines(), letters.isEmpty() ? 0 : 1);
     }
@@ -548,7 +579,16 @@ private Q_SLOTS:
                                 "4,5"
                                 "5\r\n\x03"
                                 "4,12ok";
-        ArtFixture f(doc);
+        // The run-on digits typed after their codes.
+        ArtFixture f("\x03"
+                     "1x\r\nplain\r\n\x03"
+                     "4,5\r\n\x03"
+                     "4,12ok");
+        f.caretAt(0, 2);
+        f.buffer->setSelectedText("5");
+        f.caretAt(2, 4);
+        f.buffer->setSelectedText("5");
+        QCOMPARE(QByteArray::fromStdString(f.buffer->text()), QByteArray::fromStdString(doc));
         std::vector<std::string> before;
         for (int i = 0; i < f.buffer->lineCount(); ++i)
             before.push_back(f.buffer->lineBytes(i));
@@ -557,7 +597,8 @@ private Q_SLOTS:
         for (int i = 0; i < f.buffer->lineCount(); ++i) {
             const std::string now = f.buffer->lineBytes(i);
             QVERIFY(irc::ambiguousColourCodes(now).empty());
-            if (irc::ambiguousColourCodes(before[std::size_t(i)]).empty())
+            // Only the lines where a digit ran on into a code change (15 too).
+            if (i == 1 || i == 3)
                 QCOMPARE(QByteArray::fromStdString(now),
                          QByteArray::fromStdString(before[std::size_t(i)]));
         }

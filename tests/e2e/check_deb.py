@@ -95,7 +95,8 @@ def main():
             fail("man: " + shown.stderr)
         with gzip.open(page, "rt", encoding="utf-8") as f:
             source = f.read()
-        for command in ("check", "export", "rewrite", "show", "play", "VEXTIL_PASSWORD"):
+        for command in ("check", "export", "rewrite", "show", "play", "import", "ansi", "banner",
+                        "VEXTIL_PASSWORD"):
             if command not in source:
                 fail("the manual page does not describe " + command)
 

@@ -58,7 +58,7 @@ struct CommandFixture : ArtFixture {
     CommandFixture()
         : ArtFixture(documentOf(colourArt())) {
         // Room for the whole picture beside the tool bar and the palettes.
-        window->resize(1600, 900);
+        window->resize(1800, 900);
         QTRY_VERIFY(view().viewport()->width() > 1200);
     }
     void trigger(const char* name) {
