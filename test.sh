@@ -18,4 +18,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 vextil_build "$dir" "${args[@]}"
 cd "$dir"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Some tests mostly wait (a server relaying a line a second): more of them run than there are
+# cores, so that a small machine is not held up by them.
+jobs=$(nproc)
+[ "$jobs" -lt 6 ] && jobs=6
+ctest --output-on-failure -j"$jobs" --timeout 600

@@ -7,6 +7,7 @@
 
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
+#include "irc/server_prefixes.h"
 #include "play/play_preferences.h"
 #include "play/play_window.h"
 #include "ui/help_window.h"
@@ -70,15 +71,18 @@ SettingsDialog* AppContext::newSettingsDialog() {
 art::ArtWindow* AppContext::art() {
     if (!art_) {
         art_ = new art::ArtWindow(document(), settings, art::preferencesPathBeside(settingsPath));
+        art_->setServerPrefixesPath(irc::serverPrefixesPathBeside(settingsPath));
         editor->addDocumentItems(*art_);
     }
     return art_;
 }
 
 PlayWindow* AppContext::play() {
-    return play_
-               ? play_.data()
-               : track(play_, new PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
+    if (!play_) {
+        track(play_, new PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
+        play_->setServerPrefixesPath(irc::serverPrefixesPathBeside(settingsPath));
+    }
+    return play_;
 }
 
 PlayWindow* AppContext::existingPlay() const {

@@ -125,9 +125,11 @@ void ArtView::setGrid(bool on) {
 void ArtView::setCheck(const irc::LineCheckContext& context) {
     const irc::LineCheckContext& now = cache_.checkContext();
     if (now.nick == context.nick && now.channel == context.channel &&
-        now.cp1252Document == context.cp1252Document)
+        now.cp1252Document == context.cp1252Document && now.userLength == context.userLength &&
+        now.hostLength == context.hostLength)
         return;
-    cache_.setCheck(context, irc::playbackLimit(context.nick, context.channel));
+    cache_.setCheck(context, irc::playbackLimit(context.nick, context.channel, context.userLength,
+                                                context.hostLength));
     if (isVisible())
         reader_.start();
     viewport()->update();

@@ -10,6 +10,7 @@
 #include "editor/utf8_conversion.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
+#include "irc/server_prefixes.h"
 #include "picture/reference_image_dialog.h"
 #include "ui/access_keys.h"
 #include "ui/app_icon.h"
@@ -196,11 +197,20 @@ void ArtWindow::settingsChanged() {
     context.nick = ircName(settings_.myNick);
     context.channel = ircName(settings_.channel);
     context.cp1252Document = view_->buffer().format().encoding == Encoding::Cp1252;
+    if (const auto known = irc::latestKnownPrefix(prefixesPath_)) {
+        context.userLength = known->user.size();
+        context.hostLength = known->host.size();
+    }
     view_->setCheck(context);
     // Painting writes the characters the document's encoding holds.
     if (tools_)
         tools_->setCharset(context.cp1252Document ? paint::Charset::Cp1252 : paint::Charset::Utf8);
     updateStatus();
+}
+
+void ArtWindow::setServerPrefixesPath(QString path) {
+    prefixesPath_ = std::move(path);
+    settingsChanged();
 }
 
 void ArtWindow::showEvent(QShowEvent* event) {

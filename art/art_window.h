@@ -43,6 +43,9 @@ public:
     void showBeside(QWidget* editor);
     // Takes the nick and channel of the settings again (for the playback limit).
     void settingsChanged();
+    // The file of the user and host servers showed (irc/server_prefixes.h): the playback limit
+    // reckons with the latest instead of the longest usual ones. Empty: the assumed ones.
+    void setServerPrefixesPath(QString path);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +65,7 @@ private:
 
     const SettingsRecord& settings_;
     const QString preferencesPath_;
+    QString prefixesPath_;
     ArtPreferences prefs_;
     ArtView* view_ = nullptr;
     PaintTools* tools_ = nullptr;

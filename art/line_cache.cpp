@@ -43,7 +43,8 @@ std::uint8_t marksOf(const std::vector<irc::Finding>& findings) {
 LineCache::LineCache(Source source, std::size_t rowBudget)
     : source_(std::move(source))
     , rowBudget_(std::max<std::size_t>(rowBudget, 16))
-    , limit_(irc::playbackLimit(context_.nick, context_.channel)) {}
+    , limit_(irc::playbackLimit(context_.nick, context_.channel, context_.userLength,
+                                context_.hostLength)) {}
 
 void LineCache::reset(int lineCount) {
     lines_.clear();

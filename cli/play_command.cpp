@@ -28,7 +28,8 @@ void addPlayOptions(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("channel"), QStringLiteral("The channel to play into."),
                       QStringLiteral("C")});
     parser.addOption({QStringLiteral("delay"),
-                      QStringLiteral("Milliseconds between lines (default 1000)."),
+                      QStringLiteral("Milliseconds between lines; without it, the automatic "
+                                     "pace: as fast as the server relays."),
                       QStringLiteral("MS"), QStringLiteral("1000")});
 }
 
@@ -64,7 +65,9 @@ void awaitClose(play::PlaySession& session) {
     loop.exec();
 }
 
-int play(const play::PlayTarget& target, std::vector<play::DocumentLine> lines, int delayMs) {
+// A delay of nothing plays at the automatic pace, as the play window does by default.
+int play(const play::PlayTarget& target, std::vector<play::DocumentLine> lines,
+         std::optional<int> delayMs) {
     play::PlaySession session;
     InterruptWatch interrupts;
     QObject::connect(&interrupts, &InterruptWatch::interrupted, &session, [&session] {
@@ -84,7 +87,10 @@ int play(const play::PlayTarget& target, std::vector<play::DocumentLine> lines, 
                          loop.quit();
                      });
     play::PlayOptions options;
-    options.delayMs = delayMs;
+    if (delayMs) {
+        options.pace = play::Pace::Fixed;
+        options.delayMs = *delayMs;
+    }
     session.play(target, std::move(lines), options);
     // A play refused before connecting has ended already.
     if (!ended)
@@ -139,7 +145,9 @@ int runPlay(const QStringList& arguments) {
     if (!doc)
         return kFileError;
     target.password = password();
-    return play(target, play::documentLines(doc->bytes, doc->format.lineBreak), *delay);
+    const bool fixedPace = parser.isSet(QStringLiteral("delay"));
+    return play(target, play::documentLines(doc->bytes, doc->format.lineBreak),
+                fixedPace ? delay : std::nullopt);
 }
 
 } // namespace vextil::cli

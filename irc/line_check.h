@@ -1,5 +1,6 @@
 #pragma once
 
+#include "irc/message_limit.h"
 #include "irc/read_line.h"
 
 #include <cstddef>
@@ -15,6 +16,9 @@ struct LineCheckContext {
     std::string nick;           // the sender's nick, for the playback limit
     std::string channel;        // the channel played into
     bool cp1252Document = true; // the document's bytes are Windows-1252 (not UTF-8)
+    // What the server shows in front of the message, as learned from a play, else assumed.
+    std::size_t userLength = kDefaultUserLength;
+    std::size_t hostLength = kDefaultHostLength;
 };
 
 struct Finding {

@@ -12,6 +12,9 @@ const QString kServer = QStringLiteral("play/server");
 const QString kPort = QStringLiteral("play/port");
 const QString kTls = QStringLiteral("play/tls");
 const QString kDelay = QStringLiteral("play/delay");
+const QString kPace = QStringLiteral("play/pace");
+const QString kAutomatic = QStringLiteral("automatic");
+const QString kFixed = QStringLiteral("fixed");
 
 // A number within [low, high], else the default.
 int number(const QSettings& s, const QString& key, int low, int high, int fallback) {
@@ -35,6 +38,7 @@ PlayPreferences loadPlayPreferences(const QString& path) {
     prefs.port = number(s, kPort, 1, 65535, prefs.port);
     prefs.tls = s.value(kTls, prefs.tls).toBool();
     prefs.delayMs = number(s, kDelay, 0, 60000, prefs.delayMs);
+    prefs.automaticPace = s.value(kPace).toString() != kFixed;
     return prefs;
 }
 
@@ -46,6 +50,7 @@ void savePlayPreferences(const QString& path, const PlayPreferences& prefs) {
     s.setValue(kPort, prefs.port);
     s.setValue(kTls, prefs.tls);
     s.setValue(kDelay, prefs.delayMs);
+    s.setValue(kPace, prefs.automaticPace ? kAutomatic : kFixed);
     s.sync();
 }
 

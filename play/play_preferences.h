@@ -11,6 +11,7 @@ struct PlayPreferences {
     int port = 6697;
     bool tls = true;
     int delayMs = 1000;
+    bool automaticPace = true; // else one line per delayMs
 
     bool operator==(const PlayPreferences&) const = default;
 };

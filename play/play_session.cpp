@@ -4,6 +4,8 @@
 
 #include <QSslSocket>
 
+#include <algorithm>
+
 namespace vextil::play {
 
 namespace {
@@ -75,7 +77,7 @@ void PlaySession::resume() {
         return;
     setState(State::Playing);
     if (!checking_)
-        pace_.start(options_.delayMs);
+        pace_.start(options_.pace == Pace::Fixed ? options_.delayMs : 0);
 }
 
 void PlaySession::stop() {
@@ -143,6 +145,9 @@ void PlaySession::connectToServer() {
     stalled_ = false;
     serverError_.clear();
     nickRetries_ = 0;
+    autoPace_.restart();
+    pacedFrom_ = -1;
+    pingEachLine_ = false;
     nick_ = target_.nick;
     user_.clear();
     host_.clear();
@@ -194,6 +199,10 @@ void PlaySession::finish(EndKind kind, PlayError error, const QString& detail) {
     refusedLines_ = 0;
     playPending_ = false;
     active_ = false;
+    // Lost with the connection, lines the server had not confirmed may not have arrived; a
+    // stop says QUIT after them, so they do.
+    if (pacedFrom_ >= 0 && kind == EndKind::Error && error != PlayError::CannotSend)
+        next_ = std::min(next_, confirmedCount());
     PlayOutcome outcome;
     outcome.kind = kind;
     outcome.error = error;

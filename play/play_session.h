@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc/server_prefixes.h"
+#include "play/auto_pace.h"
 #include "play/document_lines.h"
 #include "play/irc_message.h"
 #include "play/outgoing_lines.h"
@@ -36,8 +38,13 @@ struct PlayTarget {
     }
 };
 
+// How lines follow each other: as fast as the server takes them (AutoPace), or one per
+// delay.
+enum class Pace { Automatic, Fixed };
+
 struct PlayOptions {
-    int delayMs = 1000;
+    Pace pace = Pace::Automatic;
+    int delayMs = 1000;         // for Pace::Fixed
     bool stayConnected = false; // after the play, instead of QUIT
     QString quitMessage = QStringLiteral("Vextil32");
     int timeoutMs = 30000; // for each of connect, register, join and the end check
@@ -74,6 +81,11 @@ public:
 
     State state() const { return state_; }
     int sentCount() const { return next_; }
+    // Lines the server said it took, at the automatic pace; the rest of those sent may be lost
+    // with the connection.
+    int confirmedCount() const {
+        return pacedFrom_ < 0 ? next_ : pacedFrom_ + autoPace_.confirmedCount();
+    }
     int total() const { return int(source_.size()); }
     bool canResume() const { return canResume_; }
     std::string currentNick() const { return nick_; }
@@ -85,6 +97,8 @@ signals:
     void progress(int sent, int total);
     // What the server said and what was sent to it, with the password masked.
     void logLine(const QString& text);
+    // After a join: the user and host the server shows in front of the player's messages.
+    void prefixShown(const vextil::irc::KnownPrefix& prefix);
     void finished(const vextil::play::PlayOutcome& outcome);
 
 private:
@@ -112,6 +126,14 @@ private:
     void onKicked(const IrcMessage& m);
     void startPlaying();
     void sendNext();
+    void sendNextFixed();
+    void sendNextPaced();
+    void sendLine();
+    void onPaceConfirmed();
+    void onPacePong(std::string_view token);
+    bool isEcho(const IrcMessage& m) const;
+    void onNotice(const IrcMessage& m);
+    void onServerVersion(std::string_view version);
     void startCheck();
     void onLineRefused(const QString& said);
     void onChecked();
@@ -125,6 +147,11 @@ private:
     // was written.
     bool stalled_ = false;
     QTimer pace_;
+    AutoPace autoPace_;
+    int pacedFrom_ = -1; // the first line the automatic pace sent on this connection; -1: none
+    // Confirm each line with a PING instead of the line's copy to the sender (see
+    // onServerVersion).
+    bool pingEachLine_ = false;
     QTimer watchdog_;
     State state_ = State::Disconnected;
     PlayTarget target_;

@@ -122,7 +122,8 @@ void PlaySession::onReadyRead() {
 
 bool PlaySession::onServerLine(std::string_view bytes) {
     const IrcMessage m = parseIrcMessage(bytes);
-    if (m.command != "PING" && m.command != "PONG")
+    // Pings and the copies of the lines are the pace's business, not the user's.
+    if (m.command != "PING" && m.command != "PONG" && !isEcho(m))
         emit logLine(bytes.size() <= kShownLine ? shown(bytes)
                                                 : shown(bytes.substr(0, kShownLine)) + u'…');
     handle(m);
@@ -149,6 +150,15 @@ void PlaySession::handle(const IrcMessage& m) {
         if (checking_ && !m.params.empty() &&
             m.params.back() == std::string(kCheckToken) + std::to_string(checks_))
             onChecked();
+        else if (!m.params.empty())
+            onPacePong(m.params.back());
+    } else if (m.command == "PRIVMSG") {
+        if (isEcho(m)) {
+            autoPace_.echoed();
+            onPaceConfirmed();
+        }
+    } else if (m.command == "NOTICE") {
+        onNotice(m);
     } else if (m.command == "ERROR") {
         serverError_ = shown(m.param(0));
         // Some servers (ngircd) refuse a password with ERROR alone, no 464.
@@ -183,6 +193,9 @@ void PlaySession::handleNumeric(const IrcMessage& m, int code) {
         armWatchdog();
         send("JOIN " + target_.channel);
         return;
+    case 4:
+        onServerVersion(m.param(2));
+        return;
     case 433:
     case 437:
         if (state_ == State::Registering)
@@ -199,6 +212,10 @@ void PlaySession::handleNumeric(const IrcMessage& m, int code) {
     case 404:
         if (active_ && playing)
             onLineRefused(said);
+        return;
+    case 263: // try again later
+    case 439: // target change too fast
+        onNotice(m);
         return;
     }
     if (state_ != State::Joining)
@@ -235,6 +252,7 @@ void PlaySession::onKicked(const IrcMessage& m) {
 void PlaySession::onJoined(const IrcMessage& m) {
     user_ = m.user();
     host_ = m.host();
+    emit prefixShown({user_, host_});
     watchdog_.stop();
     setState(State::Ready);
     emit logLine(QStringLiteral("Joined %1 as %2.")
@@ -257,23 +275,6 @@ void PlaySession::startPlaying() {
     setState(State::Playing);
     emit progress(next_, total());
     sendNext();
-}
-
-void PlaySession::sendNext() {
-    if (state_ != State::Playing || checking_ || !socket_)
-        return;
-    if (next_ >= total()) {
-        finish(EndKind::Done);
-        return;
-    }
-    send("PRIVMSG " + target_.channel + " :" + lines_[std::size_t(next_)].text);
-    ++next_;
-    emit progress(next_, total());
-    if (next_ < total()) {
-        pace_.start(options_.delayMs);
-        return;
-    }
-    startCheck();
 }
 
 void PlaySession::startCheck() {

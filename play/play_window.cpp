@@ -62,6 +62,9 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
     });
     connect(&session_, &play::PlaySession::stateChanged, this, &PlayWindow::updateButtons);
     connect(&session_, &play::PlaySession::finished, this, &PlayWindow::onFinished);
+    connect(&session_, &play::PlaySession::prefixShown, this, [this](const irc::KnownPrefix& p) {
+        irc::rememberPrefix(prefixesPath_, session_.target().host, session_.target().port, p);
+    });
     updateButtons();
 }
 
@@ -91,6 +94,7 @@ void PlayWindow::rememberChoices() const {
     p.port = port_->value();
     p.tls = tls_->isChecked();
     p.delayMs = delay_->value();
+    p.automaticPace = autoPace_->isChecked();
     if (p != play::loadPlayPreferences(preferencesPath_))
         play::savePlayPreferences(preferencesPath_, p);
 }
@@ -192,7 +196,14 @@ QWidget* PlayWindow::buildPlayRows() {
     delay_->setRange(0, 60000);
     delay_->setSingleStep(100);
     delay_->setSuffix(QStringLiteral(" ms"));
-    delay_->setValue(play::loadPlayPreferences(preferencesPath_).delayMs);
+    const play::PlayPreferences prefs = play::loadPlayPreferences(preferencesPath_);
+    delay_->setValue(prefs.delayMs);
+    // The automatic pace needs no guess; the delay is there for whoever wants a slow show.
+    autoPace_ = new QCheckBox(QStringLiteral("Automatic (as fast as the server relays)"), box);
+    autoPace_->setChecked(prefs.automaticPace);
+    delay_->setEnabled(!prefs.automaticPace);
+    connect(autoPace_, &QCheckBox::toggled, delay_, [this](bool on) { delay_->setEnabled(!on); });
+    form->addRow(QStringLiteral("Pace:"), autoPace_);
     form->addRow(QStringLiteral("Delay between lines:"), delay_);
     allLines_ = new QRadioButton(QStringLiteral("All lines"), box);
     selectedLines_ = new QRadioButton(QStringLiteral("Selected lines"), box);
@@ -262,6 +273,7 @@ std::optional<play::PlayTarget> PlayWindow::target() {
 
 play::PlayOptions PlayWindow::options() const {
     play::PlayOptions o;
+    o.pace = autoPace_->isChecked() ? play::Pace::Automatic : play::Pace::Fixed;
     o.delayMs = delay_->value();
     o.stayConnected = stay_->isChecked();
     return o;

@@ -65,6 +65,9 @@ public:
     void Resume_Click();
     void Stop_Click();
 
+    // Where the user and host each server showed are kept; none when empty.
+    void setServerPrefixesPath(QString path) { prefixesPath_ = std::move(path); }
+
     play::PlaySession& session() { return session_; }
     QLineEdit& serverBox() { return *server_; }
     QSpinBox& portBox() { return *port_; }
@@ -72,6 +75,7 @@ public:
     QLineEdit& nickBox() { return *nick_; }
     QLineEdit& channelBox() { return *channel_; }
     QLineEdit& passwordBox() { return *password_; }
+    QCheckBox& autoPaceBox() { return *autoPace_; }
     QSpinBox& delayBox() { return *delay_; }
     QRadioButton& allLinesButton() { return *allLines_; }
     QRadioButton& selectedLinesButton() { return *selectedLines_; }
@@ -117,6 +121,7 @@ private:
     QLineEdit* nick_ = nullptr;
     QLineEdit* channel_ = nullptr;
     QLineEdit* password_ = nullptr;
+    QCheckBox* autoPace_ = nullptr;
     QSpinBox* delay_ = nullptr;
     QRadioButton* allLines_ = nullptr;
     QRadioButton* selectedLines_ = nullptr;
@@ -129,6 +134,7 @@ private:
     QPlainTextEdit* log_ = nullptr;
     QString preferencesPath_;
     bool running_ = false;
+    QString prefixesPath_;
 };
 
 } // namespace vextil

@@ -5,6 +5,7 @@
 #include "irc/line_check.h"
 #include "irc/message_limit.h"
 #include "irc/read_line.h"
+#include "irc/server_prefixes.h"
 
 #include "text/cp1252.h"
 #include <QAction>
@@ -438,6 +439,23 @@ private Q_SLOTS:
         }
         QCOMPARE(art::ArtGutter::markText(f.view().cache().marks(1)), letters);
         QCOMPARE(f.view().cache().markedLines(), letters.isEmpty() ? 0 : 1);
+    }
+
+    // Once a play has shown the real user and host, the limit is theirs: a line that passes
+    // the limit reckoned with the longest usual host but fits the real one loses its mark.
+    void tooLongFollowsTheLearnedPrefix() {
+        const SettingsRecord defaults;
+        const int assumed = irc::playbackLimit(defaults.myNick, defaults.channel);
+        const std::string line(std::size_t(assumed + 20), 'x');
+        ArtFixture f("top\r\n" + line);
+        QCOMPARE(f.view().cache().marks(1), std::uint8_t(art::MarkTooLong));
+        const QString prefixes = f.dir.filePath(QStringLiteral("vextil-servers.ini"));
+        irc::rememberPrefix(prefixes, QStringLiteral("irc.example.net"), 6697, {"~artist", "a.b"});
+        f.window->setServerPrefixesPath(prefixes);
+        QTRY_COMPARE_WITH_TIMEOUT(f.view().cache().marks(1), std::uint8_t(0), 10000);
+        const int learned = irc::playbackLimit(f.settings.myNick, f.settings.channel, 7, 3);
+        QCOMPARE(f.view().cache().limit(), learned);
+        QVERIFY(learned > assumed + 20);
     }
 
     // A Windows-1252 document with characters above 0x7F is told of once, with the conversion

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <vector>
 
 namespace vextil::testing {
 
@@ -21,6 +24,9 @@ struct Mischief {
     int pings = 0;               // after the join, this many PINGs at once
     QByteArray pingToken = "flood";
     bool stopReadingAtJoin = false; // reads nothing more after the JOIN
+    bool answerPings = true;        // false: no PONG ever
+    bool echo = false;              // sends the player the copy of a line addressed to it too
+    int noticeAfterLines = 0;       // after this many lines, a notice that they come too fast
 };
 
 // An IRC server of the test's own, in the test's process, on 127.0.0.1 and a free port, for
@@ -30,6 +36,7 @@ public:
     explicit HostileServer(Mischief mischief)
         : mischief_(std::move(mischief)) {
         connect(&server_, &QTcpServer::newConnection, this, &HostileServer::onConnection);
+        clock_.start();
     }
     bool listen() { return server_.listen(QHostAddress::LocalHost, 0); }
     quint16 port() const { return server_.serverPort(); }
@@ -55,6 +62,8 @@ public:
         return n;
     }
     qint64 endlessSent() const { return endlessSent_; }
+    // When each PRIVMSG came, in milliseconds since the server was made.
+    const std::vector<qint64>& lineTimes() const { return lineTimes_; }
     bool clientGone() const {
         return !client_ || client_->state() != QAbstractSocket::ConnectedState;
     }
@@ -90,8 +99,10 @@ private:
         else if (line.startsWith("USER ") && mischief_.welcome) {
             client_->write(mischief_.beforeWelcome);
             say(":hostile 001 " + nick_ + " :Welcome");
-        } else if (line.startsWith("PING "))
+        } else if (line.startsWith("PING ") && mischief_.answerPings)
             say(":hostile PONG hostile " + line.mid(5));
+        else if (line.startsWith("PRIVMSG "))
+            onPrivmsg(line);
         else if (line.startsWith("JOIN "))
             onJoin(line.mid(5));
     }
@@ -117,6 +128,16 @@ private:
         }
     }
 
+    void onPrivmsg(const QByteArray& line) {
+        lineTimes_.push_back(clock_.elapsed());
+        const QByteArray targets = line.mid(8, line.indexOf(' ', 8) - 8);
+        const QByteArray text = line.mid(line.indexOf(" :") + 2);
+        if (mischief_.echo && targets.split(',').contains(nick_))
+            say(':' + nick_ + "!user@host PRIVMSG " + nick_ + " :" + text);
+        if (int(lineTimes_.size()) == mischief_.noticeAfterLines)
+            say(":hostile NOTICE " + nick_ + " :*** Message flood detected, slow down");
+    }
+
     // Writes the endless line a piece at a time, as the client takes it.
     void goOnEndless() {
         constexpr qint64 kPiece = 64 * 1024;
@@ -135,6 +156,8 @@ private:
     QByteArray received_;
     qsizetype handled_ = 0;
     bool readingStopped_ = false;
+    std::vector<qint64> lineTimes_;
+    QElapsedTimer clock_;
     bool endlessStarted_ = false;
     qint64 endlessSent_ = 0;
 };

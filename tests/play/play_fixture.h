@@ -33,8 +33,10 @@ inline play::PlayTarget targetOn(const NgircdServer& server, const std::string& 
     return t;
 }
 
+// A fixed delay, short for quick tests.
 inline play::PlayOptions fastOptions(int delayMs = 50) {
     play::PlayOptions o;
+    o.pace = play::Pace::Fixed;
     o.delayMs = delayMs;
     o.timeoutMs = 10000;
     return o;

@@ -2,6 +2,7 @@
 // and never makes the editor send a command with a CR, LF or NUL inside. Run with its memory
 // capped, so that a line kept without bound ends the test instead of the machine.
 #include "hostile_server.h"
+#include "play/auto_pace.h"
 #include "play_fixture.h"
 
 #include <QtTest>
@@ -36,8 +37,9 @@ PlayTarget hostileTarget(const HostileServer& server) {
 std::vector<std::string> played(const HostileServer& server) {
     std::vector<std::string> texts;
     for (const QByteArray& c : server.commands())
-        if (c.startsWith("PRIVMSG #art :"))
-            texts.push_back(c.mid(14).toStdString());
+        for (const QByteArray start : {"PRIVMSG #art :", "PRIVMSG #art,artist :"})
+            if (c.startsWith(start))
+                texts.push_back(c.mid(start.size()).toStdString());
     return texts;
 }
 
@@ -126,12 +128,59 @@ private slots:
         // end it early or start another.
         for (const QByteArray& command : server.commands()) {
             QVERIFY2(!command.contains('\r') && !command.contains('\0'), command.toHex().data());
-            QVERIFY2(!command.startsWith("PRIVMSG") || command.startsWith("PRIVMSG #art :"),
+            QVERIFY2(!command.startsWith("PRIVMSG") || command.startsWith("PRIVMSG #art :") ||
+                         command.startsWith("PRIVMSG #art,artist :"),
                      command.data());
         }
         QCOMPARE(server.count("PRIVMSG #art :hidden"), 0);
         // The line past the bound was not read to its end.
         QVERIFY(server.endlessSent() < mischief.endlessLine || mischief.endlessLine == 0);
+    }
+
+    // At the automatic pace: a burst, then no more than a line a second from a server that
+    // never says it took a line, and from one that says they come too fast; as fast as it
+    // takes them from one that answers PINGs only.
+    void automaticPaceFollowsTheServer_data() {
+        QTest::addColumn<Mischief>("mischief");
+        QTest::addColumn<int>("slowFrom"); // the first line that must come a second after the last
+        QTest::addColumn<int>("error");
+        Mischief mute;
+        mute.answerPings = false;
+        QTest::newRow("no word at all") << mute << AutoPace::kWindow << int(PlayError::Timeout);
+        Mischief flood;
+        flood.echo = true;
+        flood.noticeAfterLines = 3;
+        QTest::newRow("flood notice") << flood << 4 << int(PlayError::None);
+        Mischief pongs;
+        QTest::newRow("PONGs only") << pongs << 99 << int(PlayError::None);
+    }
+    void automaticPaceFollowsTheServer() {
+        QFETCH(Mischief, mischief);
+        QFETCH(int, slowFrom);
+        QFETCH(int, error);
+        HostileServer server(mischief);
+        QVERIFY(server.listen());
+        PlaySession session;
+        SessionRecorder record(session);
+        PlayOptions options;
+        options.timeoutMs = 3000;
+        std::vector<std::string> art;
+        for (int i = 1; i <= 7; ++i)
+            art.push_back("line " + std::to_string(i));
+        const auto outcome = record.playToEnd(hostileTarget(server), art, options);
+        QVERIFY(outcome);
+        QCOMPARE(int(outcome->error), error);
+        QCOMPARE(played(server), art);
+        // The server's clock and the session's share this process; a small margin for timers.
+        const std::vector<qint64>& at = server.lineTimes();
+        for (int i = slowFrom; i < int(at.size()); ++i)
+            QVERIFY2(at[std::size_t(i)] - at[std::size_t(i - 1)] >= 1000 - 30,
+                     qPrintable(QStringLiteral("lines %1 and %2 came %3 ms apart")
+                                    .arg(i)
+                                    .arg(i + 1)
+                                    .arg(at[std::size_t(i)] - at[std::size_t(i - 1)])));
+        if (slowFrom > int(at.size()))
+            QVERIFY(at.back() - at.front() < 1000);
     }
 
     // The PONG answers with the PING's token, less the bytes no command may hold.

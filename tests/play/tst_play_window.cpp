@@ -7,6 +7,7 @@
 #include "files/settings_dialog.h"
 #include "files/settings_names.h"
 #include "irc/message_limit.h"
+#include "irc/server_prefixes.h"
 #include "play/names.h"
 #include "play/play_window.h"
 #include "play_fixture.h"
@@ -38,6 +39,7 @@ void pointAt(PlayWindow& w, const NgircdServer& server, bool tls = false) {
     w.serverBox().setText(NgircdServer::host());
     w.tlsBox().setChecked(tls);
     w.portBox().setValue(tls ? server.tlsPort() : server.port());
+    w.autoPaceBox().setChecked(false);
     w.delayBox().setValue(50);
 }
 
@@ -71,6 +73,8 @@ private slots:
         QCOMPARE(w.channelBox().text(), QStringLiteral("#Vextilers"));
         QVERIFY(w.tlsBox().isChecked());
         QCOMPARE(w.portBox().value(), 6697);
+        QVERIFY(w.autoPaceBox().isChecked());
+        QVERIFY(!w.delayBox().isEnabled());
         QCOMPARE(w.delayBox().value(), 1000);
         QVERIFY(w.allLinesButton().isChecked());
         QCOMPARE(w.passwordBox().echoMode(), QLineEdit::Password);
@@ -106,6 +110,8 @@ private slots:
         w->serverBox().setText(QStringLiteral(" irc.example.net "));
         w->tlsBox().setChecked(false);
         w->portBox().setValue(7000);
+        QVERIFY(w->autoPaceBox().isChecked());
+        w->autoPaceBox().setChecked(false);
         w->delayBox().setValue(250);
         w->passwordBox().setText(QStringLiteral("pw-kept-in-memory"));
         w->close();
@@ -117,6 +123,7 @@ private slots:
         QCOMPARE(again->portBox().value(), 7000);
         QVERIFY(!again->tlsBox().isChecked());
         QCOMPARE(again->delayBox().value(), 250);
+        QVERIFY(!again->autoPaceBox().isChecked() && again->delayBox().isEnabled());
         QCOMPARE(again->passwordBox().text(), QString());
     }
 
@@ -346,6 +353,31 @@ private slots:
 
     // The buttons follow the play: Pause while it runs, Resume while paused and after a stop,
     // Play again once it has ended.
+    // The join shows the user and host the server puts in front of the player's messages;
+    // they are kept for that server, for the next limit.
+    void joinTeachesTheServersPrefix() {
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        WatchedChannel irc;
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
+        ScriptedDialogs dialogs;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("vextil-servers.ini"));
+        PlayWindow w(fixedSource("art\r\n"), {"artist", "#art"});
+        w.setServerPrefixesPath(path);
+        pointAt(w, irc.server);
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        QByteArray shown;
+        for (const QByteArray& line : irc.watcher.lines())
+            if (line.startsWith(":artist!") && line.contains(" JOIN "))
+                shown = line.mid(8, line.indexOf(' ') - 8);
+        const auto known = irc::knownPrefix(path, NgircdServer::host(), irc.server.port());
+        QVERIFY(known);
+        QCOMPARE(QByteArray::fromStdString(known->user + "@" + known->host), shown);
+        QCOMPARE(irc::latestKnownPrefix(path), known);
+    }
+
     void buttonsFollowThePlay() {
         if (!NgircdServer::available())
             QSKIP("ngircd or openssl is not installed");
@@ -357,6 +389,8 @@ private slots:
             art += "line " + std::to_string(i) + "\r\n";
         PlayWindow w(fixedSource(art), {"artist", "#art"});
         pointAt(w, irc.server);
+        w.autoPaceBox().setChecked(false);
+        QVERIFY(w.delayBox().isEnabled());
         w.delayBox().setValue(100);
         w.Play_Click();
         QTRY_VERIFY_WITH_TIMEOUT(irc.watcher.messages().size() >= 1, 10000);
