@@ -7,9 +7,9 @@
 
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
-#include "irc/server_prefixes.h"
 #include "play/play_preferences.h"
 #include "play/play_window.h"
+#include "play/server_prefixes.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
@@ -71,7 +71,7 @@ SettingsDialog* AppContext::newSettingsDialog() {
 art::ArtWindow* AppContext::art() {
     if (!art_) {
         art_ = new art::ArtWindow(document(), settings, art::preferencesPathBeside(settingsPath));
-        art_->setServerPrefixesPath(irc::serverPrefixesPathBeside(settingsPath));
+        art_->setServerPrefixesPath(play::serverPrefixesPathBeside(settingsPath));
         editor->addDocumentItems(*art_);
     }
     return art_;
@@ -80,7 +80,7 @@ art::ArtWindow* AppContext::art() {
 PlayWindow* AppContext::play() {
     if (!play_) {
         track(play_, new PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
-        play_->setServerPrefixesPath(irc::serverPrefixesPathBeside(settingsPath));
+        play_->setServerPrefixesPath(play::serverPrefixesPathBeside(settingsPath));
     }
     return play_;
 }

@@ -10,8 +10,8 @@
 #include "editor/utf8_conversion.h"
 #include "files/settings_names.h"
 #include "files/settings_record.h"
-#include "irc/server_prefixes.h"
 #include "picture/reference_image_dialog.h"
+#include "play/server_prefixes.h"
 #include "ui/access_keys.h"
 #include "ui/app_icon.h"
 #include "ui/art_font.h"
@@ -197,7 +197,7 @@ void ArtWindow::settingsChanged() {
     context.nick = ircName(settings_.myNick);
     context.channel = ircName(settings_.channel);
     context.cp1252Document = view_->buffer().format().encoding == Encoding::Cp1252;
-    if (const auto known = irc::latestKnownPrefix(prefixesPath_)) {
+    if (const auto known = play::latestKnownPrefix(prefixesPath_)) {
         context.userLength = known->user.size();
         context.hostLength = known->host.size();
     }

@@ -43,7 +43,7 @@ public:
     void showBeside(QWidget* editor);
     // Takes the nick and channel of the settings again (for the playback limit).
     void settingsChanged();
-    // The file of the user and host servers showed (irc/server_prefixes.h): the playback limit
+    // The file of the user and host servers showed (play/server_prefixes.h): the playback limit
     // reckons with the latest instead of the longest usual ones. Empty: the assumed ones.
     void setServerPrefixesPath(QString path);
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "irc/server_prefixes.h"
 #include "play/auto_pace.h"
 #include "play/document_lines.h"
 #include "play/irc_message.h"
 #include "play/outgoing_lines.h"
 #include "play/play_outcome.h"
 #include "play/server_lines.h"
+#include "play/server_prefixes.h"
 
 #include <QList>
 #include <QObject>
@@ -98,7 +98,7 @@ signals:
     // What the server said and what was sent to it, with the password masked.
     void logLine(const QString& text);
     // After a join: the user and host the server shows in front of the player's messages.
-    void prefixShown(const vextil::irc::KnownPrefix& prefix);
+    void prefixShown(const vextil::play::KnownPrefix& prefix);
     void finished(const vextil::play::PlayOutcome& outcome);
 
 private:

@@ -62,8 +62,8 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
     });
     connect(&session_, &play::PlaySession::stateChanged, this, &PlayWindow::updateButtons);
     connect(&session_, &play::PlaySession::finished, this, &PlayWindow::onFinished);
-    connect(&session_, &play::PlaySession::prefixShown, this, [this](const irc::KnownPrefix& p) {
-        irc::rememberPrefix(prefixesPath_, session_.target().host, session_.target().port, p);
+    connect(&session_, &play::PlaySession::prefixShown, this, [this](const play::KnownPrefix& p) {
+        play::rememberPrefix(prefixesPath_, session_.target().host, session_.target().port, p);
     });
     updateButtons();
 }

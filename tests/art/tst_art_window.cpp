@@ -5,7 +5,7 @@
 #include "irc/line_check.h"
 #include "irc/message_limit.h"
 #include "irc/read_line.h"
-#include "irc/server_prefixes.h"
+#include "play/server_prefixes.h"
 
 #include "text/cp1252.h"
 #include <QAction>
@@ -450,7 +450,7 @@ private Q_SLOTS:
         ArtFixture f("top\r\n" + line);
         QCOMPARE(f.view().cache().marks(1), std::uint8_t(art::MarkTooLong));
         const QString prefixes = f.dir.filePath(QStringLiteral("vextil-servers.ini"));
-        irc::rememberPrefix(prefixes, QStringLiteral("irc.example.net"), 6697, {"~artist", "a.b"});
+        play::rememberPrefix(prefixes, QStringLiteral("irc.example.net"), 6697, {"~artist", "a.b"});
         f.window->setServerPrefixesPath(prefixes);
         QTRY_COMPARE_WITH_TIMEOUT(f.view().cache().marks(1), std::uint8_t(0), 10000);
         const int learned = irc::playbackLimit(f.settings.myNick, f.settings.channel, 7, 3);

@@ -4,7 +4,7 @@
 // their own (see CMakeLists.txt), so the servers' slow relaying is waited for side by side.
 #include "irc/read_line.h"
 #include "irc/same_look.h"
-#include "play/line_check.h"
+#include "play/outgoing_lines.h"
 #include "play_fixture.h"
 #include "support/inspircd_server.h"
 

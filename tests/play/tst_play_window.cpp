@@ -7,9 +7,9 @@
 #include "files/settings_dialog.h"
 #include "files/settings_names.h"
 #include "irc/message_limit.h"
-#include "irc/server_prefixes.h"
 #include "play/names.h"
 #include "play/play_window.h"
+#include "play/server_prefixes.h"
 #include "play_fixture.h"
 #include "support/editor_fixture.h"
 
@@ -372,10 +372,10 @@ private slots:
         for (const QByteArray& line : irc.watcher.lines())
             if (line.startsWith(":artist!") && line.contains(" JOIN "))
                 shown = line.mid(8, line.indexOf(' ') - 8);
-        const auto known = irc::knownPrefix(path, NgircdServer::host(), irc.server.port());
+        const auto known = play::knownPrefix(path, NgircdServer::host(), irc.server.port());
         QVERIFY(known);
         QCOMPARE(QByteArray::fromStdString(known->user + "@" + known->host), shown);
-        QCOMPARE(irc::latestKnownPrefix(path), known);
+        QCOMPARE(play::latestKnownPrefix(path), known);
     }
 
     void buttonsFollowThePlay() {

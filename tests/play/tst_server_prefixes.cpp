@@ -1,11 +1,11 @@
 // The user and host learned from plays, kept per server beside the settings file.
-#include "irc/server_prefixes.h"
+#include "play/server_prefixes.h"
 #include "support/temp_folder.h"
 
 #include <QFile>
 #include <QtTest>
 
-using namespace vextil::irc;
+using namespace vextil::play;
 using vextil::testing::TempFolder;
 
 Q_DECLARE_METATYPE(std::optional<KnownPrefix>)

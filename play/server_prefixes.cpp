@@ -1,10 +1,10 @@
-#include "irc/server_prefixes.h"
+#include "play/server_prefixes.h"
 
 #include "files/settings_file.h"
 
 #include <QSettings>
 
-namespace vextil::irc {
+namespace vextil::play {
 
 namespace {
 
@@ -62,4 +62,4 @@ void rememberPrefix(const QString& path, const QString& server, quint16 port,
     s.sync();
 }
 
-} // namespace vextil::irc
+} // namespace vextil::play

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace vextil::irc {
+namespace vextil::play {
 
 // The user and host a server showed in front of the player's messages, learned at the first
 // join there: with them the message limit is the server's own instead of one reckoned with the
@@ -29,4 +29,4 @@ std::optional<KnownPrefix> latestKnownPrefix(const QString& path);
 void rememberPrefix(const QString& path, const QString& server, quint16 port,
                     const KnownPrefix& prefix);
 
-} // namespace vextil::irc
+} // namespace vextil::play
