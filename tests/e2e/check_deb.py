@@ -30,7 +30,9 @@ def fail(msg):
 
 
 def run(cmd, **kw):
-    return subprocess.run(cmd, capture_output=True, text=True, timeout=240, **kw)
+    # cpack first checks every target of the build (each one's moc step), which takes minutes
+    # while the other tests load the machine.
+    return subprocess.run(cmd, capture_output=True, text=True, timeout=540, **kw)
 
 
 def main():
