@@ -1,4 +1,5 @@
 #include "line_bytes.h"
+#include "random_rows.h"
 #include "reference_writer.h"
 #include "row_text.h"
 
@@ -15,65 +16,6 @@ using namespace vextil::irc;
 using namespace vextil::testing;
 
 namespace {
-
-// Rows that reach every choice the writer makes: colours of every kind, toggles, reverse,
-// digits and commas after a cell, spaces that show, block characters; with `runs`, formats
-// and characters repeat over several cells, as in painted art.
-class Rows {
-public:
-    Rows(std::uint32_t seed, bool runs)
-        : random_(seed)
-        , runs_(runs) {}
-
-    Row make(int length, Target target) {
-        Row row;
-        Cell c;
-        for (int i = 0; i < length; ++i) {
-            if (i == 0 || chance(runs_ ? 12 : 40))
-                c = format();
-            if (i == 0 || !runs_ || chance(30))
-                c.ch = character(target);
-            row.push_back(c);
-        }
-        return row;
-    }
-
-private:
-    bool chance(int percent) { return int(random_() % 100) < percent; }
-    Colour colour() {
-        const int r = int(random_() % 12);
-        if (r < 3)
-            return Colour::none();
-        if (r < 6)
-            return Colour::index(int(random_() % 16)); // classic
-        if (r < 10)
-            return Colour::index(int(random_() % 99));
-        return Colour::rgb(r == 10 ? random_() & 0xFFFFFF : 0xFF0000);
-    }
-    Cell format() {
-        Cell c;
-        c.fg = colour();
-        c.bg = chance(70) ? colour() : Colour::none();
-        c.bold = chance(25);
-        c.italics = chance(12);
-        c.underline = chance(15);
-        c.strikethrough = chance(8);
-        c.reverse = chance(20);
-        return c;
-    }
-    char32_t character(Target target) {
-        static constexpr char32_t kUtf8[] = {U' ',      U' ',      U' ',      U'0',
-                                             U'7',      U',',      U'a',      U'F',
-                                             U'\u2588', U'\u2580', U'\u2591', U'\U0001F600'};
-        static constexpr char32_t kCp1252[] = {U' ',      U' ',      U' ',      U'1',
-                                               U'9',      U',',      U'x',      U'c',
-                                               U'\u00db', U'\u00df', U'\u00b2', U'\u20ac'};
-        const auto n = random_() % 12;
-        return target == Target::Utf8 ? kUtf8[n] : kCp1252[n];
-    }
-    std::mt19937 random_;
-    bool runs_;
-};
 
 void compareWriters(const Row& row, Target target) {
     const std::string now = writeLine(row, target);
@@ -107,7 +49,7 @@ private slots:
         QFETCH(int, seed);
         QFETCH(bool, runs);
         QFETCH(int, length);
-        Rows rows(std::uint32_t(seed), runs);
+        RowMaker rows(std::uint32_t(seed), runs);
         for (int i = 0; i < 1500; ++i) {
             compareWriters(rows.make(1 + i % length, target), target);
             if (QTest::currentTestFailed())
