@@ -34,9 +34,12 @@ bool checkDocument(const InputDocument& doc, const SenderNames& names, std::stri
     const std::string name = shownName(doc.path).toStdString();
     bool found = false;
     int number = 0;
+    static const irc::RunOnCodes kNoRunOns;
     for (const std::string_view line : doc.lines()) {
         ++number;
-        for (const irc::Finding& f : irc::checkLine(line, number, limit, context)) {
+        // As the art window checks a file it opened: a two-digit number in a file is the colour
+        // it reads as (the program writes colours 16-98 so), only edits can run a digit on.
+        for (const irc::Finding& f : irc::checkLine(line, number, limit, context, &kNoRunOns)) {
             out += name;
             out += ':';
             out += std::to_string(number);

@@ -86,11 +86,19 @@ private Q_SLOTS:
         QTest::newRow("clean") << QByteArray("\x03"
                                              "04,02ab\r\n/say hi\r\n")
                                << plain << QByteArray() << QByteArray() << 0;
-        QTest::newRow("ambiguous colour")
+        // A two-digit number is the colour it reads as, as the program writes colours 16-98
+        // (banners, pictures); a bare code before a comma and a digit reads differently.
+        QTest::newRow("two-digit colours are what they read")
             << QByteArray("ok\r\n\x03"
                           "45 x\r\n")
+            << plain << QByteArray() << QByteArray() << 0;
+        QTest::newRow("ambiguous colour")
+            << QByteArray("ok\r\n\x03"
+                          ",5 x\r\n")
             << plain << QByteArray()
-            << QByteArray("@:2: colour code reads 45, not 4 before the text \"5\"\n") << 1;
+            << QByteArray("@:2: a colour reset before \",5\" reads as a background in some "
+                          "clients\n")
+            << 1;
         QTest::newRow("shown spaces at the end")
             << QByteArray("a\x03"
                           "4,4   \r\nb\x03"
