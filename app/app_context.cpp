@@ -54,8 +54,8 @@ ui::HelpWindow* AppContext::help() {
     return help_ ? help_.data() : track(help_, new ui::HelpWindow());
 }
 
-ViewerWindow* AppContext::viewer() {
-    return viewer_ ? viewer_.data() : track(viewer_, new ViewerWindow(*this));
+viewer::ViewerWindow* AppContext::viewer() {
+    return viewer_ ? viewer_.data() : track(viewer_, new viewer::ViewerWindow(*this));
 }
 
 find::FindReplaceWindow* AppContext::findReplace() {
@@ -106,7 +106,7 @@ void AppContext::releaseArt() {
 ui::HelpWindow* AppContext::existingHelp() const {
     return help_;
 }
-ViewerWindow* AppContext::existingViewer() const {
+viewer::ViewerWindow* AppContext::existingViewer() const {
     return viewer_;
 }
 SettingsDialog* AppContext::existingSettingsDialog() const {
