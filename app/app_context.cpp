@@ -64,8 +64,9 @@ ViewerWindow* AppContext::viewer() {
     return viewer_ ? viewer_.data() : track(viewer_, new ViewerWindow(*this));
 }
 
-FindReplaceWindow* AppContext::findReplace() {
-    return findReplace_ ? findReplace_.data() : track(findReplace_, new FindReplaceWindow(*this));
+find::FindReplaceWindow* AppContext::findReplace() {
+    return findReplace_ ? findReplace_.data()
+                        : track(findReplace_, new find::FindReplaceWindow(*this));
 }
 
 SettingsDialog* AppContext::newSettingsDialog() {
@@ -83,15 +84,15 @@ art::ArtWindow* AppContext::art() {
     return art_;
 }
 
-PlayWindow* AppContext::play() {
+play::PlayWindow* AppContext::play() {
     if (!play_) {
-        track(play_, new PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
+        track(play_, new play::PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
         play_->setServerPrefixesPath(play::serverPrefixesPathBeside(settingsPath));
     }
     return play_;
 }
 
-PlayWindow* AppContext::existingPlay() const {
+play::PlayWindow* AppContext::existingPlay() const {
     return play_;
 }
 
@@ -117,7 +118,7 @@ ViewerWindow* AppContext::existingViewer() const {
 SettingsDialog* AppContext::existingSettingsDialog() const {
     return settingsDialog_;
 }
-FindReplaceWindow* AppContext::existingFindReplace() const {
+find::FindReplaceWindow* AppContext::existingFindReplace() const {
     return findReplace_;
 }
 

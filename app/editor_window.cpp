@@ -253,7 +253,7 @@ void EditorWindow::buildArtMenu() {
 }
 
 void EditorWindow::PlayIntoChannel_Click() {
-    PlayWindow* w = ctx_.play();
+    play::PlayWindow* w = ctx_.play();
     w->show();
     w->raise();
     w->activateWindow();
@@ -408,7 +408,7 @@ void EditorWindow::Exit_Click() {
 }
 
 void EditorWindow::f_r_Click() {
-    FindReplaceWindow* f = ctx_.findReplace();
+    find::FindReplaceWindow* f = ctx_.findReplace();
     f->show();
     f->raise();
     f->activateWindow();

@@ -113,7 +113,7 @@ private Q_SLOTS:
 
     void replaceAllAndModifyFileAreOneStepEach() {
         f->buffer().setText("aXa\r\naXa");
-        FindReplaceWindow* fr = f->ctx->findReplace();
+        find::FindReplaceWindow* fr = f->ctx->findReplace();
         fr->show();
         fr->findChild<QLineEdit*>("Text1")->setText("a");
         fr->findChild<QLineEdit*>("Text2")->setText("bb");
@@ -160,7 +160,7 @@ private Q_SLOTS:
         if (where == QLatin1String("rtb1")) {
             box = &rtb1();
         } else if (where.startsWith(QLatin1String("Trawlen"))) {
-            FindReplaceWindow* fr = f->ctx->findReplace();
+            find::FindReplaceWindow* fr = f->ctx->findReplace();
             activate(fr);
             box = fr->findChild<QLineEdit*>(where.section(QLatin1Char(' '), 1));
         } else if (where == QLatin1String("B box")) {
@@ -252,7 +252,7 @@ private Q_SLOTS:
 
     void trawlenReturnFindsThenFindsNextAndEscapeCloses() {
         f->buffer().setText("aa aa");
-        FindReplaceWindow* fr = f->ctx->findReplace();
+        find::FindReplaceWindow* fr = f->ctx->findReplace();
         activate(fr);
         auto* what = fr->findChild<QLineEdit*>("Text1");
         what->setFocus();

@@ -371,7 +371,7 @@ private slots:
         const std::string text = "\xE2\x96\x88\xE2\x96\x88x\xE2\x96\x88";
         f.buffer().setText(text, detectFormat(text));
         f.form->findChild<QAction*>(QStringLiteral("f_r"))->trigger();
-        FindReplaceWindow* d = f.ctx->existingFindReplace();
+        find::FindReplaceWindow* d = f.ctx->existingFindReplace();
         QVERIFY(d);
         d->findChild<QLineEdit*>("Text1")->setText(QStringLiteral("\u2588\u2588"));
         d->findChild<QLineEdit*>("Text2")->setText(QStringLiteral("\u2591"));
