@@ -4,12 +4,14 @@
 
 #include "art/art_preferences.h"
 #include "art/art_window.h"
+#include "art/tools/tool_list.h"
 
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
 #include "play/play_preferences.h"
 #include "play/play_window.h"
 #include "play/server_prefixes.h"
+#include "ui/help_text.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
@@ -51,7 +53,11 @@ QColor AppContext::editorColour() const {
 }
 
 ui::HelpWindow* AppContext::help() {
-    return help_ ? help_.data() : track(help_, new ui::HelpWindow());
+    if (help_)
+        return help_.data();
+    // The help's list of tools is the art window's, which ui/ does not know.
+    ui::setPaintToolsHelp(art::toolsHelp());
+    return track(help_, new ui::HelpWindow());
 }
 
 viewer::ViewerWindow* AppContext::viewer() {
