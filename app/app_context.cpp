@@ -4,12 +4,14 @@
 
 #include "art/art_preferences.h"
 #include "art/art_window.h"
+#include "art/tools/tool_list.h"
 
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
 #include "play/play_preferences.h"
 #include "play/play_window.h"
 #include "play/server_prefixes.h"
+#include "ui/help_text.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
@@ -51,11 +53,15 @@ QColor AppContext::editorColour() const {
 }
 
 ui::HelpWindow* AppContext::help() {
-    return help_ ? help_.data() : track(help_, new ui::HelpWindow());
+    if (help_)
+        return help_.data();
+    // The help's list of tools is the art window's, which ui/ does not know.
+    ui::setPaintToolsHelp(art::toolsHelp());
+    return track(help_, new ui::HelpWindow());
 }
 
-ViewerWindow* AppContext::viewer() {
-    return viewer_ ? viewer_.data() : track(viewer_, new ViewerWindow(*this));
+viewer::ViewerWindow* AppContext::viewer() {
+    return viewer_ ? viewer_.data() : track(viewer_, new viewer::ViewerWindow(*this));
 }
 
 find::FindReplaceWindow* AppContext::findReplace() {
@@ -106,7 +112,7 @@ void AppContext::releaseArt() {
 ui::HelpWindow* AppContext::existingHelp() const {
     return help_;
 }
-ViewerWindow* AppContext::existingViewer() const {
+viewer::ViewerWindow* AppContext::existingViewer() const {
     return viewer_;
 }
 SettingsDialog* AppContext::existingSettingsDialog() const {

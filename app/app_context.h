@@ -14,7 +14,9 @@ class EditorWindow;
 namespace ui {
 class HelpWindow;
 }
+namespace viewer {
 class ViewerWindow;
+}
 class SettingsDialog;
 namespace find {
 class FindReplaceWindow;
@@ -51,7 +53,7 @@ public:
     EditorBuffer* editorDocument() const override;
 
     ui::HelpWindow* help();
-    ViewerWindow* viewer();
+    viewer::ViewerWindow* viewer();
     find::FindReplaceWindow* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
     SettingsDialog* newSettingsDialog();
@@ -63,7 +65,7 @@ public:
 
     // Without creating them.
     ui::HelpWindow* existingHelp() const;
-    ViewerWindow* existingViewer() const;
+    viewer::ViewerWindow* existingViewer() const;
     SettingsDialog* existingSettingsDialog() const;
     find::FindReplaceWindow* existingFindReplace() const;
     art::ArtWindow* existingArt() const;
@@ -79,7 +81,7 @@ public:
 
 private:
     QPointer<ui::HelpWindow> help_;
-    QPointer<ViewerWindow> viewer_;
+    QPointer<viewer::ViewerWindow> viewer_;
     QPointer<SettingsDialog> settingsDialog_;
     QPointer<find::FindReplaceWindow> findReplace_;
     QPointer<art::ArtWindow> art_;
