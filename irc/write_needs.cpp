@@ -127,8 +127,8 @@ Colour colourOf(Key k) {
     return Colour::index(static_cast<int>(k - 1));
 }
 
-std::vector<CellNeeds> needsOf(const Row& row, Target target) {
-    std::vector<CellNeeds> needs(row.size());
+void needsOf(const Row& row, Target target, std::vector<CellNeeds>& needs) {
+    needs.assign(row.size(), CellNeeds{});
     for (std::size_t i = 0; i < row.size(); ++i) {
         const Cell& c = row[i];
         CellNeeds& n = needs[i];
@@ -151,7 +151,6 @@ std::vector<CellNeeds> needsOf(const Row& row, Target target) {
         addWays(n, c, !space || c.underline || c.strikethrough);
     }
     fillLookahead(needs);
-    return needs;
 }
 
 } // namespace vextil::irc::writing
