@@ -170,29 +170,41 @@ void relaxBreaking(const Node& from, int fromIndex, State to, const CellNeeds& c
 }
 
 // The same where neither is: every edge reaches `to` itself, so only the cheapest is offered,
-// and it is known before the layer is looked at.
-void relax(const Node& from, int fromIndex, State to, const CellNeeds& c, bool tryReset,
-           Layer& next) {
+// and it is known before the layer is looked at. `turned`: whether `to` changes the cell's
+// reverse.
+inline void relax(const Node& from, int fromIndex, State to, bool turned, const CellNeeds& c,
+                  bool tryReset, Layer& next) {
     if (c.follow == Follow::Comma || from.state.mustBreak()) {
         relaxBreaking(from, fromIndex, to, c, tryReset, next);
         return;
     }
     const std::uint8_t toggles = to.toggles();
     const auto flips = static_cast<std::uint8_t>(from.state.toggles() ^ toggles);
-    Follow follow = kFlipCount[flips] > 0 ? Follow::Other : c.follow;
-    Code code = shortestColours(from.state.fg(), from.state.bg(), to.fg(), to.bg(), follow);
-    Step step{false, false, code.kind, follow, flips};
+    const Follow follow = kFlipCount[flips] > 0 ? Follow::Other : c.follow;
+    const Code code = shortestColours(from.state.fg(), from.state.bg(), to.fg(), to.bg(), follow);
     int bytes = code.bytes + kFlipCount[flips];
+    Code resetCode;
+    Follow resetFollow = Follow::Other;
+    bool reset = false;
     if (tryReset) {
-        follow = kFlipCount[toggles] > 0 ? Follow::Other : c.follow;
-        code = shortestColours(0, 0, to.fg(), to.bg(), follow);
-        const int reset = 1 + code.bytes + kFlipCount[toggles];
-        if (reset < bytes)
-            bytes = reset, step = Step{true, false, code.kind, follow, toggles};
+        resetFollow = kFlipCount[toggles] > 0 ? Follow::Other : c.follow;
+        resetCode = shortestColours(0, 0, to.fg(), to.bg(), resetFollow);
+        const int resetBytes = 1 + resetCode.bytes + kFlipCount[toggles];
+        if (resetBytes < bytes)
+            bytes = resetBytes, reset = true;
     }
-    const Node n{from.cost + (Cost(bytes) << kByteShift) + Cost(turnedAt(to, c)), to, fromIndex,
-                 step};
-    next.offer(n);
+    const Cost cost = from.cost + (Cost(bytes) << kByteShift) + Cost(turned);
+    std::size_t slot = 0;
+    const int at = next.find(to, slot);
+    if (at >= 0 && next.costAt(at) <= cost)
+        return;
+    const Node n{cost, to, fromIndex,
+                 reset ? Step{true, false, resetCode.kind, resetFollow, toggles}
+                       : Step{false, false, code.kind, follow, flips}};
+    if (at < 0)
+        next.add(slot, n);
+    else
+        next.replace(at, n);
 }
 
 struct Choices {
@@ -307,7 +319,7 @@ Cost edgeBase(State from, Cost cost, std::uint8_t toggles) {
 
 // How state s matches way w's fixed colours: for a free foreground whether the background
 // changes, for a free background whether the foreground does, else which of the two differ.
-int matchOf(const Way& w, State s) {
+inline int matchOf(const Way& w, State s) {
     const bool fgChanges = w.fgFree || w.fg != s.fg();
     const bool bgChanges = w.bgFree || w.bg != s.bg();
     if (w.fgFree)
@@ -375,9 +387,10 @@ void CellStep::way(const Node& n, int fromIndex, int w) {
 void CellStep::relaxAll(const Node& n, int fromIndex, const Way& way, int match,
                         std::uint8_t toggles, bool ownOnly) {
     const bool isBest = std::size_t(fromIndex) == best;
+    const bool turned = way.reverse != c.reverse;
     if (!way.fgFree && !way.bgFree) {
         if (!ownOnly)
-            relax(n, fromIndex, State(way.fg, way.bg, toggles), c, isBest, next);
+            relax(n, fromIndex, State(way.fg, way.bg, toggles), turned, c, isBest, next);
         return;
     }
     const bool fg = way.fgFree;
@@ -385,7 +398,7 @@ void CellStep::relaxAll(const Node& n, int fromIndex, const Way& way, int match,
     const auto target = [&](Key k) {
         return fg ? State(k, way.bg, toggles) : State(way.fg, k, toggles);
     };
-    relax(n, fromIndex, target(own), c, isBest, next);
+    relax(n, fromIndex, target(own), turned, c, isBest, next);
     if (ownOnly)
         return;
     std::optional<FreeChoices>& choices = frees[fg ? 0 : 1];
@@ -395,7 +408,7 @@ void CellStep::relaxAll(const Node& n, int fromIndex, const Way& way, int match,
     int left = 7;
     for (int i = 0; i < others.count && left > 0; ++i) {
         if (others.values[i] != own)
-            relax(n, fromIndex, target(others.values[i]), c, isBest, next), --left;
+            relax(n, fromIndex, target(others.values[i]), turned, c, isBest, next), --left;
     }
 }
 

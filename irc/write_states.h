@@ -98,6 +98,9 @@ public:
                 return at;
         }
     }
+    Cost costAt(int at) const { return arena_[std::size_t(at)].cost; }
+    // A cheaper node for the state at arena index `at`.
+    void replace(int at, const Node& n) { arena_[std::size_t(at)] = n; }
     // A state not reached yet, at the slot find() gave; left out when the layer is full.
     void add(std::size_t slot, const Node& n);
     // Node n replaces the node of its state if cheaper; the first of equal cost stays.
