@@ -6,6 +6,7 @@
 #include "irc/write_states.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -172,8 +173,8 @@ void relaxBreaking(const Node& from, int fromIndex, State to, const CellNeeds& c
 // The same where neither is: every edge reaches `to` itself, so only the cheapest is offered,
 // and it is known before the layer is looked at. `turned`: whether `to` changes the cell's
 // reverse.
-inline void relax(const Node& from, int fromIndex, State to, bool turned, const CellNeeds& c,
-                  bool tryReset, Layer& next) {
+[[gnu::always_inline]] inline void relax(const Node& from, int fromIndex, State to, bool turned,
+                                         const CellNeeds& c, bool tryReset, Layer& next) {
     if (c.follow == Follow::Comma || from.state.mustBreak()) {
         relaxBreaking(from, fromIndex, to, c, tryReset, next);
         return;
@@ -210,8 +211,15 @@ inline void relax(const Node& from, int fromIndex, State to, bool turned, const 
 struct Choices {
     Key values[8];
     int count = 0;
+    bool has(Key k) const {
+        for (int i = 0; i < count; ++i) {
+            if (values[i] == k)
+                return true;
+        }
+        return false;
+    }
     void add(Key k) {
-        if (std::find(values, values + count, k) == values + count && count < 8)
+        if (count < 8 && !has(k))
             values[count++] = k;
     }
 };
@@ -224,7 +232,8 @@ constexpr Key kCheap = 2; // colour 1: any one-digit number does for a colour th
 Choices freeChoices(const Keys& next, bool otherChanges, const std::vector<Key>* all) {
     Choices c;
     for (int i = 0; i < next.count; ++i)
-        c.add(next.values[i]);
+        c.values[i] = next.values[i]; // distinct already
+    c.count = next.count;
     c.add(0); // 0F or a bare 03 may set it anyway
     if (otherChanges || all)
         c.add(kCheap);
@@ -278,28 +287,37 @@ std::uint8_t cheapestVaries(const std::vector<Node>& arena, std::size_t begin, s
 // cheapest state's also tries only its own, once some state has reached the shared ones.
 class SharedEdges {
 public:
+    static constexpr std::size_t kKinds = 1024; // see edgeKind
+
+    // Starts a cell: no kind seen yet.
+    void restart() {
+        if (++stamp_ == 0) {
+            entries_.fill({});
+            stamp_ = 1;
+        }
+    }
     // Whether a state's shared edges of kind `kind`, costing `base` before the colour codes,
     // change nothing; remembers them if they can. `top`: what the cheapest state's cost, or
     // kNoCost.
     bool skip(std::uint32_t kind, Cost base, Cost top) {
-        for (int i = 0; i < count_; ++i) {
-            if (kinds_[i] == kind) {
-                if (bases_[i] <= base || top < base)
-                    return true;
-                bases_[i] = base;
-                return false;
-            }
+        Entry& e = entries_[kind];
+        if (e.stamp != stamp_) {
+            e = {stamp_, base};
+            return false;
         }
-        if (count_ < kMax)
-            kinds_[count_] = kind, bases_[count_++] = base;
+        if (e.base <= base || top < base)
+            return true;
+        e.base = base;
         return false;
     }
 
 private:
-    static constexpr int kMax = 32;
-    std::uint32_t kinds_[kMax];
-    Cost bases_[kMax];
-    int count_ = 0;
+    struct Entry {
+        std::uint32_t stamp = 0;
+        Cost base = 0;
+    };
+    std::array<Entry, kKinds> entries_{};
+    std::uint32_t stamp_ = 0;
 };
 
 // The kind of a state's shared edges: the way, how the state matches its fixed colours (which
@@ -337,7 +355,7 @@ struct CellStep {
     Layer& next;
     std::size_t best;
     std::uint8_t bestVaries;
-    SharedEdges shared;
+    SharedEdges& shared;
     int topMatch[2] = {-1, -1}; // the cheapest state's match of each way where no comma follows
     std::optional<FreeChoices> frees[2]; // of a free foreground, of a free background
 
@@ -358,9 +376,9 @@ void CellStep::way(const Node& n, int fromIndex, int w) {
     const bool isBest = std::size_t(fromIndex) == best;
     const State s = n.state;
     const int match = matchOf(way, s);
-    const State top = arena[best].state;
-    const bool likeTop = match == topMatch[w] && s.mustBreak() == top.mustBreak() &&
-                         (c.follow == Follow::Other || (s.toggles() == top.toggles()));
+    const Node& top = arena[best];
+    const bool likeTop = match == topMatch[w] && s.mustBreak() == top.state.mustBreak() &&
+                         (c.follow == Follow::Other || (s.toggles() == top.state.toggles()));
     // Each free toggle stays as it is or takes the value the next cells need; from the state
     // that tries 0F, which turns them off, every value is tried.
     const std::uint8_t keep = s.toggles() & c.freeBits;
@@ -370,12 +388,14 @@ void CellStep::way(const Node& n, int fromIndex, int w) {
     for (unsigned m = vary;; m = (m - 1) & vary) {
         const auto free = static_cast<std::uint8_t>(isBest ? m : ((keep & ~m) | (ahead & m)));
         const auto toggles = static_cast<std::uint8_t>(c.toggles | rev | free);
-        const Cost topBase = likeTop ? edgeBase(top, arena[best].cost, toggles) : kNoCost;
-        const bool ownOnly =
-            !all && !isBest &&
-            shared.skip(edgeKind(w, match, toggles, s, c), edgeBase(s, n.cost, toggles), topBase);
-        if (isBest && !all)
-            shared.skip(edgeKind(w, match, toggles, s, c), edgeBase(s, n.cost, toggles), kNoCost);
+        const std::uint32_t kind = edgeKind(w, match, toggles, s, c);
+        const Cost base = edgeBase(s, n.cost, toggles);
+        bool ownOnly = false;
+        if (isBest)
+            shared.skip(kind, base, kNoCost); // remembered only: its 0F edges may still win
+        else if (!all)
+            ownOnly =
+                shared.skip(kind, base, likeTop ? edgeBase(top.state, top.cost, toggles) : kNoCost);
         relaxAll(n, fromIndex, way, match, toggles, ownOnly);
         if (m == 0)
             break;
@@ -398,13 +418,13 @@ void CellStep::relaxAll(const Node& n, int fromIndex, const Way& way, int match,
     const auto target = [&](Key k) {
         return fg ? State(k, way.bg, toggles) : State(way.fg, k, toggles);
     };
-    relax(n, fromIndex, target(own), turned, c, isBest, next);
-    if (ownOnly)
-        return;
     std::optional<FreeChoices>& choices = frees[fg ? 0 : 1];
     if (!choices)
         choices.emplace(fg ? c.nextFg : c.nextBg, all);
     const Choices& others = choices->values[match];
+    relax(n, fromIndex, target(own), turned, c, isBest, next);
+    if (ownOnly)
+        return;
     int left = 7;
     for (int i = 0; i < others.count && left > 0; ++i) {
         if (others.values[i] != own)
@@ -414,11 +434,12 @@ void CellStep::relaxAll(const Node& n, int fromIndex, const Way& way, int match,
 
 // The states after the cell from those after the one before: arena[begin, end).
 void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
-              const std::vector<Key>* all, Layer& next) {
+              const std::vector<Key>* all, Layer& next, SharedEdges& shared) {
     const std::size_t best = cheapest(arena, begin, end);
-    CellStep step{arena, c,        all,
-                  next,  best,     cheapestVaries(arena, begin, end, best, c, all != nullptr),
-                  {},    {-1, -1}, {}};
+    shared.restart();
+    CellStep step{arena,  c,        all,
+                  next,   best,     cheapestVaries(arena, begin, end, best, c, all != nullptr),
+                  shared, {-1, -1}, {}};
     for (int w = 0; w < c.wayCount && c.follow != Follow::Comma; ++w)
         step.topMatch[w] = matchOf(c.ways[w], arena[best].state);
     for (std::size_t i = begin; i < end; ++i)
@@ -550,16 +571,21 @@ bool repeats(const CellNeeds& a, const CellNeeds& b) {
 
 // A cell that repeats the one before it: every state that showed that cell shows this one, and
 // changing state here is never cheaper than at the cell before (the codes could stand there,
-// as the same bytes), so each state simply goes on, in place: the cell writes no codes. False
-// if some state must be followed by a code.
-bool goOn(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c) {
+// as the same bytes), so each state simply goes on, in place: the cell writes no codes. Not
+// where some state must be followed by a code.
+bool canGoOn(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
         if (arena[i].state.mustBreak())
             return false;
     }
-    for (std::size_t i = begin; i < end; ++i)
-        arena[i].cost += Cost(turnedAt(arena[i].state, c));
     return true;
+}
+
+// The reverse changed by each state over `cells` cells that went on, all like c.
+void goOn(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
+          std::size_t cells) {
+    for (std::size_t i = begin; i < end; ++i)
+        arena[i].cost += Cost(turnedAt(arena[i].state, c)) * Cost(cells);
 }
 
 namespace {
@@ -572,6 +598,7 @@ struct Search {
     std::vector<std::pair<std::size_t, std::size_t>> layers; // the states after each cell
     std::vector<const Node*> path;                           // null where a cell goes on
     Layer layer{arena};
+    SharedEdges shared;
 
     void run(const std::vector<Key>* all);
     std::string write(const Row& row);
@@ -581,18 +608,23 @@ void Search::run(const std::vector<Key>* all) {
     arena.assign(1, Node{}); // the state before the first cell
     layers.assign(1, {0, 1});
     layer.restart();
+    std::size_t wentOn = 0; // cells since the last step, as the layer is the same for all
     for (std::size_t i = 0; i < needs.size(); ++i) {
         const auto [begin, end] = layers[i];
-        const bool repeated =
-            !all && i > 0 && repeats(needs[i - 1], needs[i]) && goOn(arena, begin, end, needs[i]);
-        if (repeated) {
+        if (!all && i > 0 && repeats(needs[i - 1], needs[i]) &&
+            (wentOn > 0 || canGoOn(arena, begin, end))) {
+            ++wentOn;
             layers.emplace_back(begin, end);
             continue;
         }
-        stepCell(arena, begin, end, needs[i], all, layer);
+        if (wentOn > 0)
+            goOn(arena, begin, end, needs[i - 1], wentOn), wentOn = 0;
+        stepCell(arena, begin, end, needs[i], all, layer, shared);
         layer.close(!all);
         layers.emplace_back(end, arena.size());
     }
+    if (wentOn > 0)
+        goOn(arena, layers.back().first, layers.back().second, needs.back(), wentOn);
 }
 
 std::string Search::write(const Row& row) {
@@ -606,6 +638,7 @@ std::string Search::write(const Row& row) {
         at = static_cast<std::size_t>(path[i]->prev);
     }
     std::string out;
+    out.reserve(needs.size() * 2);
     for (std::size_t i = 0; i < needs.size(); ++i) {
         if (path[i])
             appendStep(out, *path[i]);
