@@ -151,7 +151,9 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains("SHA-256 fingerprint\n  " + fp + "\n"), run.err.constData());
         QVERIFY2(run.err.contains("--tls-fingerprint"), run.err.constData());
         QVERIFY2(run.err.contains("0 of 2 lines arrived."), run.err.constData());
+        // The window's ways on are not the command line's.
         QVERIFY2(!run.err.contains("this session only"), run.err.constData());
+        QVERIFY2(!run.err.contains("Resume"), run.err.constData());
         // Nothing reached the server: once the watcher's own PING comes back, no sign of the
         // player at all.
         QVERIFY(watcher.sendRaw("PING :settled", "settled"));
