@@ -8,19 +8,30 @@
 #include <QString>
 
 namespace vextil {
-
 class EditorBuffer;
-class EditorWindow;
 namespace ui {
 class HelpWindow;
 }
+namespace viewer {
 class ViewerWindow;
+}
+namespace files {
 class SettingsDialog;
+}
+namespace find {
 class FindReplaceWindow;
+}
+namespace play {
 class PlayWindow;
+}
 namespace art {
 class ArtWindow;
 }
+} // namespace vextil
+
+namespace vextil::app {
+
+class EditorWindow;
 
 // What the windows share: the settings record, the path of the settings file, the editor, and
 // the other windows, each created hidden when first referred to and gone once its close box
@@ -32,7 +43,7 @@ public:
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
-    SettingsRecord settings;
+    files::SettingsRecord settings;
     const QString settingsPath;
 
     EditorWindow* editor = nullptr;
@@ -43,27 +54,27 @@ public:
     EditorBuffer& document() const;
     QColor editorColour() const override;
     // What the windows beside the editor are given of the session.
-    SettingsRecord& settingsRecord() override { return settings; }
+    files::SettingsRecord& settingsRecord() override { return settings; }
     EditorBuffer* editorDocument() const override;
 
     ui::HelpWindow* help();
-    ViewerWindow* viewer();
-    FindReplaceWindow* findReplace();
+    viewer::ViewerWindow* viewer();
+    find::FindReplaceWindow* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
-    SettingsDialog* newSettingsDialog();
+    files::SettingsDialog* newSettingsDialog();
     // One art window for the session: closing it hides it, so it keeps its size and place.
     // Needs the editor; goes with it (releaseArt).
     art::ArtWindow* art();
     // The play window, created on first reference; its close box destroys it (and ends a play).
-    PlayWindow* play();
+    play::PlayWindow* play();
 
     // Without creating them.
     ui::HelpWindow* existingHelp() const;
-    ViewerWindow* existingViewer() const;
-    SettingsDialog* existingSettingsDialog() const;
-    FindReplaceWindow* existingFindReplace() const;
+    viewer::ViewerWindow* existingViewer() const;
+    files::SettingsDialog* existingSettingsDialog() const;
+    find::FindReplaceWindow* existingFindReplace() const;
     art::ArtWindow* existingArt() const;
-    PlayWindow* existingPlay() const;
+    play::PlayWindow* existingPlay() const;
 
     // After the settings record changed: the windows that depend on it take it again.
     void settingsChanged() override;
@@ -75,11 +86,11 @@ public:
 
 private:
     QPointer<ui::HelpWindow> help_;
-    QPointer<ViewerWindow> viewer_;
-    QPointer<SettingsDialog> settingsDialog_;
-    QPointer<FindReplaceWindow> findReplace_;
+    QPointer<viewer::ViewerWindow> viewer_;
+    QPointer<files::SettingsDialog> settingsDialog_;
+    QPointer<find::FindReplaceWindow> findReplace_;
     QPointer<art::ArtWindow> art_;
-    QPointer<PlayWindow> play_;
+    QPointer<play::PlayWindow> play_;
 };
 
-} // namespace vextil
+} // namespace vextil::app

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace vextil {
+namespace vextil::play {
 
 namespace {
 
@@ -70,8 +70,8 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
 
 PlayWindow::PlayWindow(ui::WindowHost& host, QString preferencesPath, QWidget* parent)
     : PlayWindow(editorSource(host),
-                 {ircName(host.settingsRecord().myNick), ircName(host.settingsRecord().channel),
-                  std::move(preferencesPath)},
+                 {files::ircName(host.settingsRecord().myNick),
+                  files::ircName(host.settingsRecord().channel), std::move(preferencesPath)},
                  parent) {
     setConvertToUtf8([this, &host] {
         EditorBuffer* editor = host.editorDocument();
@@ -409,4 +409,4 @@ void PlayWindow::updateButtons() {
     stop_->setEnabled(running_);
 }
 
-} // namespace vextil
+} // namespace vextil::play

@@ -71,9 +71,9 @@ std::string paintedArt(int width, int height) {
 }
 
 struct Window {
-    SettingsRecord settings;
-    vextil::Document doc;
-    TextView box{doc};
+    files::SettingsRecord settings;
+    vextil::document::Document doc;
+    textview::TextView box{doc};
     EditorBuffer buffer{doc};
     std::unique_ptr<art::ArtWindow> window;
 

@@ -18,6 +18,7 @@
 #include <random>
 
 using namespace vextil;
+using vextil::find::FindReplaceWindow;
 using vextil::testing::EditorFixture;
 using vextil::testing::messageTexts;
 
@@ -506,21 +507,21 @@ void TestFindReplaceWindow::placeAgainstTheRulesInBytes() {
             std::int64_t p = 0;
             if (which == 0) {
                 d->Command1_Click();
-                p = search::findFirst(t, find);
+                p = find::findFirst(t, find);
             } else if (which <= 3) {
                 d->Command2_Click();
-                p = search::findNext(t, find, s);
+                p = find::findNext(t, find, s);
             } else {
                 d->Command3_Click();
-                p = search::findForReplace(t, find, s);
+                p = find::findForReplace(t, find, s);
                 if (p != 0)
-                    t = search::replaceAt(t, p, static_cast<std::int64_t>(find.size()), replace);
+                    t = find::replaceAt(t, p, static_cast<std::int64_t>(find.size()), replace);
             }
             if (p != 0) {
                 s = p - 1;
                 length = static_cast<std::int64_t>(find.size());
             }
-            const search::ByteRange shown = search::shownRange(t, {s, length});
+            const find::ByteRange shown = find::shownRange(t, {s, length});
             lineBreakEdges += shown.start != s || shown.length != length;
             if (doc.selLength() != shown.length || doc.selStart() != shown.start)
                 qWarning() << "DBG" << round << i << which
@@ -556,7 +557,7 @@ void TestFindReplaceWindow::growthPastTheCapacity() {
     QFETCH(QString, button);
     QFETCH(QString, replace);
     QFETCH(bool, admitted);
-    const auto c = static_cast<std::size_t>(capacity::kDocumentBytes);
+    const auto c = static_cast<std::size_t>(document::capacity::kDocumentBytes);
     std::string text = std::string(78, 'a').append("\r\n");
     text = "Q" + [&] {
         std::string t;
@@ -573,12 +574,14 @@ void TestFindReplaceWindow::growthPastTheCapacity() {
     click(d, qPrintable(button));
     const std::string after = f.buffer().text();
     if (admitted) {
-        QCOMPARE(static_cast<std::int64_t>(after.size()), capacity::kDocumentBytes);
+        QCOMPARE(static_cast<std::int64_t>(after.size()), document::capacity::kDocumentBytes);
         QVERIFY(after.starts_with("QQa"));
-        QVERIFY(!messageTexts(f).contains(QString::fromLatin1(capacity::kTooLargeMessage)));
+        QVERIFY(
+            !messageTexts(f).contains(QString::fromLatin1(document::capacity::kTooLargeMessage)));
     } else {
         QVERIFY(after == text);
-        QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kTooLargeMessage)});
+        QCOMPARE(messageTexts(f),
+                 QStringList{QString::fromLatin1(document::capacity::kTooLargeMessage)});
         QCOMPARE(f.dialogs.messages[0].icon, ui::Icon::Exclamation);
     }
 }
@@ -598,7 +601,8 @@ void TestFindReplaceWindow::replaceAllAsksTooMuch() {
     QCOMPARE(d->findChild<QLineEdit*>("Text2")->text().size(), 32767);
     click(d, "Command4");
     QVERIFY(f.buffer().text() == text);
-    QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kTooLargeMessage)});
+    QCOMPARE(messageTexts(f),
+             QStringList{QString::fromLatin1(document::capacity::kTooLargeMessage)});
 }
 
 QTEST_MAIN(TestFindReplaceWindow)
