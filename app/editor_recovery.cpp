@@ -37,28 +37,18 @@ RecoveryChoice askAboutCopy(QWidget* parent, const RecoveryCopy& copy) {
 } // namespace
 
 void EditorWindow::startRecovery() {
-    recoverySession_ = std::make_unique<RecoverySession>(recoveryFolderPath());
-    // Without a usable folder the copy has nowhere to go; the editor works on without one.
-    journal_ = std::make_unique<RecoveryJournal>(
-        recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
-        capacity::kLargestDocument, [this] { return recoveryCopy(); });
     recoveryRetry_ = new QTimer(this);
     recoveryRetry_->setInterval(RecoveryJournal::kLongestMs);
     connect(recoveryRetry_, &QTimer::timeout, this, &EditorWindow::retryRecovery);
-    connect(journal_.get(), &RecoveryJournal::copyNotWritten, this,
-            &EditorWindow::recoveryUnprotected);
-    connect(journal_.get(), &RecoveryJournal::copyWritten, this, [this](bool ok) {
-        if (ok)
-            unprotectedTold_ = false;
-    });
     // After each change of the text and each change of the modified state.
     auto follow = [this] {
         if (!document_->isModified()) {
             recoveryRetry_->stop();
-            if (recoverySession_->isOpen())
+            if (journal_ && recoverySession_->isOpen())
                 journal_->documentClean();
             return;
         }
+        openRecovery();
         if (recoverySession_->isOpen())
             journal_->documentChanged();
         else if (!recoveryRetry_->isActive())
@@ -68,7 +58,29 @@ void EditorWindow::startRecovery() {
     connect(document_.get(), &Document::modificationChanged, this, follow);
 }
 
+void EditorWindow::openRecovery() {
+    if (journal_)
+        return;
+    recoverySession_ = std::make_unique<RecoverySession>(recoveryFolderPath());
+    // Without a usable folder the copy has nowhere to go; the editor works on without one.
+    journal_ = std::make_unique<RecoveryJournal>(
+        recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
+        capacity::kLargestDocument, [this] { return recoveryCopy(); });
+    connect(journal_.get(), &RecoveryJournal::copyNotWritten, this,
+            &EditorWindow::recoveryUnprotected);
+    connect(journal_.get(), &RecoveryJournal::copyWritten, this, [this](bool ok) {
+        if (ok)
+            unprotectedTold_ = false;
+    });
+}
+
+RecoveryJournal& EditorWindow::journal() {
+    openRecovery();
+    return *journal_;
+}
+
 void EditorWindow::retryRecovery() {
+    openRecovery();
     if (!buffer_->isModified()) {
         recoveryRetry_->stop();
         return;
@@ -106,6 +118,7 @@ RecoverySource EditorWindow::recoveryCopy() const {
 }
 
 void EditorWindow::offerRecovery() {
+    openRecovery();
     if (!recoverySession_->isOpen())
         return;
     RecoveryOffer offer = offerLeftovers(
