@@ -6,7 +6,8 @@
 // better. Then the time to convert a 1000 x 1000 picture at 80 cells, against img2txt's.
 //
 // Pictures: ImageMagick's built-in wizard:, logo: and rose:, and matplotlib's sample photo
-// and drawing (python-matplotlib-data) where installed. A missing peer prints "-".
+// and drawing (python-matplotlib-data, which tools/setup.sh installs). A missing peer prints
+// "-"; a missing picture is left out.
 #include "bench/picture/peer_art.h"
 #include "cells/cell_renderer.h"
 #include "irc/palette.h"
