@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QTimer>
 
-namespace vextil {
+namespace vextil::app {
 
 namespace {
 
@@ -54,8 +54,8 @@ void EditorWindow::startRecovery() {
         else if (!recoveryRetry_->isActive())
             retryRecovery();
     };
-    connect(document_.get(), &Document::changed, this, follow);
-    connect(document_.get(), &Document::modificationChanged, this, follow);
+    connect(document_.get(), &document::Document::changed, this, follow);
+    connect(document_.get(), &document::Document::modificationChanged, this, follow);
 }
 
 void EditorWindow::openRecovery() {
@@ -65,7 +65,7 @@ void EditorWindow::openRecovery() {
     // Without a usable folder the copy has nowhere to go; the editor works on without one.
     journal_ = std::make_unique<recovery::RecoveryJournal>(
         recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
-        capacity::kLargestDocument, [this] { return recoveryCopy(); });
+        document::capacity::kLargestDocument, [this] { return recoveryCopy(); });
     connect(journal_.get(), &recovery::RecoveryJournal::copyNotWritten, this,
             &EditorWindow::recoveryUnprotected);
     connect(journal_.get(), &recovery::RecoveryJournal::copyWritten, this, [this](bool ok) {
@@ -122,7 +122,7 @@ void EditorWindow::offerRecovery() {
     if (!recoverySession_->isOpen())
         return;
     recovery::RecoveryOffer offer = recovery::offerLeftovers(
-        recoverySession_->claimLeftovers(), capacity::kLargestDocument,
+        recoverySession_->claimLeftovers(), document::capacity::kLargestDocument,
         [this](const recovery::RecoveryCopy& c) { return askAboutCopy(this, c); },
         [this](const QString& m) { ui::inform(this, m, ui::Icon::Exclamation); });
     if (!offer.copy)
@@ -194,4 +194,4 @@ void EditorWindow::openRecent(const QString& path) {
     }
 }
 
-} // namespace vextil
+} // namespace vextil::app

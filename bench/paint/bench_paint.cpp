@@ -67,8 +67,8 @@ std::string paintedArt(int width, int height) {
 }
 
 struct Window {
-    SettingsRecord settings;
-    vextil::Document doc;
+    files::SettingsRecord settings;
+    vextil::document::Document doc;
     textview::TextView box{doc};
     EditorBuffer buffer{doc};
     std::unique_ptr<art::ArtWindow> window;
