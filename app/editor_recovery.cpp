@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QTimer>
 
-namespace vextil {
+namespace vextil::app {
 
 namespace {
 
@@ -41,7 +41,7 @@ void EditorWindow::startRecovery() {
     // Without a usable folder the copy has nowhere to go; the editor works on without one.
     journal_ = std::make_unique<recovery::RecoveryJournal>(
         recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
-        capacity::kLargestDocument, [this] { return recoveryCopy(); });
+        document::capacity::kLargestDocument, [this] { return recoveryCopy(); });
     recoveryRetry_ = new QTimer(this);
     recoveryRetry_->setInterval(recovery::RecoveryJournal::kLongestMs);
     connect(recoveryRetry_, &QTimer::timeout, this, &EditorWindow::retryRecovery);
@@ -64,8 +64,8 @@ void EditorWindow::startRecovery() {
         else if (!recoveryRetry_->isActive())
             retryRecovery();
     };
-    connect(document_.get(), &Document::changed, this, follow);
-    connect(document_.get(), &Document::modificationChanged, this, follow);
+    connect(document_.get(), &document::Document::changed, this, follow);
+    connect(document_.get(), &document::Document::modificationChanged, this, follow);
 }
 
 void EditorWindow::retryRecovery() {
@@ -109,7 +109,7 @@ void EditorWindow::offerRecovery() {
     if (!recoverySession_->isOpen())
         return;
     recovery::RecoveryOffer offer = recovery::offerLeftovers(
-        recoverySession_->claimLeftovers(), capacity::kLargestDocument,
+        recoverySession_->claimLeftovers(), document::capacity::kLargestDocument,
         [this](const recovery::RecoveryCopy& c) { return askAboutCopy(this, c); },
         [this](const QString& m) { ui::inform(this, m, ui::Icon::Exclamation); });
     if (!offer.copy)
@@ -181,4 +181,4 @@ void EditorWindow::openRecent(const QString& path) {
     }
 }
 
-} // namespace vextil
+} // namespace vextil::app

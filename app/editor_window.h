@@ -23,12 +23,9 @@ class QMenu;
 class QFrame;
 
 namespace vextil {
-
 namespace picture {
 class ImportImageCommand;
 }
-
-class AppContext;
 namespace recent {
 class RecentFiles;
 }
@@ -47,6 +44,11 @@ namespace ui {
 class ClickBox;
 class ColourFrame;
 } // namespace ui
+} // namespace vextil
+
+namespace vextil::app {
+
+class AppContext;
 
 // The editor window, "Vextil-Edit": the document text box rtb1 under the band of colour,
 // format and file controls. Its handlers are spread over files named for what they do:
@@ -58,7 +60,7 @@ public:
     explicit EditorWindow(AppContext& ctx);
     ~EditorWindow() override;
 
-    Document& document() { return *document_; }
+    document::Document& document() { return *document_; }
     EditorBuffer& buffer() { return *buffer_; }
     textview::TextView& rtb1() { return *rtb1_; }
 
@@ -216,7 +218,7 @@ private:
     AppContext& ctx_;
     QWidget* client_ = nullptr;
     // The document the window edits; the views and the other windows show it.
-    std::unique_ptr<Document> document_;
+    std::unique_ptr<document::Document> document_;
     textview::TextView* rtb1_ = nullptr;
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
@@ -248,4 +250,4 @@ private:
     bool unprotectedTold_ = false;
 };
 
-} // namespace vextil
+} // namespace vextil::app

@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("vextil32"));
     QApplication::setStyle(QStringLiteral("Fusion"));
 
-    vextil::AppContext context(vextil::settingsFilePath());
-    vextil::EditorWindow editor(context);
+    vextil::app::AppContext context(vextil::files::settingsFilePath());
+    vextil::app::EditorWindow editor(context);
     editor.Form_Load();
     editor.show();
     // `vextil32 FILE` opens the file as Open does, with its message when it cannot.
@@ -28,6 +28,6 @@ int main(int argc, char* argv[]) {
         vextil::ui::guardMemory(&editor,
                                 [&] { editor.LoadDocument(QFileInfo(file).absoluteFilePath()); });
     // Once the window is up, so that the question has it as its parent.
-    QTimer::singleShot(0, &editor, &vextil::EditorWindow::offerRecovery);
+    QTimer::singleShot(0, &editor, &vextil::app::EditorWindow::offerRecovery);
     return QApplication::exec();
 }

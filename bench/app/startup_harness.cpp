@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_STATE_HOME", config.filePath(QStringLiteral("state")).toLocal8Bit());
 
     bool exposed = false;
-    std::unique_ptr<vextil::AppContext> ctx;
+    std::unique_ptr<vextil::app::AppContext> ctx;
     std::unique_ptr<QWidget> window;
     if (std::strcmp(mode, "bare-editor") == 0) {
         auto main = std::make_unique<QMainWindow>();
@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
         window->resize(666, 434);
         exposed = waitForExposed(*window);
     } else {
-        ctx = std::make_unique<vextil::AppContext>(config.filePath(QStringLiteral("vextil.ini")));
-        auto editor = std::make_unique<vextil::EditorWindow>(*ctx);
+        ctx = std::make_unique<vextil::app::AppContext>(
+            config.filePath(QStringLiteral("vextil.ini")));
+        auto editor = std::make_unique<vextil::app::EditorWindow>(*ctx);
         editor->Form_Load(std::strcmp(mode, "editor-nopasses") == 0 ? 0 : 50000);
         exposed = waitForExposed(*editor);
         window = std::move(editor);

@@ -176,8 +176,9 @@ private Q_SLOTS:
     void largestDocumentIsRecovered_data() {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("recovered");
-        QTest::newRow("the largest document") << qint64(capacity::kLargestDocument) << true;
-        QTest::newRow("one byte more") << qint64(capacity::kLargestDocument + 1) << false;
+        QTest::newRow("the largest document")
+            << qint64(document::capacity::kLargestDocument) << true;
+        QTest::newRow("one byte more") << qint64(document::capacity::kLargestDocument + 1) << false;
     }
     void largestDocumentIsRecovered() {
         QFETCH(qint64, size);
