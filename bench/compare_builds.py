@@ -50,14 +50,14 @@ def art_file(path, size):
 
 # Google Benchmark groups: (label, program under bench/, filter, extra arguments).
 BENCH_GROUPS = [
-    ("open in process", "bench_open", "^BM_OpenIntoEditor$", []),
+    ("open in process", "bench_open", "^BM_OpenIntoEditor/", []),
     ("open and show", "bench_text_view", "^BM_OpenShow_view/", []),
     ("key press, text view", "bench_text_view", "^BM_KeyPress_view/",
      ["--benchmark_min_time=0.2"]),
     ("key press, formats", "bench_formats", "^BM_KeyPressInTheMiddle/",
      ["--benchmark_min_time=0.2"]),
     ("Replace All", "bench_replace_all", ".", []),
-    ("Replace All dialog", "bench_dialog_replace_all", "^BM_DialogReplaceAll$", []),
+    ("Replace All dialog", "bench_dialog_replace_all", "^BM_DialogReplaceAll", []),
     ("art window 1,000 lines", "bench_art_window", "^BM_KeyTo.*/0$", []),
     ("art window 8 MiB", "bench_art_window", "^BM_KeyTo.*/1$", []),
     ("export", "bench_export", ".", []),
@@ -82,8 +82,11 @@ def run_bench(which, build, program, flt, extra, work):
         return None, "no end within %d s" % TIME_LIMIT_S
     if not os.path.exists(out):
         return None, "no result"
-    with open(out) as f:
-        report = json.load(f)
+    try:
+        with open(out) as f:
+            report = json.load(f)
+    except ValueError:
+        return None, "no result (does the filter %s match?)" % flt
     times = {}
     for b in report.get("benchmarks", []):
         if b.get("run_type") != "iteration":
