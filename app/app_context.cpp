@@ -4,12 +4,14 @@
 
 #include "art/art_preferences.h"
 #include "art/art_window.h"
+#include "art/tools/tool_list.h"
 
 #include "files/settings_dialog.h"
 #include "find/find_replace_window.h"
 #include "play/play_preferences.h"
 #include "play/play_window.h"
 #include "play/server_prefixes.h"
+#include "ui/help_text.h"
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
@@ -51,15 +53,20 @@ QColor AppContext::editorColour() const {
 }
 
 ui::HelpWindow* AppContext::help() {
-    return help_ ? help_.data() : track(help_, new ui::HelpWindow());
+    if (help_)
+        return help_.data();
+    // The help's list of tools is the art window's, which ui/ does not know.
+    ui::setPaintToolsHelp(art::toolsHelp());
+    return track(help_, new ui::HelpWindow());
 }
 
-ViewerWindow* AppContext::viewer() {
-    return viewer_ ? viewer_.data() : track(viewer_, new ViewerWindow(*this));
+viewer::ViewerWindow* AppContext::viewer() {
+    return viewer_ ? viewer_.data() : track(viewer_, new viewer::ViewerWindow(*this));
 }
 
-FindReplaceWindow* AppContext::findReplace() {
-    return findReplace_ ? findReplace_.data() : track(findReplace_, new FindReplaceWindow(*this));
+find::FindReplaceWindow* AppContext::findReplace() {
+    return findReplace_ ? findReplace_.data()
+                        : track(findReplace_, new find::FindReplaceWindow(*this));
 }
 
 SettingsDialog* AppContext::newSettingsDialog() {
@@ -77,15 +84,15 @@ art::ArtWindow* AppContext::art() {
     return art_;
 }
 
-PlayWindow* AppContext::play() {
+play::PlayWindow* AppContext::play() {
     if (!play_) {
-        track(play_, new PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
+        track(play_, new play::PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
         play_->setServerPrefixesPath(play::serverPrefixesPathBeside(settingsPath));
     }
     return play_;
 }
 
-PlayWindow* AppContext::existingPlay() const {
+play::PlayWindow* AppContext::existingPlay() const {
     return play_;
 }
 
@@ -105,13 +112,13 @@ void AppContext::releaseArt() {
 ui::HelpWindow* AppContext::existingHelp() const {
     return help_;
 }
-ViewerWindow* AppContext::existingViewer() const {
+viewer::ViewerWindow* AppContext::existingViewer() const {
     return viewer_;
 }
 SettingsDialog* AppContext::existingSettingsDialog() const {
     return settingsDialog_;
 }
-FindReplaceWindow* AppContext::existingFindReplace() const {
+find::FindReplaceWindow* AppContext::existingFindReplace() const {
     return findReplace_;
 }
 

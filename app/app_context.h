@@ -14,10 +14,16 @@ class EditorWindow;
 namespace ui {
 class HelpWindow;
 }
+namespace viewer {
 class ViewerWindow;
+}
 class SettingsDialog;
+namespace find {
 class FindReplaceWindow;
+}
+namespace play {
 class PlayWindow;
+}
 namespace art {
 class ArtWindow;
 }
@@ -47,23 +53,23 @@ public:
     EditorBuffer* editorDocument() const override;
 
     ui::HelpWindow* help();
-    ViewerWindow* viewer();
-    FindReplaceWindow* findReplace();
+    viewer::ViewerWindow* viewer();
+    find::FindReplaceWindow* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
     SettingsDialog* newSettingsDialog();
     // One art window for the session: closing it hides it, so it keeps its size and place.
     // Needs the editor; goes with it (releaseArt).
     art::ArtWindow* art();
     // The play window, created on first reference; its close box destroys it (and ends a play).
-    PlayWindow* play();
+    play::PlayWindow* play();
 
     // Without creating them.
     ui::HelpWindow* existingHelp() const;
-    ViewerWindow* existingViewer() const;
+    viewer::ViewerWindow* existingViewer() const;
     SettingsDialog* existingSettingsDialog() const;
-    FindReplaceWindow* existingFindReplace() const;
+    find::FindReplaceWindow* existingFindReplace() const;
     art::ArtWindow* existingArt() const;
-    PlayWindow* existingPlay() const;
+    play::PlayWindow* existingPlay() const;
 
     // After the settings record changed: the windows that depend on it take it again.
     void settingsChanged() override;
@@ -75,11 +81,11 @@ public:
 
 private:
     QPointer<ui::HelpWindow> help_;
-    QPointer<ViewerWindow> viewer_;
+    QPointer<viewer::ViewerWindow> viewer_;
     QPointer<SettingsDialog> settingsDialog_;
-    QPointer<FindReplaceWindow> findReplace_;
+    QPointer<find::FindReplaceWindow> findReplace_;
     QPointer<art::ArtWindow> art_;
-    QPointer<PlayWindow> play_;
+    QPointer<play::PlayWindow> play_;
 };
 
 } // namespace vextil

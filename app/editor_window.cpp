@@ -65,7 +65,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     ui::giveAccessKeysIn(this);
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
-    connect(rtb1_, &TextView::fileDropped, this, &EditorWindow::openDropped);
+    connect(rtb1_, &textview::TextView::fileDropped, this, &EditorWindow::openDropped);
 
     setBackColor(QColor(255, 0, 0));
 
@@ -102,14 +102,14 @@ void EditorWindow::buildLayout() {
     connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
     document_ = std::make_unique<Document>();
-    rtb1_ = new TextView(*document_, client_);
+    rtb1_ = new textview::TextView(*document_, client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
     rtb1_->setAccessibleName(QStringLiteral("Document"));
     rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
     buffer_ = std::make_unique<EditorBuffer>(*document_);
     // rtb1 is where the document's requests for focus, sight of the caret and the capacity
     // message are answered.
-    answerNoticesIn(*rtb1_);
+    textview::answerNoticesIn(*rtb1_);
 
     auto* line1 = new QFrame(client_);
     line1->setObjectName(QStringLiteral("Line1"));
@@ -253,7 +253,7 @@ void EditorWindow::buildArtMenu() {
 }
 
 void EditorWindow::PlayIntoChannel_Click() {
-    PlayWindow* w = ctx_.play();
+    play::PlayWindow* w = ctx_.play();
     w->show();
     w->raise();
     w->activateWindow();
@@ -383,7 +383,7 @@ void EditorWindow::Command1_Click() {
 }
 
 void EditorWindow::Command4_Click() {
-    ViewerWindow* viewer = ctx_.viewer();
+    viewer::ViewerWindow* viewer = ctx_.viewer();
     viewer->setBackColor(backColor());
     // A copy of the whole document: without the memory for it the viewer keeps its text.
     if (!ui::guardMemory(this,
@@ -408,7 +408,7 @@ void EditorWindow::Exit_Click() {
 }
 
 void EditorWindow::f_r_Click() {
-    FindReplaceWindow* f = ctx_.findReplace();
+    find::FindReplaceWindow* f = ctx_.findReplace();
     f->show();
     f->raise();
     f->activateWindow();

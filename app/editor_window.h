@@ -29,10 +29,16 @@ class ImportImageCommand;
 }
 
 class AppContext;
+namespace recent {
 class RecentFiles;
+}
+namespace recovery {
 class RecoveryJournal;
 class RecoverySession;
+} // namespace recovery
+namespace textview {
 class TextView;
+}
 struct MenuItem;
 namespace art {
 class ArtWindow;
@@ -54,7 +60,7 @@ public:
 
     Document& document() { return *document_; }
     EditorBuffer& buffer() { return *buffer_; }
-    TextView& rtb1() { return *rtb1_; }
+    textview::TextView& rtb1() { return *rtb1_; }
 
     QColor backColor() const;
     void setBackColor(const QColor& c);
@@ -129,7 +135,7 @@ public:
     // recovery copy of the document in the recovery folder while it is unsaved.
     // offerRecovery() offers, once, the copies that programs no longer running left there.
     void offerRecovery();
-    RecoveryJournal& journal() { return *journal_; }
+    recovery::RecoveryJournal& journal() { return *journal_; }
     // The file the document was opened from or saved to; empty for a new one.
     const QString& documentPath() const { return document_->path(); }
     // File > Recent's item: opens the path as Open does; a file that is gone leaves the list.
@@ -198,8 +204,8 @@ private:
     // seconds while the text is unsaved; a copy written again ends the outage.
     void recoveryUnprotected(const QString& why);
     void retryRecovery();
-    void takeRecoveredText(const RecoveryCopy& copy);
-    RecoverySource recoveryCopy() const;
+    void takeRecoveredText(const recovery::RecoveryCopy& copy);
+    recovery::RecoverySource recoveryCopy() const;
     // After an open or a save: the document is that file's text, and the file goes first in
     // the recent list.
     void documentIsFile(const QString& path);
@@ -211,7 +217,7 @@ private:
     QWidget* client_ = nullptr;
     // The document the window edits; the views and the other windows show it.
     std::unique_ptr<Document> document_;
-    TextView* rtb1_ = nullptr;
+    textview::TextView* rtb1_ = nullptr;
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
     QPushButton* command5_ = nullptr;
@@ -235,9 +241,9 @@ private:
     QMenu* blocksMenu_ = nullptr;
     QAction* blocksConvert_ = nullptr;
     QMenu* recentMenu_ = nullptr;
-    std::unique_ptr<RecentFiles> recent_;
-    std::unique_ptr<RecoverySession> recoverySession_;
-    std::unique_ptr<RecoveryJournal> journal_;
+    std::unique_ptr<recent::RecentFiles> recent_;
+    std::unique_ptr<recovery::RecoverySession> recoverySession_;
+    std::unique_ptr<recovery::RecoveryJournal> journal_;
     QTimer* recoveryRetry_ = nullptr;
     bool unprotectedTold_ = false;
 };

@@ -28,8 +28,6 @@ std::optional<std::string> askHidden(const QString& prompt) {
     const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0)
         return std::nullopt;
-    const std::string shown = prompt.toStdString();
-    [[maybe_unused]] ssize_t n = ::write(tty, shown.data(), shown.size());
     termios before{};
     const bool terminal = ::tcgetattr(tty, &before) == 0;
     if (terminal) {
@@ -38,6 +36,9 @@ std::optional<std::string> askHidden(const QString& prompt) {
         hidden.c_lflag |= ECHONL;
         ::tcsetattr(tty, TCSAFLUSH, &hidden);
     }
+    // Only once the echo is off: what is typed after seeing the prompt stays hidden.
+    const std::string shown = prompt.toStdString();
+    [[maybe_unused]] ssize_t n = ::write(tty, shown.data(), shown.size());
     std::string answer;
     char c = 0;
     while (::read(tty, &c, 1) == 1 && c != '\n')

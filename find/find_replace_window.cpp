@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace vextil {
+namespace vextil::find {
 
 using ui::FontKind;
 using ui::twipRect;
@@ -146,10 +146,10 @@ std::string FindReplaceWindow::replaceWith() const {
 void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position,
                                        std::size_t length) {
     EditorBuffer& doc = document();
-    const search::ByteRange range{position - 1, static_cast<std::int64_t>(length)};
+    const ByteRange range{position - 1, static_cast<std::int64_t>(length)};
     // Only a CR LF document keeps a pair as one break the box cannot select into.
     const bool crlf = doc.format().lineBreak == LineBreak::CrLf;
-    const search::ByteRange shown = crlf ? search::shownRange(t, range) : range;
+    const ByteRange shown = crlf ? shownRange(t, range) : range;
     doc.setSelStart(shown.start);
     doc.setSelLength(shown.length);
     place_.remember(range, shown, doc.revision());
@@ -182,7 +182,7 @@ void FindReplaceWindow::Command1_Click() {
     ui::guardMemory(this, [this] {
         const std::string f = findWhat();
         const std::string t = document().text();
-        const std::int64_t p = search::findFirst(t, f);
+        const std::int64_t p = findFirst(t, f);
         if (p == 0) {
             ui::inform(this, QStringLiteral("Specified text was not found."));
             return;
@@ -196,7 +196,7 @@ void FindReplaceWindow::Command2_Click() {
     ui::guardMemory(this, [this] {
         const std::string f = findWhat();
         const std::string t = document().text();
-        const std::int64_t p = search::findNext(t, f, selStart());
+        const std::int64_t p = findNext(t, f, selStart());
         if (p == 0) {
             ui::inform(this, QStringLiteral("All text has been searched."));
             return;
@@ -209,8 +209,7 @@ void FindReplaceWindow::Command3_Click() {
     ui::guardMemory(this, [this] {
         const std::string f = findWhat();
         const std::string t = document().text();
-        const std::int64_t p =
-            search::findForReplace(t, f, selStart(), document().format().encoding);
+        const std::int64_t p = findForReplace(t, f, selStart(), document().format().encoding);
         if (p != 0)
             replace(t, p, f, replaceWith());
     });
@@ -220,7 +219,7 @@ void FindReplaceWindow::replace(const std::string& t, std::int64_t p, const std:
                                 const std::string& r) {
     EditorBuffer& doc = document();
     const auto lf = static_cast<std::int64_t>(f.size());
-    const std::string after = search::replaceAt(t, p, lf, r);
+    const std::string after = replaceAt(t, p, lf, r);
     if (!capacity::admitsEdit(static_cast<std::int64_t>(t.size()),
                               static_cast<std::int64_t>(after.size()))) {
         ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
@@ -229,7 +228,7 @@ void FindReplaceWindow::replace(const std::string& t, std::int64_t p, const std:
     // Only the occurrence is rewritten, which keeps the editor's scroll position; where that
     // would split or join a CR LF pair the editor holds as one line break, the whole text is
     // set anew. Either way the document ends as the same bytes, in one undo step.
-    if (search::editKeepsLineBreaks(t, p - 1, lf, r)) {
+    if (editKeepsLineBreaks(t, p - 1, lf, r)) {
         selectInEditor(t, p, f.size());
         doc.setSelectedText(r);
     } else {
@@ -248,7 +247,7 @@ void FindReplaceWindow::replaceAll() {
     const std::string t = doc.text();
     const std::string f = findWhat();
     const std::string r = replaceWith();
-    const search::ReplaceAll all(t, f, r);
+    const ReplaceAll all(t, f, r);
     if (!all.changes())
         return;
     // The size is known before anything is built, so that a result past the capacity costs
@@ -263,4 +262,4 @@ void FindReplaceWindow::replaceAll() {
     ui::inform(this, QStringLiteral("Vextil has finished replacing text."));
 }
 
-} // namespace vextil
+} // namespace vextil::find

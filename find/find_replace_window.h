@@ -11,12 +11,14 @@
 class QLineEdit;
 
 namespace vextil {
-
 class EditorBuffer;
+}
+
+namespace vextil::find {
 
 // The find/replace window, "Trawlen". Each click reads the search text, the replacement and the
 // editor's text and selection afresh; the only state kept is the byte range that the last
-// command selected, for as long as the editor still shows it (search::SearchPlace), since the
+// command selected, for as long as the editor still shows it (SearchPlace), since the
 // editor cannot show an edge between the CR and the LF of a line break.
 class FindReplaceWindow : public QWidget {
     Q_OBJECT
@@ -61,9 +63,9 @@ private:
     QLineEdit* text1_ = nullptr;
     QLineEdit* text2_ = nullptr;
     std::function<void()> beep_;
-    search::SearchPlace place_;
+    SearchPlace place_;
     bool shown_ = false;
     bool searched_ = false;
 };
 
-} // namespace vextil
+} // namespace vextil::find

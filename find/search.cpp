@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace vextil::search {
+namespace vextil::find {
 
 namespace {
 
@@ -217,4 +217,4 @@ std::optional<std::string> replaceAll(std::string_view t, std::string_view f, st
     return all.build();
 }
 
-} // namespace vextil::search
+} // namespace vextil::find

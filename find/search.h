@@ -10,7 +10,7 @@
 // Searching and replacing in the document's bytes. Positions handed in and out are counted from
 // 1 (the first byte of the text is position 1) and 0 means "not found"; a CR LF pair is two
 // positions, as the document counts it.
-namespace vextil::search {
+namespace vextil::find {
 
 // The first occurrence of f in t that begins at or after position `from`, compared byte for
 // byte; 0 when there is none, when `from` lies beyond the end of t, or when f is empty (an
@@ -65,4 +65,4 @@ private:
 // The result of Replace All in one step; nothing when nothing would change.
 std::optional<std::string> replaceAll(std::string_view t, std::string_view f, std::string_view r);
 
-} // namespace vextil::search
+} // namespace vextil::find

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vextil::search {
+namespace vextil::find {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::int64_t SearchPlace::selStart(ByteRange boxSelection, std::uint64_t revisio
     return boxSelection.start;
 }
 
-} // namespace vextil::search
+} // namespace vextil::find

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vextil::search {
+namespace vextil::find {
 
 // A selection of the document in bytes, from 0.
 struct ByteRange {
@@ -40,4 +40,4 @@ private:
     std::uint64_t revision_ = 0;
 };
 
-} // namespace vextil::search
+} // namespace vextil::find

@@ -3,6 +3,7 @@
 #include "play/outgoing_lines.h"
 
 #include <QList>
+#include <QSslCertificate>
 #include <QSslError>
 #include <QString>
 
@@ -45,6 +46,7 @@ struct PlayOutcome {
     bool canResume = false;
     std::vector<LineProblem> problems; // for Refused
     QList<QSslError> sslErrors;        // for Untrusted
+    QSslCertificate presented;         // for Untrusted: the server's own certificate
 };
 
 // What to tell the user, in a sentence or a few.

@@ -216,8 +216,10 @@ void PlaySession::finish(EndKind kind, PlayError error, const QString& detail) {
     if (kind == EndKind::Refused)
         outcome.problems = std::move(refused_);
     refused_.clear();
-    if (error == PlayError::Untrusted)
+    if (error == PlayError::Untrusted) {
         outcome.sslErrors = lastSslErrors_;
+        outcome.presented = lastPresented_;
+    }
     canResume_ = outcome.canResume;
     afterEnd();
     emit logLine(describe(outcome));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "play/auto_pace.h"
+#include "play/certificate_pins.h"
 #include "play/document_lines.h"
 #include "play/irc_message.h"
 #include "play/outgoing_lines.h"
@@ -76,6 +77,8 @@ public:
     void resumeRest(const PlayTarget& target);
     // Accepts exactly these certificate errors for the rest of this session's life.
     void trustForThisSession(const QList<QSslError>& errors);
+    // Trusts a server that presents one of these certificates, as far as the pins answer.
+    void pinCertificates(const CertificatePins& pins) { pins_ = pins; }
     // Says QUIT (when connected) and closes.
     void quit();
 
@@ -176,6 +179,8 @@ private:
     std::vector<LineProblem> refused_;
     QList<QSslError> trusted_;
     QList<QSslError> lastSslErrors_;
+    QSslCertificate lastPresented_;
+    CertificatePins pins_;
 };
 
 } // namespace vextil::play

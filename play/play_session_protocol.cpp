@@ -308,7 +308,13 @@ void PlaySession::onSslErrors(const QList<QSslError>& errors) {
         allTrusted = allTrusted && trusted_.contains(e);
     if (allTrusted)
         return; // ignoreSslErrors() was given exactly these before connecting
+    const QSslCertificate presented = socket_ ? socket_->peerCertificate() : QSslCertificate();
+    if (socket_ && pins_.accepts(presented, errors)) {
+        socket_->ignoreSslErrors();
+        return;
+    }
     lastSslErrors_ = errors;
+    lastPresented_ = presented;
     QStringList texts;
     for (const QSslError& e : errors)
         texts << e.errorString();

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace vextil {
+namespace vextil::play {
 
 namespace {
 
@@ -409,4 +409,4 @@ void PlayWindow::updateButtons() {
     stop_->setEnabled(running_);
 }
 
-} // namespace vextil
+} // namespace vextil::play

@@ -20,7 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-namespace vextil {
+namespace vextil::play {
 
 // What a play takes from the editor at the moment Play is pressed: the document's bytes and
 // the selection (byte offsets), so editing can go on while a play runs.
@@ -137,4 +137,4 @@ private:
     QString prefixesPath_;
 };
 
-} // namespace vextil
+} // namespace vextil::play

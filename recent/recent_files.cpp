@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace vextil {
+namespace vextil::recent {
 
 namespace {
 
@@ -98,4 +98,4 @@ void RecentFiles::store(const QStringList& paths) const {
     writeFileCarefully(storePath_, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-} // namespace vextil
+} // namespace vextil::recent

@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vextil {
+namespace vextil::recovery {
 
 namespace {
 
@@ -208,4 +208,4 @@ std::vector<Leftover> RecoverySession::claimLeftovers() const {
     return found;
 }
 
-} // namespace vextil
+} // namespace vextil::recovery

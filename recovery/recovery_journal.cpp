@@ -6,7 +6,7 @@
 #include <QSemaphore>
 #include <QThread>
 
-namespace vextil {
+namespace vextil::recovery {
 
 RecoveryJournal::RecoveryJournal(QString copyPath, std::int64_t maxText,
                                  std::function<RecoverySource()> take, QObject* parent)
@@ -94,4 +94,4 @@ void RecoveryJournal::waitForWriter() {
     done.acquire();
 }
 
-} // namespace vextil
+} // namespace vextil::recovery

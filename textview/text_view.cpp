@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-namespace vextil {
+namespace vextil::textview {
 
 namespace {
 
@@ -384,4 +384,4 @@ void answerNoticesIn(TextView& view) {
     });
 }
 
-} // namespace vextil
+} // namespace vextil::textview

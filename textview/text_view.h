@@ -18,7 +18,7 @@
 class QMenu;
 class QMimeData;
 
-namespace vextil {
+namespace vextil::textview {
 
 // A view of a document (document/document.h) drawn one cell per character in a fixed font,
 // with only the lines and columns in sight laid out. The document, its caret and its selection
@@ -242,4 +242,4 @@ private:
 // the capacity. A window calls it for the view it edits the document in.
 void answerNoticesIn(TextView& view);
 
-} // namespace vextil
+} // namespace vextil::textview

@@ -16,7 +16,7 @@ VEXTIL_PACKAGES=(
   ngircd inspircd openssl irssi
   qt6-image-formats-plugins caca-utils chafa
   ansilove figlet toilet toilet-fonts libminizip-dev
-  dpkg-dev lintian appstream man-db hyperfine
+  dpkg-dev lintian appstream man-db hyperfine bash-completion
 )
 
 vextil_install_missing() {

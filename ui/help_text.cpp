@@ -1,12 +1,14 @@
 #include "ui/help_text.h"
 
+#include <optional>
 #include <string>
 
 namespace vextil::ui {
 
 namespace {
 
-// Written with plain line ends and tabs for indenting; helpText() gives it CR LF line ends.
+// Written with plain line ends and tabs for indenting; helpText() gives it CR LF line ends. The
+// paragraph marked @WRAP@ is one line, broken when the list of tools is put in at @TOOLS@.
 // Plain ASCII, so it reads the same in Windows-1252.
 constexpr const char* kHelp = R"HELP(	+----------------------------------------------------------+
 	|                                                          |
@@ -326,17 +328,7 @@ V. THE ART WINDOW
 	as they are: L too long, C an ambiguous colour code, U a
 	character clients read wrongly.
 
-	Painting. Pick a tool on the tool bar or by its letter:
-	B Brush ([ and ] change the size, the right button erases),
-	T Text, F Fill, I Eyedropper, S Select, L Line, R Rectangle
-	(G filled), M Mirror, H Half Block (UTF-8 documents). The
-	Palette beside the cells: left click the foreground, right
-	click the background, X swaps them; the characters below.
-	Ctrl+click (or Alt+click) takes the colours of a cell in
-	any tool. The Text tool types only after a click in a cell,
-	which puts the typing place there; until then, and after
-	Escape or another tool, the letters choose tools. Every
-	stroke is one step of the editor's Undo (Ctrl+Z).
+	@WRAP@Painting. @TOOLS@ M Mirror mirrors the strokes around the middle column, Shift+M around the middle line too. The Palette beside the cells: left click the foreground, right click the background, X swaps them; the characters below. Ctrl+click (or Alt+click) takes the colours of a cell in any tool. The Text tool types only after a click in a cell, which puts the typing place there; until then, and after Escape or another tool, the letters choose tools. Every stroke is one step of the editor's Undo (Ctrl+Z).
 
 	Exporting. File > Export PNG, Export HTML and Export ANSI
 	write the picture for the web or a terminal.
@@ -357,6 +349,61 @@ THANKS
 				-- the Vextil32 team
 )HELP";
 
+constexpr std::string_view kWrap = "@WRAP@";
+constexpr std::string_view kTools = "@TOOLS@";
+constexpr std::size_t kWidth = 60;
+
+std::string& paintTools() {
+    static std::string tools;
+    return tools;
+}
+
+std::string toolsSentence() {
+    if (paintTools().empty())
+        return "Pick a tool on the tool bar.";
+    return "Pick a tool on the tool bar or by its letter: " + paintTools() + ".";
+}
+
+// Where the word from `start` ends; a one-letter word (a tool's letter) stays with the next.
+std::size_t wordEnd(std::string_view text, std::size_t start) {
+    std::size_t end = text.find(' ', start);
+    if (end == start + 1)
+        end = text.find(' ', end + 1);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+// One line of running text, indented with a tab, broken between words into lines of the
+// text's width.
+std::string wrapped(std::string_view text) {
+    std::string out;
+    std::size_t length = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = wordEnd(text, start);
+        const std::string_view word = text.substr(start, end - start);
+        if (length > 0 && length + 1 + word.size() > kWidth) {
+            out += '\n';
+            length = 0;
+        }
+        out += length > 0 ? " " : "\t";
+        length += (length > 0) + word.size();
+        out += word;
+        start = end + 1;
+    }
+    return out;
+}
+
+// The text with the list of tools in place and its paragraph broken into lines.
+std::string composed() {
+    std::string text(kHelp);
+    const std::size_t wrap = text.find(kWrap);
+    const std::size_t end = text.find('\n', wrap);
+    std::string paragraph = text.substr(wrap + kWrap.size(), end - wrap - kWrap.size());
+    paragraph.replace(paragraph.find(kTools), kTools.size(), toolsSentence());
+    // The marker stands after the line's tab.
+    text.replace(wrap - 1, end - wrap + 1, wrapped(paragraph));
+    return text;
+}
+
 std::string withCrLf(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 32);
@@ -374,8 +421,17 @@ std::string withCrLf(std::string_view text) {
 } // namespace
 
 std::string_view helpText() {
-    static const std::string text = withCrLf(kHelp);
+    static std::string text;
+    static std::optional<std::string> madeWith;
+    if (madeWith != paintTools()) {
+        text = withCrLf(composed());
+        madeWith = paintTools();
+    }
     return text;
+}
+
+void setPaintToolsHelp(std::string tools) {
+    paintTools() = std::move(tools);
 }
 
 } // namespace vextil::ui

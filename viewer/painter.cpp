@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-namespace vextil {
+namespace vextil::viewer {
 
 namespace {
 
@@ -205,4 +205,4 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
     }
 }
 
-} // namespace vextil
+} // namespace vextil::viewer

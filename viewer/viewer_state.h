@@ -9,8 +9,10 @@
 #include <string>
 
 namespace vextil {
-
 struct SettingsRecord;
+}
+
+namespace vextil::viewer {
 
 inline constexpr int kViewRows = 40;
 inline constexpr int kViewColumns = 100;
@@ -50,4 +52,4 @@ public:
     virtual const SettingsRecord& settings() const = 0;
 };
 
-} // namespace vextil
+} // namespace vextil::viewer

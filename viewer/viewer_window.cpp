@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-namespace vextil {
+namespace vextil::viewer {
 
 using ui::FontKind;
 using ui::twipRect;
@@ -77,14 +77,14 @@ ViewerWindow::ViewerWindow(ui::WindowHost& host)
     connect(check1_, &QCheckBox::toggled, this, &ViewerWindow::Check1_Click);
 
     text1Document_ = std::make_unique<Document>();
-    text1_ = new TextView(*text1Document_, this);
+    text1_ = new textview::TextView(*text1Document_, this);
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setGeometry(twipRect(120, 360, 9735, 660));
     text1_->setFont(font());
     text1_->setToolTip(QStringLiteral("Allows advanced editing of Pelura window"));
     keepOwnWindowColour(*text1_);
     text1Buffer_ = std::make_unique<EditorBuffer>(*text1Document_);
-    answerNoticesIn(*text1_);
+    textview::answerNoticesIn(*text1_);
 
     fg_ = new CellGridWidget(state_.FG, this);
     fg_->setObjectName(QStringLiteral("FG"));
@@ -208,4 +208,4 @@ const SettingsRecord& ViewerWindow::settings() const {
     return host_.settingsRecord();
 }
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -10,9 +10,12 @@
 
 class QCheckBox;
 
-namespace vextil {
-
+namespace vextil::textview {
 class TextView;
+}
+
+namespace vextil::viewer {
+
 class CellGridWidget;
 
 // The viewer window, "Vextil-Pelura": a working copy of the document in Text1 and the grid FG
@@ -56,7 +59,7 @@ private:
 
     ui::WindowHost& host_;
     ViewerState state_;
-    TextView* text1_ = nullptr;
+    textview::TextView* text1_ = nullptr;
     std::unique_ptr<Document> text1Document_;
     std::unique_ptr<EditorBuffer> text1Buffer_;
     CellGridWidget* fg_ = nullptr;
@@ -64,4 +67,4 @@ private:
     QCheckBox* check2_ = nullptr;
 };
 
-} // namespace vextil
+} // namespace vextil::viewer

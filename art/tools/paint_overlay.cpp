@@ -1,6 +1,7 @@
 #include "art/tools/paint_overlay.h"
 
 #include "art/art_view.h"
+#include "art/tools/abstract_tool.h"
 
 #include <QPainter>
 
@@ -20,17 +21,9 @@ QRect PaintOverlay::cellsRect(paint::Pos tl, int width, int height) const {
     return {a.topLeft(), QSize(a.width() * width, a.height() * height)};
 }
 
-void PaintOverlay::paintFloating(QPainter& p) {
-    std::vector<cells::ShownLine> lines;
-    for (const irc::Row& r : floating->rows)
-        lines.push_back({r, false, 0});
-    std::vector<const cells::ShownLine*> ptrs;
-    for (const cells::ShownLine& l : lines)
-        ptrs.push_back(&l);
-    const QRect r = cellsRect(floatingAt, floating->width(), floating->height());
-    view_.renderer().drawLines(p, r.topLeft(), ptrs, 0, floating->width());
-    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+void PaintOverlay::setSelection(std::optional<paint::CellRect> rect) {
+    selection = rect;
+    update();
 }
 
 void PaintOverlay::paintMirror(QPainter& p) {
@@ -70,30 +63,8 @@ void PaintOverlay::paintEvent(QPaintEvent*) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
         p.drawRect(r);
     }
-    if (!preview.empty()) {
-        QColor fill = previewColour;
-        fill.setAlpha(170);
-        for (const paint::Pos& q : preview)
-            p.fillRect(view_.cellRect(q.line, q.column), fill);
-    }
-    if (floating)
-        paintFloating(p);
-    if (selection) {
-        const QRect r = cellsRect(selection->topLeft, selection->width, selection->height)
-                            .adjusted(0, 0, -1, -1);
-        p.setPen(QPen(Qt::white, 1));
-        p.drawRect(r);
-        p.setPen(QPen(QColor(0, 90, 255), 1, Qt::DashLine));
-        p.drawRect(r);
-    }
-    // The view outlines the editor's caret, which follows the text cursor where the document
-    // has a byte for it; past that the cursor is drawn here.
-    if (textCursor &&
-        !(textCursor->line == view_.caretLine() && textCursor->column == view_.caretColumn())) {
-        const QRect r = view_.cellRect(textCursor->line, textCursor->column).adjusted(0, 0, -1, -1);
-        p.setPen(QPen(QColor(255, 120, 0), 2));
-        p.drawRect(r);
-    }
+    if (tool)
+        tool->paintOverlay(p, *this);
     paintMirror(p);
 }
 

@@ -9,15 +9,22 @@
 
 namespace vextil::art {
 
+class AbstractTool;
 class ArtView;
 
-// What the tools draw over the cells without changing them: the selection, a pasted block
-// that follows the mouse, a shape being dragged, the mirror axes and the text cursor.
+// What the tools draw over the cells without changing them: the brush's outline and the
+// mirror axes for every tool, and the chosen tool's own marks (the selection and a pasted
+// block that follows the mouse, a shape being dragged, the text cursor).
 class PaintOverlay : public QWidget {
 public:
     explicit PaintOverlay(ArtView& view);
 
+    const ArtView& view() const { return view_; }
+    // The tool whose marks are drawn.
+    const AbstractTool* tool = nullptr;
+
     std::optional<paint::CellRect> selection;
+    void setSelection(std::optional<paint::CellRect> rect);
     std::optional<paint::Block> floating;
     paint::Pos floatingAt;
     std::vector<paint::Pos> preview;
@@ -31,12 +38,13 @@ public:
     int mirrorWidth = -1;
     int mirrorHeight = -1;
 
+    // The area of `width` x `height` cells from `topLeft`, in this widget.
+    QRect cellsRect(paint::Pos topLeft, int width, int height) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QRect cellsRect(paint::Pos topLeft, int width, int height) const;
-    void paintFloating(QPainter& p);
     void paintMirror(QPainter& p);
 
     ArtView& view_;

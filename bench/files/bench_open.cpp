@@ -79,7 +79,7 @@ void BM_BareSetPlainText(benchmark::State& state) {
         box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.resize([] {
         vextil::Document doc;
-        return TextView(doc).sizeHint();
+        return textview::TextView(doc).sizeHint();
     }()
                    .expandedTo(QSize(633, 300)));
     box.show();

@@ -34,7 +34,7 @@ struct Editor {
     SilentDialogs dialogs;
     AppContext ctx{QDir::temp().filePath(QStringLiteral("vextil-bench-unused.ini"))};
     EditorWindow form{ctx};
-    FindReplaceWindow* dialog = nullptr;
+    find::FindReplaceWindow* dialog = nullptr;
     std::string document = bench::makeDocument();
 
     Editor() {
@@ -55,7 +55,7 @@ void BM_DialogReplaceAll(benchmark::State& state) {
         state.ResumeTiming();
         e.dialog->Command4_Click();
     }
-    if (e.form.buffer().text() != *search::replaceAll(e.document, "cat", "dog"))
+    if (e.form.buffer().text() != *find::replaceAll(e.document, "cat", "dog"))
         state.SkipWithError("the editor does not hold the replaced text");
 }
 
@@ -68,7 +68,7 @@ void BM_EditorText(benchmark::State& state) {
 
 void BM_EditorReplaceText(benchmark::State& state) {
     Editor e;
-    const std::string result = *search::replaceAll(e.document, "cat", "dog");
+    const std::string result = *find::replaceAll(e.document, "cat", "dog");
     for (auto _ : state) {
         state.PauseTiming();
         e.form.buffer().setText(e.document);

@@ -85,7 +85,7 @@ void BM_ReplaceAll(benchmark::State& state, const Case& c) {
     const std::string& t = document();
     std::size_t outSize = 0;
     for (auto _ : state) {
-        auto result = search::replaceAll(t, c.find, c.replace);
+        auto result = find::replaceAll(t, c.find, c.replace);
         outSize = result->size();
         benchmark::DoNotOptimize(result);
     }
@@ -99,7 +99,7 @@ void BM_ReplaceAll(benchmark::State& state, const Case& c) {
 void BM_ReplaceAllChain(benchmark::State& state) {
     const std::string t = "a" + std::string(bench::kSize - 1, 'b');
     for (auto _ : state) {
-        auto result = search::replaceAll(t, "ab", "xa");
+        auto result = find::replaceAll(t, "ab", "xa");
         benchmark::DoNotOptimize(result);
     }
     state.counters["occurrences"] = static_cast<double>(bench::kSize - 1);
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
 
     // The outputs are compared once, so the times below are for the same work.
     for (const Case& c : kCases) {
-        const auto ours = search::replaceAll(document(), c.find, c.replace);
+        const auto ours = find::replaceAll(document(), c.find, c.replace);
         if (std::system(sedCommand(c).c_str()) != 0 || !ours || *ours != readFile(files().out)) {
             std::cerr << "replaceAll and sed differ for " << c.name << "\n";
             return 1;

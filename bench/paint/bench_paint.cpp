@@ -69,7 +69,7 @@ std::string paintedArt(int width, int height) {
 struct Window {
     SettingsRecord settings;
     vextil::Document doc;
-    TextView box{doc};
+    textview::TextView box{doc};
     EditorBuffer buffer{doc};
     std::unique_ptr<art::ArtWindow> window;
 

@@ -30,7 +30,7 @@ const std::string& document() {
 
 void BM_TakeTextFromEditor(benchmark::State& state) {
     vextil::Document doc;
-    TextView box(doc);
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(document());
     for (auto _ : state)
@@ -47,7 +47,7 @@ void editAllOver(vextil::Document& doc) {
 
 void BM_TakeSnapshotFromEditor(benchmark::State& state) {
     vextil::Document doc;
-    TextView box(doc);
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(document());
     if (state.range(0) == 1)
@@ -65,7 +65,7 @@ void BM_TakeSnapshotFromEditor(benchmark::State& state) {
 
 void BM_EncodeAndWriteSnapshot(benchmark::State& state) {
     vextil::Document doc;
-    TextView box(doc);
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(document());
     editAllOver(doc);
@@ -74,7 +74,7 @@ void BM_EncodeAndWriteSnapshot(benchmark::State& state) {
     const textbuf::TextSnapshot text = buffer.snapshot();
     const QDateTime taken = QDateTime::currentDateTime();
     for (auto _ : state) {
-        const std::string header = recoveryHeader(taken, QString(), text.pieces());
+        const std::string header = recovery::recoveryHeader(taken, QString(), text.pieces());
         std::vector<std::string_view> parts{header};
         parts.insert(parts.end(), text.pieces().begin(), text.pieces().end());
         if (!writeFileCarefully(path, parts).ok)
@@ -86,11 +86,11 @@ void BM_EncodeAndWriteSnapshot(benchmark::State& state) {
 void BM_EncodeAndWriteAtomically(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("recovery.vxr"));
-    RecoveryCopy copy;
+    recovery::RecoveryCopy copy;
     copy.text = document();
     copy.taken = QDateTime::currentDateTime();
     for (auto _ : state) {
-        if (!writeFileCarefully(path, encodeRecoveryCopy(copy)))
+        if (!writeFileCarefully(path, recovery::encodeRecoveryCopy(copy)))
             state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * kEditorCapacity);

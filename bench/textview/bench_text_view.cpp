@@ -146,7 +146,7 @@ void BM_OpenShow_view(benchmark::State& state) {
     const QString path = artFile(state.range(0)).path;
     vextil::Document doc;
     EditorBuffer buffer(doc);
-    TextView view(doc);
+    textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
     QCoreApplication::processEvents();
@@ -171,7 +171,7 @@ void BM_OpenParts_view(benchmark::State& state) {
     const DocumentFormat format = detectFormat(bytes);
     vextil::Document doc;
     EditorBuffer buffer(doc);
-    TextView view(doc);
+    textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
     buffer.setText(bytes, format);
@@ -232,7 +232,7 @@ void pressKey(QWidget& target, Qt::Key key, const QString& text) {
 // most of a key (QPainter::drawText 68 %); now a key draws its line and the caret's.
 void BM_KeyPress_view(benchmark::State& state) {
     vextil::Document doc;
-    TextView view(doc);
+    textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
     if (state.range(0) == 3)
@@ -302,7 +302,7 @@ template <typename Open> void measureMemory(benchmark::State& state, QWidget& w,
 
 void BM_Memory_view(benchmark::State& state) {
     vextil::Document doc;
-    TextView view(doc);
+    textview::TextView view(doc);
     const int kind = static_cast<int>(state.range(0));
     measureMemory(state, view, [&] { view.document()->setText(document(kind)); });
     state.SetLabel(kindName(kind));
@@ -318,7 +318,7 @@ void BM_Memory_bare(benchmark::State& state) {
 // A whole new text as one undoable edit, as Replace All hands its result over.
 void BM_HandOver_view(benchmark::State& state) {
     vextil::Document doc;
-    TextView view(doc);
+    textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
     const std::string before = document(0);

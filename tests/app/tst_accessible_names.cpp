@@ -131,7 +131,7 @@ private Q_SLOTS:
     // No field of the play window is without a name.
     void playWindowFieldsHaveNames() {
         EditorFixture f;
-        PlayWindow* w = f.ctx->play();
+        play::PlayWindow* w = f.ctx->play();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QList<QWidget*> fields;

@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(f->form->backColor(), QColor(0, 0, 192));
         QVERIFY(f->child<QCheckBox>("Check1")->isChecked());
         QVERIFY(f->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        ViewerWindow* viewer = f->ctx->existingViewer();
+        viewer::ViewerWindow* viewer = f->ctx->existingViewer();
         QVERIFY(viewer);
         QVERIFY(!viewer->isVisible());
         auto* grid = viewer->findChild<QCheckBox*>(QStringLiteral("Check1"));

@@ -38,13 +38,13 @@ struct ArtFixture {
     QTemporaryDir dir;
     SettingsRecord settings;
     Document document;
-    std::unique_ptr<TextView> box;
+    std::unique_ptr<textview::TextView> box;
     std::unique_ptr<EditorBuffer> buffer;
     std::unique_ptr<art::ArtWindow> window;
 
     explicit ArtFixture(const std::string& doc = {}) {
-        box = std::make_unique<TextView>(document);
-        answerNoticesIn(*box);
+        box = std::make_unique<textview::TextView>(document);
+        textview::answerNoticesIn(*box);
         buffer = std::make_unique<EditorBuffer>(document);
         buffer->setText(doc);
         box->resize(500, 300);

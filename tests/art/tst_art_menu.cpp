@@ -131,7 +131,7 @@ private Q_SLOTS:
         EditorFixture f;
         f.ctx->settings.myNick = "  artist  ";
         f.form->findChild<QAction*>(QStringLiteral("PlayIntoChannel"))->trigger();
-        PlayWindow* w = f.ctx->existingPlay();
+        play::PlayWindow* w = f.ctx->existingPlay();
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->windowTitle(), QStringLiteral("Vextil-Play"));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         }) << 1; // both before the next pass: the line is read once
         QTest::newRow("Replace All") << Edit([](EditorFixture& f) {
             f.form->findChild<QAction*>(QStringLiteral("f_r"))->trigger();
-            FindReplaceWindow* d = f.ctx->existingFindReplace();
+            find::FindReplaceWindow* d = f.ctx->existingFindReplace();
             d->setBeep([] {});
             d->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("row 13"));
             d->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("ROW 13"));

@@ -524,8 +524,9 @@ private Q_SLOTS:
         QVERIFY(g.pixel(4, y) != g.pixel(4, f.view().cellRect(2, 0).center().y()));
         // Shortened, the line loses its mark.
         f.caretAt(1, 0);
-        TextView::Cursor c = f.box->textCursor();
-        c.movePosition(TextView::Cursor::EndOfBlock, TextView::Cursor::KeepAnchor);
+        textview::TextView::Cursor c = f.box->textCursor();
+        c.movePosition(textview::TextView::Cursor::EndOfBlock,
+                       textview::TextView::Cursor::KeepAnchor);
         f.box->setTextCursor(c);
         QTest::keyClick(f.box.get(), Qt::Key_Delete);
         QTRY_COMPARE(cache.markedLines(), 0);

@@ -16,13 +16,13 @@ namespace vextil::testing {
 class BufferBoxTest : public QObject {
 protected:
     std::unique_ptr<Document> doc;
-    TextView* box = nullptr;
+    textview::TextView* box = nullptr;
     std::unique_ptr<EditorBuffer> buf;
 
     void openBox() {
         doc = std::make_unique<Document>();
-        box = new TextView(*doc);
-        answerNoticesIn(*box);
+        box = new textview::TextView(*doc);
+        textview::answerNoticesIn(*box);
         buf = std::make_unique<EditorBuffer>(*doc);
         box->resize(400, 300);
         box->show();

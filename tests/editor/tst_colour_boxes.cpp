@@ -339,7 +339,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, backToText);
         activate();
-        TextView& rtb1 = f->form->rtb1();
+        textview::TextView& rtb1 = f->form->rtb1();
         rtb1.setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), &rtb1);
 
@@ -352,7 +352,7 @@ private Q_SLOTS:
     // the selection must still show and the code goes in front of it.
     void selectionStaysHighlightedOnBackgroundClick() {
         activate();
-        TextView& rtb1 = f->form->rtb1();
+        textview::TextView& rtb1 = f->form->rtb1();
         EditorBuffer& buf = f->buffer();
         buf.setText("aaaaaaaa");
         buf.setSelStart(2);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         // The top row of a lower-case letter's cell is background: highlight inside the
         // selection, the white of the box outside it.
         auto cellTop = [&](int pos) {
-            TextView::Cursor c = rtb1.textCursor();
+            textview::TextView::Cursor c = rtb1.textCursor();
             c.setPosition(pos);
             const QRect r = rtb1.cursorRect(c);
             return QPoint(r.left() + 3, r.top() + 1);

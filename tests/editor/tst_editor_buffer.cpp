@@ -296,7 +296,7 @@ private Q_SLOTS:
 
     void droppedFileIsAnnouncedNotInserted() {
         buf->setText("keep");
-        QSignalSpy dropped(box, &TextView::fileDropped);
+        QSignalSpy dropped(box, &textview::TextView::fileDropped);
         auto* data = new QMimeData;
         data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some art.txt")),
                        QUrl::fromLocalFile(QStringLiteral("/tmp/second.txt"))});

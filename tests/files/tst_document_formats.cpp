@@ -55,8 +55,8 @@ void saveFile(EditorFixture& f, const QString& path) {
     triggerMenu(f, "Save");
 }
 
-TextView& box(EditorFixture& f) {
-    return *f.child<TextView>("rtb1");
+textview::TextView& box(EditorFixture& f) {
+    return *f.child<textview::TextView>("rtb1");
 }
 
 // Keys go to the focused text box of the active window.
@@ -226,7 +226,7 @@ private slots:
         EditorFixture f;
         f.buffer().setText("\xC3\xA9\xE2\x96\x88", {Encoding::Utf8, LineBreak::CrLf});
         f.form->Command4_Click();
-        ViewerWindow* viewer = f.ctx->existingViewer();
+        viewer::ViewerWindow* viewer = f.ctx->existingViewer();
         QVERIFY(viewer);
         QCOMPARE(viewer->text1().format().encoding, Encoding::Utf8);
         QCOMPARE(bytes(viewer->text1().text()), QByteArray("\xC3\xA9\xE2\x96\x88"));
@@ -371,7 +371,7 @@ private slots:
         const std::string text = "\xE2\x96\x88\xE2\x96\x88x\xE2\x96\x88";
         f.buffer().setText(text, detectFormat(text));
         f.form->findChild<QAction*>(QStringLiteral("f_r"))->trigger();
-        FindReplaceWindow* d = f.ctx->existingFindReplace();
+        find::FindReplaceWindow* d = f.ctx->existingFindReplace();
         QVERIFY(d);
         d->findChild<QLineEdit*>("Text1")->setText(QStringLiteral("\u2588\u2588"));
         d->findChild<QLineEdit*>("Text2")->setText(QStringLiteral("\u2591"));

@@ -18,6 +18,7 @@
 #include <random>
 
 using namespace vextil;
+using vextil::find::FindReplaceWindow;
 using vextil::testing::EditorFixture;
 using vextil::testing::messageTexts;
 
@@ -506,21 +507,21 @@ void TestFindReplaceWindow::placeAgainstTheRulesInBytes() {
             std::int64_t p = 0;
             if (which == 0) {
                 d->Command1_Click();
-                p = search::findFirst(t, find);
+                p = find::findFirst(t, find);
             } else if (which <= 3) {
                 d->Command2_Click();
-                p = search::findNext(t, find, s);
+                p = find::findNext(t, find, s);
             } else {
                 d->Command3_Click();
-                p = search::findForReplace(t, find, s);
+                p = find::findForReplace(t, find, s);
                 if (p != 0)
-                    t = search::replaceAt(t, p, static_cast<std::int64_t>(find.size()), replace);
+                    t = find::replaceAt(t, p, static_cast<std::int64_t>(find.size()), replace);
             }
             if (p != 0) {
                 s = p - 1;
                 length = static_cast<std::int64_t>(find.size());
             }
-            const search::ByteRange shown = search::shownRange(t, {s, length});
+            const find::ByteRange shown = find::shownRange(t, {s, length});
             lineBreakEdges += shown.start != s || shown.length != length;
             if (doc.selLength() != shown.length || doc.selStart() != shown.start)
                 qWarning() << "DBG" << round << i << which

@@ -124,7 +124,7 @@ void TestSearch::findFrom() {
     QFETCH(QByteArray, find);
     QFETCH(qint64, from);
     QFETCH(qint64, expected);
-    QCOMPARE(search::findFrom(bytes(text), bytes(find), from), expected);
+    QCOMPARE(find::findFrom(bytes(text), bytes(find), from), expected);
 }
 
 void TestSearch::commandStarts_data() {
@@ -156,10 +156,10 @@ void TestSearch::commandStarts() {
     QFETCH(qint64, selStart);
     QFETCH(qint64, findNext);
     QFETCH(qint64, forReplace);
-    QCOMPARE(search::findNext(bytes(text), bytes(find), selStart), findNext);
-    QCOMPARE(search::findForReplace(bytes(text), bytes(find), selStart), forReplace);
-    QCOMPARE(search::findFirst(bytes(text), bytes(find)),
-             search::findFrom(bytes(text), bytes(find), 1));
+    QCOMPARE(find::findNext(bytes(text), bytes(find), selStart), findNext);
+    QCOMPARE(find::findForReplace(bytes(text), bytes(find), selStart), forReplace);
+    QCOMPARE(find::findFirst(bytes(text), bytes(find)),
+             find::findFrom(bytes(text), bytes(find), 1));
 }
 
 void TestSearch::replaceAllCases_data() {
@@ -203,7 +203,7 @@ void TestSearch::replaceAllCases() {
     QFETCH(QByteArray, replace);
     QFETCH(bool, changes);
     QFETCH(QByteArray, expected);
-    const auto result = search::replaceAll(bytes(text), bytes(find), bytes(replace));
+    const auto result = find::replaceAll(bytes(text), bytes(find), bytes(replace));
     QCOMPARE(result.has_value(), changes);
     if (changes)
         QCOMPARE(QByteArray::fromStdString(*result), expected);
@@ -248,7 +248,7 @@ void TestSearch::replaceAllMatchesTheLoop() {
             break;
         }
         const auto expected = refReplaceAll(t, f, r);
-        const auto actual = search::replaceAll(t, f, r);
+        const auto actual = find::replaceAll(t, f, r);
         if (expected != actual) {
             qWarning("text \"%s\" find \"%s\" replace \"%s\": expected %s, got %s", t.c_str(),
                      f.c_str(), r.c_str(), expected ? expected->c_str() : "(nothing)",
@@ -256,7 +256,7 @@ void TestSearch::replaceAllMatchesTheLoop() {
         }
         QCOMPARE(actual, expected);
         // The size known before building is the size built.
-        const search::ReplaceAll all(t, f, r);
+        const find::ReplaceAll all(t, f, r);
         QCOMPARE(all.changes(), expected.has_value());
         if (expected)
             QCOMPARE(all.resultSize(), static_cast<std::int64_t>(expected->size()));
@@ -278,15 +278,15 @@ void TestSearch::replaceAllSizeOfAHugeResult() {
     for (std::size_t at = 0, n = 0; n < 104857; at += 10, ++n)
         t[at] = ' ';
     const std::string r(32767, 'x');
-    const search::ReplaceAll all(t, " ", r);
+    const find::ReplaceAll all(t, " ", r);
     QVERIFY(all.changes());
     QCOMPARE(all.resultSize(), std::int64_t(1024 * 1024 - 104857) + std::int64_t(104857) * 32767);
 }
 
 void TestSearch::replaceAt() {
-    QCOMPARE(search::replaceAt("xaaa", 2, 2, "Y"), std::string("xYa"));
-    QCOMPARE(search::replaceAt("abc", 1, 3, ""), std::string());
-    QCOMPARE(search::replaceAt("ab\r\ncd", 5, 2, "XYZ"), std::string("ab\r\nXYZ"));
+    QCOMPARE(find::replaceAt("xaaa", 2, 2, "Y"), std::string("xYa"));
+    QCOMPARE(find::replaceAt("abc", 1, 3, ""), std::string());
+    QCOMPARE(find::replaceAt("ab\r\ncd", 5, 2, "XYZ"), std::string("ab\r\nXYZ"));
 }
 
 void TestSearch::editKeepsLineBreaks_data() {
@@ -322,7 +322,7 @@ void TestSearch::editKeepsLineBreaks() {
     QFETCH(qint64, length);
     QFETCH(QByteArray, replace);
     QFETCH(bool, keeps);
-    QCOMPARE(search::editKeepsLineBreaks(bytes(text), offset, length, bytes(replace)), keeps);
+    QCOMPARE(find::editKeepsLineBreaks(bytes(text), offset, length, bytes(replace)), keeps);
 }
 
 QTEST_APPLESS_MAIN(TestSearch)

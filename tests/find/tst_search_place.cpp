@@ -5,15 +5,15 @@
 #include <string>
 
 using namespace vextil;
-using search::ByteRange;
+using find::ByteRange;
 
-Q_DECLARE_METATYPE(vextil::search::ByteRange)
+Q_DECLARE_METATYPE(vextil::find::ByteRange)
 
-namespace vextil::search {
+namespace vextil::find {
 char* toString(const ByteRange& r) {
     return QTest::toString(QByteArray::number(r.start) + '+' + QByteArray::number(r.length));
 }
-} // namespace vextil::search
+} // namespace vextil::find
 
 class TestSearchPlace : public QObject {
     Q_OBJECT
@@ -42,7 +42,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(ByteRange, range);
         QFETCH(ByteRange, shown);
-        QCOMPARE(search::shownRange(text.toStdString(), range), shown);
+        QCOMPARE(find::shownRange(text.toStdString(), range), shown);
     }
 
     void placeKeptWhileTheBoxShowsIt_data() {
@@ -59,7 +59,7 @@ private Q_SLOTS:
         QFETCH(ByteRange, box);
         QFETCH(int, revision);
         QFETCH(qint64, start);
-        search::SearchPlace place;
+        find::SearchPlace place;
         QCOMPARE(place.selStart(box, 7), box.start); // nothing kept yet
         place.remember(ByteRange{2, 2}, ByteRange{1, 3}, 7);
         QCOMPARE(place.selStart(box, static_cast<std::uint64_t>(revision)), start);

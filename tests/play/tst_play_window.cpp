@@ -28,6 +28,7 @@
 
 using namespace vextil;
 using namespace vextil::testing;
+using namespace vextil::play;
 
 namespace {
 
