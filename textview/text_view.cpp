@@ -67,6 +67,7 @@ void TextView::updateMetrics() {
     lineHeight_ = std::max(1, qCeil(fm.height()));
     ascent_ = qCeil(fm.ascent());
     rawFont_ = QRawFont::fromFont(font());
+    glyphs_.clear();
     updateScrollBars();
     viewport()->update();
 }
