@@ -10,13 +10,16 @@
 // steps; BM_KeyPress in ms; BM_Memory's counters (bytes over the empty view, per document
 // byte); BM_HandOver/view against the click that bench_dialog_replace_all times.
 //
-// Profiled (perf) opening 8 MiB as Open does, before the changes that followed: in Windows-1252
-// about a third of the time went to reading (the buffer grown past the file's size, which
-// copied all of it once more), a tenth to counting the lines, and most of the rest to painting
-// the first screen: Qt's raster engine hands the scroll bars' fills to its thread pool, whose
-// wake-ups on a busy machine cost more than the fills, and the view drew its lines through
-// QPainter::drawText. In UTF-8 validating the bytes and counting the characters line by line
-// took twice the whole Windows-1252 open.
+// Profiled (perf) opening 8 MiB as Open does. Before: in Windows-1252 the read grew its buffer
+// past the file's size (which copied all of it once more), the document counted its lines, and
+// the view drew the first screen through QPainter::drawText, which lays each line out again; in
+// UTF-8 validating the bytes and counting the characters line by line took twice the whole
+// Windows-1252 open. Now the read fills one buffer of the file's size, the lines and characters
+// are counted in one pass of 64-byte masks, UTF-8 is validated 16 bytes at a time and the view
+// draws runs of glyphs it looked up once. What is left is mostly Qt's: every parallel fill of
+// the raster engine (QThreadPool::start, then a wait) comes from the Fusion scroll bars' paint,
+// which is repainted on open, and the thread wake-ups cost more than the fills on a busy
+// machine; the view's own lines are a few percent of the samples.
 #include "editor/editor_buffer.h"
 #include "files/document_file.h"
 #include "text/display_glyphs.h"
