@@ -15,7 +15,7 @@
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
-namespace vextil {
+namespace vextil::app {
 
 namespace {
 
@@ -69,10 +69,10 @@ find::FindReplaceWindow* AppContext::findReplace() {
                         : track(findReplace_, new find::FindReplaceWindow(*this));
 }
 
-SettingsDialog* AppContext::newSettingsDialog() {
+files::SettingsDialog* AppContext::newSettingsDialog() {
     if (settingsDialog_)
         settingsDialog_->close();
-    return track(settingsDialog_, new SettingsDialog(*this));
+    return track(settingsDialog_, new files::SettingsDialog(*this));
 }
 
 art::ArtWindow* AppContext::art() {
@@ -115,7 +115,7 @@ ui::HelpWindow* AppContext::existingHelp() const {
 viewer::ViewerWindow* AppContext::existingViewer() const {
     return viewer_;
 }
-SettingsDialog* AppContext::existingSettingsDialog() const {
+files::SettingsDialog* AppContext::existingSettingsDialog() const {
     return settingsDialog_;
 }
 find::FindReplaceWindow* AppContext::existingFindReplace() const {
@@ -133,4 +133,4 @@ void AppContext::closeOtherWindows() {
     releaseArt();
 }
 
-} // namespace vextil
+} // namespace vextil::app

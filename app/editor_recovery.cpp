@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QTimer>
 
-namespace vextil {
+namespace vextil::app {
 
 namespace {
 
@@ -37,38 +37,50 @@ recovery::RecoveryChoice askAboutCopy(QWidget* parent, const recovery::RecoveryC
 } // namespace
 
 void EditorWindow::startRecovery() {
+    recoveryRetry_ = new QTimer(this);
+    recoveryRetry_->setInterval(recovery::RecoveryJournal::kLongestMs);
+    connect(recoveryRetry_, &QTimer::timeout, this, &EditorWindow::retryRecovery);
+    // After each change of the text and each change of the modified state.
+    auto follow = [this] {
+        if (!document_->isModified()) {
+            recoveryRetry_->stop();
+            if (journal_ && recoverySession_->isOpen())
+                journal_->documentClean();
+            return;
+        }
+        openRecovery();
+        if (recoverySession_->isOpen())
+            journal_->documentChanged();
+        else if (!recoveryRetry_->isActive())
+            retryRecovery();
+    };
+    connect(document_.get(), &document::Document::changed, this, follow);
+    connect(document_.get(), &document::Document::modificationChanged, this, follow);
+}
+
+void EditorWindow::openRecovery() {
+    if (journal_)
+        return;
     recoverySession_ = std::make_unique<recovery::RecoverySession>(recovery::recoveryFolderPath());
     // Without a usable folder the copy has nowhere to go; the editor works on without one.
     journal_ = std::make_unique<recovery::RecoveryJournal>(
         recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
-        capacity::kLargestDocument, [this] { return recoveryCopy(); });
-    recoveryRetry_ = new QTimer(this);
-    recoveryRetry_->setInterval(recovery::RecoveryJournal::kLongestMs);
-    connect(recoveryRetry_, &QTimer::timeout, this, &EditorWindow::retryRecovery);
+        document::capacity::kLargestDocument, [this] { return recoveryCopy(); });
     connect(journal_.get(), &recovery::RecoveryJournal::copyNotWritten, this,
             &EditorWindow::recoveryUnprotected);
     connect(journal_.get(), &recovery::RecoveryJournal::copyWritten, this, [this](bool ok) {
         if (ok)
             unprotectedTold_ = false;
     });
-    // After each change of the text and each change of the modified state.
-    auto follow = [this] {
-        if (!document_->isModified()) {
-            recoveryRetry_->stop();
-            if (recoverySession_->isOpen())
-                journal_->documentClean();
-            return;
-        }
-        if (recoverySession_->isOpen())
-            journal_->documentChanged();
-        else if (!recoveryRetry_->isActive())
-            retryRecovery();
-    };
-    connect(document_.get(), &Document::changed, this, follow);
-    connect(document_.get(), &Document::modificationChanged, this, follow);
+}
+
+recovery::RecoveryJournal& EditorWindow::journal() {
+    openRecovery();
+    return *journal_;
 }
 
 void EditorWindow::retryRecovery() {
+    openRecovery();
     if (!buffer_->isModified()) {
         recoveryRetry_->stop();
         return;
@@ -106,10 +118,11 @@ recovery::RecoverySource EditorWindow::recoveryCopy() const {
 }
 
 void EditorWindow::offerRecovery() {
+    openRecovery();
     if (!recoverySession_->isOpen())
         return;
     recovery::RecoveryOffer offer = recovery::offerLeftovers(
-        recoverySession_->claimLeftovers(), capacity::kLargestDocument,
+        recoverySession_->claimLeftovers(), document::capacity::kLargestDocument,
         [this](const recovery::RecoveryCopy& c) { return askAboutCopy(this, c); },
         [this](const QString& m) { ui::inform(this, m, ui::Icon::Exclamation); });
     if (!offer.copy)
@@ -181,4 +194,4 @@ void EditorWindow::openRecent(const QString& path) {
     }
 }
 
-} // namespace vextil
+} // namespace vextil::app

@@ -32,7 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-namespace vextil {
+namespace vextil::app {
 
 using ui::FontKind;
 using ui::twipRect;
@@ -55,7 +55,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     // The document at start is a new one, in the encoding chosen for new documents.
     buffer_->setText({}, newDocumentFormat());
     startRecovery();
-    connect(document_.get(), &Document::formatChanged, this, [this] {
+    connect(document_.get(), &document::Document::formatChanged, this, [this] {
         refreshCaption();
         refreshFormatMenus();
     });
@@ -101,7 +101,7 @@ void EditorWindow::buildLayout() {
     command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
     connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
-    document_ = std::make_unique<Document>();
+    document_ = std::make_unique<document::Document>();
     rtb1_ = new textview::TextView(*document_, client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
     rtb1_->setAccessibleName(QStringLiteral("Document"));
@@ -402,8 +402,10 @@ void EditorWindow::Command5_Click() {
 void EditorWindow::Exit_Click() {
     // At once: no question, no settings store, no close events. The unsaved text stays in its
     // recovery copy, brought up to date first.
-    journal_->writeDue();
-    journal_->waitForWriter();
+    if (journal_) {
+        journal_->writeDue();
+        journal_->waitForWriter();
+    }
     QCoreApplication::exit(0);
 }
 
@@ -415,7 +417,7 @@ void EditorWindow::f_r_Click() {
 }
 
 void EditorWindow::inis_Click() {
-    SettingsDialog* dialog = ctx_.newSettingsDialog();
+    files::SettingsDialog* dialog = ctx_.newSettingsDialog();
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -451,4 +453,4 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-} // namespace vextil
+} // namespace vextil::app

@@ -23,12 +23,9 @@ class QMenu;
 class QFrame;
 
 namespace vextil {
-
 namespace picture {
 class ImportImageCommand;
 }
-
-class AppContext;
 namespace recent {
 class RecentFiles;
 }
@@ -47,6 +44,11 @@ namespace ui {
 class ClickBox;
 class ColourFrame;
 } // namespace ui
+} // namespace vextil
+
+namespace vextil::app {
+
+class AppContext;
 
 // The editor window, "Vextil-Edit": the document text box rtb1 under the band of colour,
 // format and file controls. Its handlers are spread over files named for what they do:
@@ -58,7 +60,7 @@ public:
     explicit EditorWindow(AppContext& ctx);
     ~EditorWindow() override;
 
-    Document& document() { return *document_; }
+    document::Document& document() { return *document_; }
     EditorBuffer& buffer() { return *buffer_; }
     textview::TextView& rtb1() { return *rtb1_; }
 
@@ -135,7 +137,7 @@ public:
     // recovery copy of the document in the recovery folder while it is unsaved.
     // offerRecovery() offers, once, the copies that programs no longer running left there.
     void offerRecovery();
-    recovery::RecoveryJournal& journal() { return *journal_; }
+    recovery::RecoveryJournal& journal();
     // The file the document was opened from or saved to; empty for a new one.
     const QString& documentPath() const { return document_->path(); }
     // File > Recent's item: opens the path as Open does; a file that is gone leaves the list.
@@ -198,7 +200,11 @@ private:
     bool admitsConversion(std::int64_t before, std::int64_t after);
     void refreshCaption();
 
+    // Follows the document's changes; the folder and the copy's writer are taken only when
+    // first needed (openRecovery): at the first change of the text, or the look for copies
+    // left behind, so that a session that never edits pays for neither at start.
     void startRecovery();
+    void openRecovery();
     // Without a usable recovery folder, or after a copy that could not be written, the user is
     // told once that the unsaved text is not protected, and the copy is tried again every few
     // seconds while the text is unsaved; a copy written again ends the outage.
@@ -216,7 +222,7 @@ private:
     AppContext& ctx_;
     QWidget* client_ = nullptr;
     // The document the window edits; the views and the other windows show it.
-    std::unique_ptr<Document> document_;
+    std::unique_ptr<document::Document> document_;
     textview::TextView* rtb1_ = nullptr;
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
@@ -248,4 +254,4 @@ private:
     bool unprotectedTold_ = false;
 };
 
-} // namespace vextil
+} // namespace vextil::app

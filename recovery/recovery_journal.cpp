@@ -76,7 +76,7 @@ void RecoveryJournal::writeDue() {
         const std::string header = recoveryHeader(source.taken, source.sourcePath, text);
         std::vector<std::string_view> parts{header};
         parts.insert(parts.end(), text.begin(), text.end());
-        const WriteOutcome out = writeFileCarefully(path, parts);
+        const files::WriteOutcome out = files::writeFileCarefully(path, parts);
         QMetaObject::invokeMethod(
             this,
             [this, ok = out.ok, why = out.error] {

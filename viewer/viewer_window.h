@@ -55,12 +55,12 @@ private:
     void message(const std::string& text) override;
     bool dragChecked() const override;
     void setGridVisible(bool visible) override;
-    const SettingsRecord& settings() const override;
+    const files::SettingsRecord& settings() const override;
 
     ui::WindowHost& host_;
     ViewerState state_;
     textview::TextView* text1_ = nullptr;
-    std::unique_ptr<Document> text1Document_;
+    std::unique_ptr<document::Document> text1Document_;
     std::unique_ptr<EditorBuffer> text1Buffer_;
     CellGridWidget* fg_ = nullptr;
     QCheckBox* check1_ = nullptr;

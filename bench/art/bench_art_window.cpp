@@ -42,8 +42,8 @@ std::string documentFor(const benchmark::State& state) {
 }
 
 void keyToRepaint(benchmark::State& state, bool withArt) {
-    SettingsRecord settings;
-    vextil::Document doc;
+    files::SettingsRecord settings;
+    vextil::document::Document doc;
     textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(documentFor(state));
@@ -101,7 +101,7 @@ constexpr int kRows = 60;
 constexpr bench::ColourGrid kArt{kRows, kCols, 99};
 
 void BM_Paint200x60_ArtView(benchmark::State& state) {
-    vextil::Document doc;
+    vextil::document::Document doc;
     textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(kArt.art());
@@ -131,7 +131,7 @@ void BM_Paint200x60_ViewerGridWidget_Anchor(benchmark::State& state) {
     viewer::CellGridWidget widget(grid);
     widget.setFont(ui::artFont());
     // The art view's cell size, so both draw the same area.
-    vextil::Document doc;
+    vextil::document::Document doc;
     textview::TextView box(doc);
     EditorBuffer buffer(doc);
     const QSize cell = art::ArtView(buffer, ui::artFont()).renderer().cellSize();

@@ -39,7 +39,7 @@ DocumentFormat formatOf(int kind, const std::string& bytes) {
 
 void BM_Open(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
-    vextil::Document doc;
+    vextil::document::Document doc;
     textview::TextView box(doc);
     EditorBuffer buffer(doc);
     for (auto _ : state) {
@@ -53,7 +53,7 @@ void BM_Open(benchmark::State& state) {
 
 void BM_KeyPressInTheMiddle(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
-    vextil::Document doc;
+    vextil::document::Document doc;
     textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(bytes, formatOf(int(state.range(0)), bytes));

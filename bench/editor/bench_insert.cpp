@@ -17,7 +17,7 @@ namespace {
 
 // A text box holding the benchmark's document: lines of 80 coloured characters, as text art has.
 struct ShownDocument {
-    vextil::Document document;
+    vextil::document::Document document;
     textview::TextView box{document};
     EditorBuffer buffer{document};
     explicit ShownDocument(const benchmark::State& state) {

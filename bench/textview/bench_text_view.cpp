@@ -136,7 +136,7 @@ void BM_ReadFile(benchmark::State& state) {
 
 // Opened as the editor's Open does it: the file read, its format found, the bytes handed over.
 void openAsEditorDoes(EditorBuffer& buffer, const QString& path) {
-    std::optional<std::string> bytes = readDocument(path);
+    std::optional<std::string> bytes = files::readDocument(path);
     if (!bytes)
         qFatal("cannot open the document");
     const DocumentFormat format = detectFormat(*bytes);
@@ -147,7 +147,7 @@ void openAsEditorDoes(EditorBuffer& buffer, const QString& path) {
 // capture of the whole widget on top.
 void BM_OpenShow_view(benchmark::State& state) {
     const QString path = artFile(state.range(0)).path;
-    vextil::Document doc;
+    vextil::document::Document doc;
     EditorBuffer buffer(doc);
     textview::TextView view(doc);
     view.resize(633, 300);
@@ -172,7 +172,7 @@ void BM_OpenParts_view(benchmark::State& state) {
     const QString path = artFile(state.range(0)).path;
     const std::string bytes = readFile(path);
     const DocumentFormat format = detectFormat(bytes);
-    vextil::Document doc;
+    vextil::document::Document doc;
     EditorBuffer buffer(doc);
     textview::TextView view(doc);
     view.resize(633, 300);
@@ -182,7 +182,7 @@ void BM_OpenParts_view(benchmark::State& state) {
     const std::int64_t part = state.range(1);
     for (auto _ : state) {
         if (part == 0) {
-            benchmark::DoNotOptimize(readDocument(path));
+            benchmark::DoNotOptimize(files::readDocument(path));
         } else if (part == 1) {
             benchmark::DoNotOptimize(detectFormat(bytes));
         } else if (part == 2) {
@@ -234,7 +234,7 @@ void pressKey(QWidget& target, Qt::Key key, const QString& text) {
 // Profiled before the text view repainted only changed lines: drawing every visible line took
 // most of a key (QPainter::drawText 68 %); now a key draws its line and the caret's.
 void BM_KeyPress_view(benchmark::State& state) {
-    vextil::Document doc;
+    vextil::document::Document doc;
     textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
@@ -304,7 +304,7 @@ template <typename Open> void measureMemory(benchmark::State& state, QWidget& w,
 }
 
 void BM_Memory_view(benchmark::State& state) {
-    vextil::Document doc;
+    vextil::document::Document doc;
     textview::TextView view(doc);
     const int kind = static_cast<int>(state.range(0));
     measureMemory(state, view, [&] { view.document()->setText(document(kind)); });
@@ -320,7 +320,7 @@ void BM_Memory_bare(benchmark::State& state) {
 
 // A whole new text as one undoable edit, as Replace All hands its result over.
 void BM_HandOver_view(benchmark::State& state) {
-    vextil::Document doc;
+    vextil::document::Document doc;
     textview::TextView view(doc);
     view.resize(633, 300);
     view.show();

@@ -56,7 +56,7 @@ QSize allCells() {
 
 void clickToShownGrid(benchmark::State& state, const std::string& text, bool allVisible) {
     QTemporaryDir dir;
-    AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
+    app::AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
     viewer::ViewerWindow* viewer = ctx.viewer();
     viewer->show();
     if (!QTest::qWaitForWindowExposed(viewer)) {
@@ -99,7 +99,7 @@ void BM_OneCellView(benchmark::State& state) {
 // Only the painter and the cell model, no widget drawing.
 void BM_FullViewLogicOnly(benchmark::State& state) {
     QTemporaryDir dir;
-    AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
+    app::AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
     viewer::ViewerWindow* viewer = ctx.viewer();
     viewer->text1().setText(kView.art());
     auto* button = viewer->findChild<QPushButton*>(QStringLiteral("Command1"));
@@ -113,12 +113,12 @@ void BM_FullViewLogicOnly(benchmark::State& state) {
 // the messages instead of showing them.
 void BM_LongLineOfCodesLogicOnly(benchmark::State& state) {
     struct Host : viewer::ViewerHost {
-        SettingsRecord record;
+        files::SettingsRecord record;
         int messages = 0;
         void message(const std::string&) override { ++messages; }
         bool dragChecked() const override { return false; }
         void setGridVisible(bool) override {}
-        const SettingsRecord& settings() const override { return record; }
+        const files::SettingsRecord& settings() const override { return record; }
     } host;
     std::string line;
     while (line.size() + 11 < 8u * 1024 * 1024)

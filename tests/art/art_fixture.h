@@ -36,8 +36,8 @@ protected:
 // An editor text box with its buffer and an art window over it, both shown, the document read.
 struct ArtFixture {
     QTemporaryDir dir;
-    SettingsRecord settings;
-    Document document;
+    files::SettingsRecord settings;
+    document::Document document;
     std::unique_ptr<textview::TextView> box;
     std::unique_ptr<EditorBuffer> buffer;
     std::unique_ptr<art::ArtWindow> window;

@@ -69,8 +69,8 @@ class TestArtWindow : public QObject {
 private Q_SLOTS:
     // At the size the window first opens with, every tool shows: no "»" for the rest.
     void toolBarFitsTheFirstView() {
-        SettingsRecord settings;
-        Document document;
+        files::SettingsRecord settings;
+        document::Document document;
         EditorBuffer buffer(document);
         art::ArtWindow window(buffer, settings, QString());
         window.show();
@@ -444,7 +444,7 @@ private Q_SLOTS:
     // Once a play has shown the real user and host, the limit is theirs: a line that passes
     // the limit reckoned with the longest usual host but fits the real one loses its mark.
     void tooLongFollowsTheLearnedPrefix() {
-        const SettingsRecord defaults;
+        const files::SettingsRecord defaults;
         const int assumed = irc::playbackLimit(defaults.myNick, defaults.channel);
         const std::string line(std::size_t(assumed + 20), 'x');
         ArtFixture f("top\r\n" + line);

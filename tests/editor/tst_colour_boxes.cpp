@@ -76,7 +76,7 @@ private Q_SLOTS:
     // A colour code with its pending background does not fit into a document at the capacity:
     // nothing goes in, the user is told, and the pending background stays for later.
     void colourCodeAtTheCapacity() {
-        std::string full(static_cast<std::size_t>(capacity::kDocumentBytes) - 3, 'a');
+        std::string full(static_cast<std::size_t>(document::capacity::kDocumentBytes) - 3, 'a');
         for (std::size_t at = 80; at < full.size(); at += 80)
             full.replace(at - 2, 2, "\r\n");
         f->buffer().setText(full);
@@ -84,13 +84,13 @@ private Q_SLOTS:
         click(QStringLiteral("B4")); // with the background, T1 inserts four bytes: ^1,4
         click(QStringLiteral("T1"));
         QCOMPARE(testing::messageTexts(*f),
-                 QStringList{QString::fromLatin1(capacity::kTooLargeMessage)});
+                 QStringList{QString::fromLatin1(document::capacity::kTooLargeMessage)});
         QVERIFY(f->buffer().text() == full);
         QCOMPARE(text2()->text(), QStringLiteral(",4"));
         // Without the background two bytes, which fit.
         click(QStringLiteral("Command2"));
         click(QStringLiteral("T1"));
-        QCOMPARE(f->buffer().size(), capacity::kDocumentBytes - 1);
+        QCOMPARE(f->buffer().size(), document::capacity::kDocumentBytes - 1);
         QCOMPARE(testing::messageTexts(*f).size(), 1);
     }
 

@@ -137,7 +137,7 @@ private Q_SLOTS:
         buf->setText(numberedLines(10));
         std::vector<std::string> model = linesOf(*buf);
         QList<textbuf::Change> spy;
-        connect(&buf->document(), &Document::changed, this,
+        connect(&buf->document(), &document::Document::changed, this,
                 [&spy](const textbuf::Change& c) { spy.append(c); });
         edit(*box, *buf);
         QVERIFY(spy.count() >= 1);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(buf->caret(), 2);
         QCOMPARE(buf->selStart(), 2);
         QCOMPARE(buf->selLength(), 3);
-        QSignalSpy spy(&buf->document(), &Document::selectionChanged);
+        QSignalSpy spy(&buf->document(), &document::Document::selectionChanged);
         buf->setSelStart(4);
         QVERIFY(spy.count() >= 1);
         QCOMPARE(buf->caret(), 4);

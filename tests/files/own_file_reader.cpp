@@ -24,7 +24,7 @@ bool readsRecoveryFolder(const QString& folder) {
     recovery::RecoverySession session(folder);
     int asked = 0;
     recovery::offerLeftovers(
-        session.claimLeftovers(), capacity::kLargestDocument,
+        session.claimLeftovers(), document::capacity::kLargestDocument,
         [&](const recovery::RecoveryCopy&) {
             ++asked;
             return recovery::RecoveryChoice::Later;
@@ -35,15 +35,15 @@ bool readsRecoveryFolder(const QString& folder) {
 
 bool reads(const QString& kind, const QString& path) {
     if (kind == QLatin1String("settings"))
-        return readSettingsFile(path).has_value();
+        return files::readSettingsFile(path).has_value();
     if (kind == QLatin1String("recent"))
         return !recent::RecentFiles(path).paths().isEmpty();
     if (kind == QLatin1String("encoding"))
-        return readNewDocumentEncoding(path) == Encoding::Utf8;
+        return files::readNewDocumentEncoding(path) == Encoding::Utf8;
     if (kind == QLatin1String("art"))
         return !(art::loadPreferences(path) == art::ArtPreferences{});
     if (kind == QLatin1String("document"))
-        return readDocument(path).has_value();
+        return files::readDocument(path).has_value();
     return readsRecoveryFolder(path);
 }
 

@@ -375,7 +375,7 @@ private Q_SLOTS:
     // that one unchanged would write a file that does not, and is refused until the text is
     // shortened.
     void fullDocumentSavesAndOpensAgain() {
-        const qint64 c = kEditorCapacity;
+        const qint64 c = files::kEditorCapacity;
         QByteArray full = QByteArray(78, '\xdb').append("\r\n").repeated(int(c / 80));
         full.append(QByteArray(int(c - full.size()), 'a'));
         QCOMPARE(qint64(full.size()), c);
@@ -394,7 +394,8 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.messages.empty());
 
         triggerMenu(f, "SaveAs");
-        QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kSaveTooLargeMessage)});
+        QCOMPARE(messageTexts(f),
+                 QStringList{QString::fromLatin1(document::capacity::kSaveTooLargeMessage)});
         QCOMPARE(f.dialogs.messages[0].icon, ui::Icon::Exclamation);
         QVERIFY(!QFile::exists(third));
         QVERIFY(editorHasFocus(f));

@@ -33,7 +33,7 @@ struct Key {
 class TestTextView : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Document> document;
+    std::unique_ptr<document::Document> document;
     textview::TextView* view = nullptr;
 
     void load(const QByteArray& text, DocumentFormat format = kCrLf) {
@@ -103,7 +103,7 @@ class TestTextView : public QObject {
 
 private Q_SLOTS:
     void init() {
-        document = std::make_unique<Document>();
+        document = std::make_unique<document::Document>();
         view = new textview::TextView(*document);
         view->resize(400, 300);
         view->show();

@@ -26,9 +26,9 @@ public:
         gridVisible = visible;
         visibility.push_back(visible);
     }
-    const SettingsRecord& settings() const override { return record; }
+    const files::SettingsRecord& settings() const override { return record; }
 
-    SettingsRecord record;
+    files::SettingsRecord record;
     bool drag = false;
     bool gridVisible = true;
     std::vector<std::string> messages;

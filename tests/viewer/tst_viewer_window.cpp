@@ -374,8 +374,8 @@ private Q_SLOTS:
     // told and the document and the grid stay as they were.
     void modifyFileUpToTheCapacity_data() {
         QTest::addColumn<qint64>("size");
-        QTest::newRow("up to the capacity") << qint64(capacity::kDocumentBytes);
-        QTest::newRow("one past it") << qint64(capacity::kDocumentBytes + 1);
+        QTest::newRow("up to the capacity") << qint64(document::capacity::kDocumentBytes);
+        QTest::newRow("one past it") << qint64(document::capacity::kDocumentBytes + 1);
     }
     void modifyFileUpToTheCapacity() {
         QFETCH(qint64, size);
@@ -388,13 +388,14 @@ private Q_SLOTS:
         text.append(static_cast<std::size_t>(size) - text.size(), 'x');
         v.form->text1().setText(text);
         v.click("Command2");
-        if (size <= capacity::kDocumentBytes) {
+        if (size <= document::capacity::kDocumentBytes) {
             QVERIFY(v.messages().empty());
             QVERIFY(v.f.buffer().text() == text);
             QVERIFY(gridEmpty(v.cells()));
         } else {
             QCOMPARE(v.messages().size(), std::size_t(1));
-            QCOMPARE(v.messages()[0].text, QString::fromLatin1(capacity::kTooLargeMessage));
+            QCOMPARE(v.messages()[0].text,
+                     QString::fromLatin1(document::capacity::kTooLargeMessage));
             QCOMPARE(QByteArray::fromStdString(v.f.buffer().text()), irc("^4old document"));
             QCOMPARE(rowText(v.cells(), 0), QByteArray("old document"));
         }
