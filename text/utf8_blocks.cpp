@@ -33,11 +33,9 @@ struct Lookup {
     return _mm_xor_si128(_mm_and_si128(must23, _mm_set1_epi8(char(0x80))), sc);
 }
 
-// Keiser and Lemire's lookup validation ("Validating UTF-8 in less than one instruction per
-// byte", 2021): three table lookups, on the nibbles of each byte and of the byte before it, name
-// every error a pair of bytes can show; that a third or fourth byte is a continuation is checked
-// from the bytes two and three before it. Written here because no library for it is packaged.
-[[gnu::target("ssse3")]] std::size_t suspectStretch(std::string_view bytes) {
+// The three tables, each bit an error that a pair of bytes can show: indexed by the high and
+// the low nibble of the first byte and by the high nibble of the second.
+Lookup lookupTables() {
     constexpr std::uint8_t kTooShort = 1 << 0;
     constexpr std::uint8_t kTooLong = 1 << 1;
     constexpr std::uint8_t kOverlong3 = 1 << 2;
@@ -75,7 +73,15 @@ struct Lookup {
         kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
         kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort,
         kTooShort);
-    const Lookup t{byte1High, byte1Low, byte2High};
+    return Lookup{byte1High, byte1Low, byte2High};
+}
+
+// Keiser and Lemire's lookup validation ("Validating UTF-8 in less than one instruction per
+// byte", 2021): three table lookups, on the nibbles of each byte and of the byte before it, name
+// every error a pair of bytes can show; that a third or fourth byte is a continuation is checked
+// from the bytes two and three before it. Written here because no library for it is packaged.
+[[gnu::target("ssse3")]] std::size_t suspectStretch(std::string_view bytes) {
+    const Lookup t = lookupTables();
     const std::size_t n = bytes.size();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     __m128i prev = _mm_setzero_si128();
@@ -109,10 +115,70 @@ struct Lookup {
     return std::string_view::npos;
 }
 
+// The same 32 bytes at a time, where the processor has AVX2: the lookups work on each half of
+// 16 bytes as the SSSE3 ones do, and the bytes in front of each half come from the half, or the
+// block, before it.
+struct Lookup256 {
+    __m256i byte1High, byte1Low, byte2High;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i highNibbles(__m256i v) {
+    return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i errorsIn(__m256i input, __m256i prev,
+                                                                    const Lookup256& t) {
+    const __m256i before = _mm256_permute2x128_si256(prev, input, 0x21);
+    const __m256i prev1 = _mm256_alignr_epi8(input, before, 15);
+    const __m256i sc = _mm256_and_si256(
+        _mm256_and_si256(
+            _mm256_shuffle_epi8(t.byte1High, highNibbles(prev1)),
+            _mm256_shuffle_epi8(t.byte1Low, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+        _mm256_shuffle_epi8(t.byte2High, highNibbles(input)));
+    const __m256i prev2 = _mm256_alignr_epi8(input, before, 14);
+    const __m256i prev3 = _mm256_alignr_epi8(input, before, 13);
+    const __m256i must23 =
+        _mm256_or_si256(_mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xE0 - 0x80))),
+                        _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xF0 - 0x80))));
+    return _mm256_xor_si256(_mm256_and_si256(must23, _mm256_set1_epi8(char(0x80))), sc);
+}
+
+[[gnu::target("avx2")]] std::size_t suspectStretch256(std::string_view bytes) {
+    const Lookup small = lookupTables();
+    const Lookup256 t{_mm256_broadcastsi128_si256(small.byte1High),
+                      _mm256_broadcastsi128_si256(small.byte1Low),
+                      _mm256_broadcastsi128_si256(small.byte2High)};
+    const std::size_t n = bytes.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    __m256i prev = _mm256_setzero_si256();
+    std::size_t at = 0;
+    for (; at + 64 <= n; at += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 32));
+        const __m256i error = _mm256_or_si256(errorsIn(a, prev, t), errorsIn(b, a, t));
+        if (!_mm256_testz_si256(error, error))
+            return at;
+        prev = b;
+    }
+    // The rest, padded with ASCII; an incomplete character at the end meets the padding.
+    alignas(32) unsigned char last[64] = {};
+    for (std::size_t k = 0; at + k < n; ++k)
+        last[k] = p[at + k];
+    const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(last));
+    const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(last + 32));
+    const __m256i error = _mm256_or_si256(errorsIn(a, prev, t), errorsIn(b, a, t));
+    if (!_mm256_testz_si256(error, error))
+        return at;
+    return std::string_view::npos;
+}
+
 } // namespace
 
 std::optional<std::size_t> firstSuspectStretch(std::string_view bytes) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
     static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (avx2)
+        return suspectStretch256(bytes);
     if (!ssse3)
         return std::nullopt;
     return suspectStretch(bytes);
