@@ -33,10 +33,11 @@ SceneFileCommands::SceneFileCommands(EditorBuffer& buffer)
     : QObject(&buffer.document())
     , buffer_(buffer) {
     setObjectName(QStringLiteral("sceneFileCommands"));
-    connect(&buffer.document(), &Document::changed, this, [this](const textbuf::Change& c) {
-        documentChanged(static_cast<int>(c.firstLine), static_cast<int>(c.linesRemoved),
-                        static_cast<int>(c.linesAdded));
-    });
+    connect(&buffer.document(), &document::Document::changed, this,
+            [this](const textbuf::Change& c) {
+                documentChanged(static_cast<int>(c.firstLine), static_cast<int>(c.linesRemoved),
+                                static_cast<int>(c.linesAdded));
+            });
 }
 
 SceneFileCommands& SceneFileCommands::of(EditorBuffer& buffer) {
@@ -77,7 +78,7 @@ bool SceneFileCommands::importFile(QWidget* parent, const QString& path) {
     };
     QFile file(path);
     // Larger than a document holds: not read at all.
-    if (file.size() > capacity::kDocumentBytes)
+    if (file.size() > document::capacity::kDocumentBytes)
         return fail(fileTooLarge(file.size()));
     if (!file.open(QIODevice::ReadOnly))
         return fail(readFailure(path));

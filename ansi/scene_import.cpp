@@ -42,7 +42,7 @@ irc::Row ircRow(const SceneRow& row, IrcColours colours) {
 
 SceneImport importScene(std::string_view file, IrcColours colours, std::string_view lineBreak) {
     SceneImport result;
-    if (std::int64_t(file.size()) > capacity::kDocumentBytes) {
+    if (std::int64_t(file.size()) > document::capacity::kDocumentBytes) {
         result.error = fileTooLarge(std::int64_t(file.size()));
         return result;
     }
@@ -58,7 +58,7 @@ SceneImport importScene(std::string_view file, IrcColours colours, std::string_v
             result.text += lineBreak;
         result.rows.push_back(ircRow(row, colours));
         result.text += irc::writeLine(result.rows.back(), irc::Target::Utf8);
-        if (std::int64_t(result.text.size()) > capacity::kDocumentBytes) {
+        if (std::int64_t(result.text.size()) > document::capacity::kDocumentBytes) {
             result.error = tooLarge(std::int64_t(result.text.size()), "The art makes more than");
             result.text.clear();
             result.rows.clear();

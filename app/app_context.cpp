@@ -15,7 +15,7 @@
 #include "ui/help_window.h"
 #include "viewer/viewer_window.h"
 
-namespace vextil {
+namespace vextil::app {
 
 namespace {
 
@@ -60,8 +60,8 @@ ui::HelpWindow* AppContext::help() {
     return track(help_, new ui::HelpWindow());
 }
 
-ViewerWindow* AppContext::viewer() {
-    return viewer_ ? viewer_.data() : track(viewer_, new ViewerWindow(*this));
+viewer::ViewerWindow* AppContext::viewer() {
+    return viewer_ ? viewer_.data() : track(viewer_, new viewer::ViewerWindow(*this));
 }
 
 find::FindReplaceWindow* AppContext::findReplace() {
@@ -69,10 +69,10 @@ find::FindReplaceWindow* AppContext::findReplace() {
                         : track(findReplace_, new find::FindReplaceWindow(*this));
 }
 
-SettingsDialog* AppContext::newSettingsDialog() {
+files::SettingsDialog* AppContext::newSettingsDialog() {
     if (settingsDialog_)
         settingsDialog_->close();
-    return track(settingsDialog_, new SettingsDialog(*this));
+    return track(settingsDialog_, new files::SettingsDialog(*this));
 }
 
 art::ArtWindow* AppContext::art() {
@@ -112,10 +112,10 @@ void AppContext::releaseArt() {
 ui::HelpWindow* AppContext::existingHelp() const {
     return help_;
 }
-ViewerWindow* AppContext::existingViewer() const {
+viewer::ViewerWindow* AppContext::existingViewer() const {
     return viewer_;
 }
-SettingsDialog* AppContext::existingSettingsDialog() const {
+files::SettingsDialog* AppContext::existingSettingsDialog() const {
     return settingsDialog_;
 }
 find::FindReplaceWindow* AppContext::existingFindReplace() const {
@@ -133,4 +133,4 @@ void AppContext::closeOtherWindows() {
     releaseArt();
 }
 
-} // namespace vextil
+} // namespace vextil::app

@@ -8,14 +8,16 @@
 #include <QString>
 
 namespace vextil {
-
 class EditorBuffer;
-class EditorWindow;
 namespace ui {
 class HelpWindow;
 }
+namespace viewer {
 class ViewerWindow;
+}
+namespace files {
 class SettingsDialog;
+}
 namespace find {
 class FindReplaceWindow;
 }
@@ -25,6 +27,11 @@ class PlayWindow;
 namespace art {
 class ArtWindow;
 }
+} // namespace vextil
+
+namespace vextil::app {
+
+class EditorWindow;
 
 // What the windows share: the settings record, the path of the settings file, the editor, and
 // the other windows, each created hidden when first referred to and gone once its close box
@@ -36,7 +43,7 @@ public:
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
-    SettingsRecord settings;
+    files::SettingsRecord settings;
     const QString settingsPath;
 
     EditorWindow* editor = nullptr;
@@ -47,14 +54,14 @@ public:
     EditorBuffer& document() const;
     QColor editorColour() const override;
     // What the windows beside the editor are given of the session.
-    SettingsRecord& settingsRecord() override { return settings; }
+    files::SettingsRecord& settingsRecord() override { return settings; }
     EditorBuffer* editorDocument() const override;
 
     ui::HelpWindow* help();
-    ViewerWindow* viewer();
+    viewer::ViewerWindow* viewer();
     find::FindReplaceWindow* findReplace();
     // A new settings dialog each time; the previous one, if still open, is closed first.
-    SettingsDialog* newSettingsDialog();
+    files::SettingsDialog* newSettingsDialog();
     // One art window for the session: closing it hides it, so it keeps its size and place.
     // Needs the editor; goes with it (releaseArt).
     art::ArtWindow* art();
@@ -63,8 +70,8 @@ public:
 
     // Without creating them.
     ui::HelpWindow* existingHelp() const;
-    ViewerWindow* existingViewer() const;
-    SettingsDialog* existingSettingsDialog() const;
+    viewer::ViewerWindow* existingViewer() const;
+    files::SettingsDialog* existingSettingsDialog() const;
     find::FindReplaceWindow* existingFindReplace() const;
     art::ArtWindow* existingArt() const;
     play::PlayWindow* existingPlay() const;
@@ -79,11 +86,11 @@ public:
 
 private:
     QPointer<ui::HelpWindow> help_;
-    QPointer<ViewerWindow> viewer_;
-    QPointer<SettingsDialog> settingsDialog_;
+    QPointer<viewer::ViewerWindow> viewer_;
+    QPointer<files::SettingsDialog> settingsDialog_;
     QPointer<find::FindReplaceWindow> findReplace_;
     QPointer<art::ArtWindow> art_;
     QPointer<play::PlayWindow> play_;
 };
 
-} // namespace vextil
+} // namespace vextil::app

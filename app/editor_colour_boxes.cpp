@@ -10,7 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-namespace vextil {
+namespace vextil::app {
 
 using colours::FormatBox;
 using ui::FontKind;
@@ -149,4 +149,4 @@ void EditorWindow::Command2_Click() {
     buffer().focus();
 }
 
-} // namespace vextil
+} // namespace vextil::app

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-namespace vextil {
+namespace vextil::app {
 
 namespace {
 
@@ -62,7 +62,7 @@ QString EditorWindow::askDocumentPath(bool forSaving) {
 }
 
 bool EditorWindow::LoadDocument(const QString& path) {
-    std::optional<std::string> bytes = readDocument(path);
+    std::optional<std::string> bytes = files::readDocument(path);
     if (!bytes) {
         // One message for every cause, a missing file included.
         ui::inform(dialogParent(), QStringLiteral("Vextil-Edit has about a 32KB file size limit!"),
@@ -92,19 +92,19 @@ bool EditorWindow::isOwnFile(const QString& path) const {
 }
 
 EditorWindow::SaveOutcome EditorWindow::saveTo(const QString& path) {
-    auto fail = [this](const WriteOutcome& written) {
+    auto fail = [this](const files::WriteOutcome& written) {
         ui::inform(dialogParent(),
                    QStringLiteral("Error occurred while trying to close file, please retry."),
                    ui::Icon::Exclamation);
         // Where the earlier text is when the file is neither old nor new, or what to free.
-        if (const QString advice = saveAdvice(written); !advice.isEmpty())
+        if (const QString advice = files::saveAdvice(written); !advice.isEmpty())
             ui::inform(dialogParent(), advice, ui::Icon::Exclamation);
         buffer().focus();
         return SaveOutcome::Failed;
     };
     // What could not be opened again is not written.
-    if (!capacity::admitsSave(buffer().size())) {
-        ui::inform(dialogParent(), QString::fromLatin1(capacity::kSaveTooLargeMessage),
+    if (!document::capacity::admitsSave(buffer().size())) {
+        ui::inform(dialogParent(), QString::fromLatin1(document::capacity::kSaveTooLargeMessage),
                    ui::Icon::Exclamation);
         buffer().focus();
         return SaveOutcome::Failed;
@@ -112,14 +112,14 @@ EditorWindow::SaveOutcome EditorWindow::saveTo(const QString& path) {
     // A folder, a device or a pipe is no file to overwrite: no question, only the failure.
     const QFileInfo target(path);
     if (path.isEmpty() || (target.exists() && !target.isFile()))
-        return fail(WriteOutcome{});
+        return fail(files::WriteOutcome{});
     // A dangling link is asked about too: saving creates the file it points to. The
     // document's own file is written without asking: that is what saving it means.
     if ((target.exists() || target.isSymLink()) && !isOwnFile(path) &&
         !ui::confirmOverwrite(dialogParent()))
         return SaveOutcome::Declined;
-    const WriteOutcome written =
-        writeDocument(path, buffer().text(), {}, buffer().format().breakBytes());
+    const files::WriteOutcome written =
+        files::writeDocument(path, buffer().text(), {}, buffer().format().breakBytes());
     if (!written.ok)
         return fail(written);
     setCaption(QStringLiteral("Vextil-Edit: ") + path);
@@ -288,12 +288,14 @@ bool EditorWindow::closePrompt() {
         // the user can try again, and the recovery copy is brought up to date meanwhile.
         if (saveCommand())
             return true;
-        journal_->writeDue();
+        if (journal_)
+            journal_->writeDue();
         return false;
     default:
-        journal_->documentClean();
+        if (journal_)
+            journal_->documentClean();
         return true;
     }
 }
 
-} // namespace vextil
+} // namespace vextil::app

@@ -12,7 +12,7 @@
 #include <QActionGroup>
 #include <QMenu>
 
-namespace vextil {
+namespace vextil::app {
 
 namespace {
 
@@ -29,7 +29,7 @@ DocumentFormat EditorWindow::newDocumentFormat() const {
 }
 
 void EditorWindow::buildFormatMenus(QMenu* file) {
-    newEncoding_ = readNewDocumentEncoding(formatPreferencePath(ctx_.settingsPath));
+    newEncoding_ = files::readNewDocumentEncoding(files::formatPreferencePath(ctx_.settingsPath));
 
     lineEndsMenu_ = file->addMenu(QStringLiteral("&Line Ends"));
     lineEndsMenu_->setObjectName(QStringLiteral("lineEnds"));
@@ -129,9 +129,10 @@ void EditorWindow::refreshFormatMenus() {
 
 // A conversion that makes the document longer is held to the capacity like any edit.
 bool EditorWindow::admitsConversion(std::int64_t before, std::int64_t after) {
-    if (capacity::admitsEdit(before, after))
+    if (document::capacity::admitsEdit(before, after))
         return true;
-    ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    ui::inform(this, QString::fromLatin1(document::capacity::kTooLargeMessage),
+               ui::Icon::Exclamation);
     return false;
 }
 
@@ -173,9 +174,9 @@ void EditorWindow::reopen_Click(Encoding encoding) {
 
 void EditorWindow::setNewDocumentEncoding(Encoding encoding) {
     newEncoding_ = encoding;
-    if (!writeNewDocumentEncoding(formatPreferencePath(ctx_.settingsPath), encoding))
+    if (!files::writeNewDocumentEncoding(files::formatPreferencePath(ctx_.settingsPath), encoding))
         ui::inform(this, QStringLiteral("The choice for new documents could not be stored."),
                    ui::Icon::Exclamation);
 }
 
-} // namespace vextil
+} // namespace vextil::app

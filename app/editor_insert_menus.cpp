@@ -7,7 +7,7 @@
 #include <QAction>
 #include <QMenu>
 
-namespace vextil {
+namespace vextil::app {
 
 namespace {
 
@@ -57,4 +57,4 @@ void EditorWindow::menuItem_Click(const MenuItem& item) {
         buffer().insertAtSelection(*c.bytes);
 }
 
-} // namespace vextil
+} // namespace vextil::app

@@ -5,7 +5,7 @@
 
 #include <QMenu>
 
-namespace vextil {
+namespace vextil::app {
 
 void EditorWindow::addImportItem(QMenu* menu, QAction* before, QWidget* window) {
     auto command = std::make_unique<picture::ImportImageCommand>(
@@ -30,4 +30,4 @@ void EditorWindow::openImported(const std::string& bytes, DocumentFormat format)
     buffer().focus();
 }
 
-} // namespace vextil
+} // namespace vextil::app

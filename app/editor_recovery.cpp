@@ -14,61 +14,73 @@
 #include <QMenu>
 #include <QTimer>
 
-namespace vextil {
+namespace vextil::app {
 
 namespace {
 
-RecoveryChoice askAboutCopy(QWidget* parent, const RecoveryCopy& copy) {
+recovery::RecoveryChoice askAboutCopy(QWidget* parent, const recovery::RecoveryCopy& copy) {
     ui::Message question;
-    question.text = recoveryQuestion(copy);
+    question.text = recovery::recoveryQuestion(copy);
     question.buttons = {ui::Button::Recover, ui::Button::Discard, ui::Button::Later};
     question.icon = ui::Icon::Question;
     question.defaultButton = ui::Button::Recover;
     switch (ui::dialogs().message(parent, question)) {
     case ui::Button::Recover:
-        return RecoveryChoice::Recover;
+        return recovery::RecoveryChoice::Recover;
     case ui::Button::Discard:
-        return RecoveryChoice::Discard;
+        return recovery::RecoveryChoice::Discard;
     default:
-        return RecoveryChoice::Later;
+        return recovery::RecoveryChoice::Later;
     }
 }
 
 } // namespace
 
 void EditorWindow::startRecovery() {
-    recoverySession_ = std::make_unique<RecoverySession>(recoveryFolderPath());
-    // Without a usable folder the copy has nowhere to go; the editor works on without one.
-    journal_ = std::make_unique<RecoveryJournal>(
-        recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
-        capacity::kLargestDocument, [this] { return recoveryCopy(); });
     recoveryRetry_ = new QTimer(this);
-    recoveryRetry_->setInterval(RecoveryJournal::kLongestMs);
+    recoveryRetry_->setInterval(recovery::RecoveryJournal::kLongestMs);
     connect(recoveryRetry_, &QTimer::timeout, this, &EditorWindow::retryRecovery);
-    connect(journal_.get(), &RecoveryJournal::copyNotWritten, this,
-            &EditorWindow::recoveryUnprotected);
-    connect(journal_.get(), &RecoveryJournal::copyWritten, this, [this](bool ok) {
-        if (ok)
-            unprotectedTold_ = false;
-    });
     // After each change of the text and each change of the modified state.
     auto follow = [this] {
         if (!document_->isModified()) {
             recoveryRetry_->stop();
-            if (recoverySession_->isOpen())
+            if (journal_ && recoverySession_->isOpen())
                 journal_->documentClean();
             return;
         }
+        openRecovery();
         if (recoverySession_->isOpen())
             journal_->documentChanged();
         else if (!recoveryRetry_->isActive())
             retryRecovery();
     };
-    connect(document_.get(), &Document::changed, this, follow);
-    connect(document_.get(), &Document::modificationChanged, this, follow);
+    connect(document_.get(), &document::Document::changed, this, follow);
+    connect(document_.get(), &document::Document::modificationChanged, this, follow);
+}
+
+void EditorWindow::openRecovery() {
+    if (journal_)
+        return;
+    recoverySession_ = std::make_unique<recovery::RecoverySession>(recovery::recoveryFolderPath());
+    // Without a usable folder the copy has nowhere to go; the editor works on without one.
+    journal_ = std::make_unique<recovery::RecoveryJournal>(
+        recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
+        document::capacity::kLargestDocument, [this] { return recoveryCopy(); });
+    connect(journal_.get(), &recovery::RecoveryJournal::copyNotWritten, this,
+            &EditorWindow::recoveryUnprotected);
+    connect(journal_.get(), &recovery::RecoveryJournal::copyWritten, this, [this](bool ok) {
+        if (ok)
+            unprotectedTold_ = false;
+    });
+}
+
+recovery::RecoveryJournal& EditorWindow::journal() {
+    openRecovery();
+    return *journal_;
 }
 
 void EditorWindow::retryRecovery() {
+    openRecovery();
     if (!buffer_->isModified()) {
         recoveryRetry_->stop();
         return;
@@ -97,8 +109,8 @@ void EditorWindow::recoveryUnprotected(const QString& why) {
                ui::Icon::Exclamation);
 }
 
-RecoverySource EditorWindow::recoveryCopy() const {
-    RecoverySource copy;
+recovery::RecoverySource EditorWindow::recoveryCopy() const {
+    recovery::RecoverySource copy;
     copy.text = buffer_->snapshot();
     copy.taken = QDateTime::currentDateTime();
     copy.sourcePath = document_->path();
@@ -106,11 +118,12 @@ RecoverySource EditorWindow::recoveryCopy() const {
 }
 
 void EditorWindow::offerRecovery() {
+    openRecovery();
     if (!recoverySession_->isOpen())
         return;
-    RecoveryOffer offer = offerLeftovers(
-        recoverySession_->claimLeftovers(), capacity::kLargestDocument,
-        [this](const RecoveryCopy& c) { return askAboutCopy(this, c); },
+    recovery::RecoveryOffer offer = recovery::offerLeftovers(
+        recoverySession_->claimLeftovers(), document::capacity::kLargestDocument,
+        [this](const recovery::RecoveryCopy& c) { return askAboutCopy(this, c); },
         [this](const QString& m) { ui::inform(this, m, ui::Icon::Exclamation); });
     if (!offer.copy)
         return;
@@ -122,7 +135,7 @@ void EditorWindow::offerRecovery() {
         offer.from->remove();
 }
 
-void EditorWindow::takeRecoveredText(const RecoveryCopy& copy) {
+void EditorWindow::takeRecoveredText(const recovery::RecoveryCopy& copy) {
     buffer_->setText(copy.text, detectFormat(copy.text));
     document_->setPath(copy.sourcePath);
     if (!copy.sourcePath.isEmpty())
@@ -144,7 +157,7 @@ void EditorWindow::documentIsFile(const QString& path) {
 }
 
 void EditorWindow::buildRecentMenu(QMenu* file) {
-    recent_ = std::make_unique<RecentFiles>(recentFilesPath(ctx_.settingsPath));
+    recent_ = std::make_unique<recent::RecentFiles>(recent::recentFilesPath(ctx_.settingsPath));
     recentMenu_ = file->addMenu(QStringLiteral("&Recent"));
     recentMenu_->setObjectName(QStringLiteral("recent"));
     recentMenu_->menuAction()->setObjectName(QStringLiteral("recentMenu"));
@@ -181,4 +194,4 @@ void EditorWindow::openRecent(const QString& path) {
     }
 }
 
-} // namespace vextil
+} // namespace vextil::app

@@ -4,7 +4,7 @@
 
 #include <QMenu>
 
-namespace vextil {
+namespace vextil::app {
 
 void EditorWindow::buildImportItems(QMenu* file) {
     ansi::SceneFileCommands& scene = ansi::SceneFileCommands::of(buffer());
@@ -23,4 +23,4 @@ void EditorWindow::buildBannerItem() {
     connect(banner, &QAction::triggered, this, [this] { banner::bannerText(this, buffer()); });
 }
 
-} // namespace vextil
+} // namespace vextil::app

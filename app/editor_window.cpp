@@ -32,7 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-namespace vextil {
+namespace vextil::app {
 
 using ui::FontKind;
 using ui::twipRect;
@@ -55,7 +55,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     // The document at start is a new one, in the encoding chosen for new documents.
     buffer_->setText({}, newDocumentFormat());
     startRecovery();
-    connect(document_.get(), &Document::formatChanged, this, [this] {
+    connect(document_.get(), &document::Document::formatChanged, this, [this] {
         refreshCaption();
         refreshFormatMenus();
     });
@@ -65,7 +65,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     ui::giveAccessKeysIn(this);
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
-    connect(rtb1_, &TextView::fileDropped, this, &EditorWindow::openDropped);
+    connect(rtb1_, &textview::TextView::fileDropped, this, &EditorWindow::openDropped);
 
     setBackColor(QColor(255, 0, 0));
 
@@ -101,15 +101,15 @@ void EditorWindow::buildLayout() {
     command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
     connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
-    document_ = std::make_unique<Document>();
-    rtb1_ = new TextView(*document_, client_);
+    document_ = std::make_unique<document::Document>();
+    rtb1_ = new textview::TextView(*document_, client_);
     rtb1_->setObjectName(QStringLiteral("rtb1"));
     rtb1_->setAccessibleName(QStringLiteral("Document"));
     rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
     buffer_ = std::make_unique<EditorBuffer>(*document_);
     // rtb1 is where the document's requests for focus, sight of the caret and the capacity
     // message are answered.
-    answerNoticesIn(*rtb1_);
+    textview::answerNoticesIn(*rtb1_);
 
     auto* line1 = new QFrame(client_);
     line1->setObjectName(QStringLiteral("Line1"));
@@ -383,7 +383,7 @@ void EditorWindow::Command1_Click() {
 }
 
 void EditorWindow::Command4_Click() {
-    ViewerWindow* viewer = ctx_.viewer();
+    viewer::ViewerWindow* viewer = ctx_.viewer();
     viewer->setBackColor(backColor());
     // A copy of the whole document: without the memory for it the viewer keeps its text.
     if (!ui::guardMemory(this,
@@ -402,8 +402,10 @@ void EditorWindow::Command5_Click() {
 void EditorWindow::Exit_Click() {
     // At once: no question, no settings store, no close events. The unsaved text stays in its
     // recovery copy, brought up to date first.
-    journal_->writeDue();
-    journal_->waitForWriter();
+    if (journal_) {
+        journal_->writeDue();
+        journal_->waitForWriter();
+    }
     QCoreApplication::exit(0);
 }
 
@@ -415,7 +417,7 @@ void EditorWindow::f_r_Click() {
 }
 
 void EditorWindow::inis_Click() {
-    SettingsDialog* dialog = ctx_.newSettingsDialog();
+    files::SettingsDialog* dialog = ctx_.newSettingsDialog();
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -451,4 +453,4 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-} // namespace vextil
+} // namespace vextil::app

@@ -23,16 +23,19 @@ class QMenu;
 class QFrame;
 
 namespace vextil {
-
 namespace picture {
 class ImportImageCommand;
 }
-
-class AppContext;
+namespace recent {
 class RecentFiles;
+}
+namespace recovery {
 class RecoveryJournal;
 class RecoverySession;
+} // namespace recovery
+namespace textview {
 class TextView;
+}
 struct MenuItem;
 namespace art {
 class ArtWindow;
@@ -41,6 +44,11 @@ namespace ui {
 class ClickBox;
 class ColourFrame;
 } // namespace ui
+} // namespace vextil
+
+namespace vextil::app {
+
+class AppContext;
 
 // The editor window, "Vextil-Edit": the document text box rtb1 under the band of colour,
 // format and file controls. Its handlers are spread over files named for what they do:
@@ -52,9 +60,9 @@ public:
     explicit EditorWindow(AppContext& ctx);
     ~EditorWindow() override;
 
-    Document& document() { return *document_; }
+    document::Document& document() { return *document_; }
     EditorBuffer& buffer() { return *buffer_; }
-    TextView& rtb1() { return *rtb1_; }
+    textview::TextView& rtb1() { return *rtb1_; }
 
     QColor backColor() const;
     void setBackColor(const QColor& c);
@@ -129,7 +137,7 @@ public:
     // recovery copy of the document in the recovery folder while it is unsaved.
     // offerRecovery() offers, once, the copies that programs no longer running left there.
     void offerRecovery();
-    RecoveryJournal& journal() { return *journal_; }
+    recovery::RecoveryJournal& journal();
     // The file the document was opened from or saved to; empty for a new one.
     const QString& documentPath() const { return document_->path(); }
     // File > Recent's item: opens the path as Open does; a file that is gone leaves the list.
@@ -192,14 +200,18 @@ private:
     bool admitsConversion(std::int64_t before, std::int64_t after);
     void refreshCaption();
 
+    // Follows the document's changes; the folder and the copy's writer are taken only when
+    // first needed (openRecovery): at the first change of the text, or the look for copies
+    // left behind, so that a session that never edits pays for neither at start.
     void startRecovery();
+    void openRecovery();
     // Without a usable recovery folder, or after a copy that could not be written, the user is
     // told once that the unsaved text is not protected, and the copy is tried again every few
     // seconds while the text is unsaved; a copy written again ends the outage.
     void recoveryUnprotected(const QString& why);
     void retryRecovery();
-    void takeRecoveredText(const RecoveryCopy& copy);
-    RecoverySource recoveryCopy() const;
+    void takeRecoveredText(const recovery::RecoveryCopy& copy);
+    recovery::RecoverySource recoveryCopy() const;
     // After an open or a save: the document is that file's text, and the file goes first in
     // the recent list.
     void documentIsFile(const QString& path);
@@ -210,8 +222,8 @@ private:
     AppContext& ctx_;
     QWidget* client_ = nullptr;
     // The document the window edits; the views and the other windows show it.
-    std::unique_ptr<Document> document_;
-    TextView* rtb1_ = nullptr;
+    std::unique_ptr<document::Document> document_;
+    textview::TextView* rtb1_ = nullptr;
     std::unique_ptr<EditorBuffer> buffer_;
     QCheckBox* check1_ = nullptr;
     QPushButton* command5_ = nullptr;
@@ -235,11 +247,11 @@ private:
     QMenu* blocksMenu_ = nullptr;
     QAction* blocksConvert_ = nullptr;
     QMenu* recentMenu_ = nullptr;
-    std::unique_ptr<RecentFiles> recent_;
-    std::unique_ptr<RecoverySession> recoverySession_;
-    std::unique_ptr<RecoveryJournal> journal_;
+    std::unique_ptr<recent::RecentFiles> recent_;
+    std::unique_ptr<recovery::RecoverySession> recoverySession_;
+    std::unique_ptr<recovery::RecoveryJournal> journal_;
     QTimer* recoveryRetry_ = nullptr;
     bool unprotectedTold_ = false;
 };
 
-} // namespace vextil
+} // namespace vextil::app

@@ -2,6 +2,7 @@
 #include "app/editor_window.h"
 #include "cli/command_line.h"
 #include "files/settings_file.h"
+#include "ui/app_style.h"
 #include "ui/memory_guard.h"
 
 #include <QApplication>
@@ -16,10 +17,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vextil32"));
     QApplication::setDesktopFileName(QStringLiteral("vextil32"));
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    vextil::ui::useAppStyle();
 
-    vextil::AppContext context(vextil::settingsFilePath());
-    vextil::EditorWindow editor(context);
+    vextil::app::AppContext context(vextil::files::settingsFilePath());
+    vextil::app::EditorWindow editor(context);
     editor.Form_Load();
     editor.show();
     // `vextil32 FILE` opens the file as Open does, with its message when it cannot.
@@ -28,6 +29,6 @@ int main(int argc, char* argv[]) {
         vextil::ui::guardMemory(&editor,
                                 [&] { editor.LoadDocument(QFileInfo(file).absoluteFilePath()); });
     // Once the window is up, so that the question has it as its parent.
-    QTimer::singleShot(0, &editor, &vextil::EditorWindow::offerRecovery);
+    QTimer::singleShot(0, &editor, &vextil::app::EditorWindow::offerRecovery);
     return QApplication::exec();
 }

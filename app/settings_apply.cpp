@@ -6,10 +6,10 @@
 #include "ui/colours.h"
 #include "viewer/viewer_window.h"
 
-namespace vextil {
+namespace vextil::app {
 
 void LoadSettings(AppContext& ctx) {
-    if (const auto stored = readSettingsFile(ctx.settingsPath)) {
+    if (const auto stored = files::readSettingsFile(ctx.settingsPath)) {
         ctx.settings = *stored;
         ctx.editor->setBackColor(ui::fromColourValue(stored->backColor));
         // Checking the boxes runs their clicks, which set the flags again to the same 1.
@@ -22,16 +22,16 @@ void LoadSettings(AppContext& ctx) {
     // Missing, unreadable or damaged: start over with the defaults, silently. The windows keep
     // what they have. When the file cannot be written either, the run goes on with the defaults
     // in memory and the next store tries again.
-    SettingsRecord defaults;
+    files::SettingsRecord defaults;
     defaults.backColor = ui::toColourValue(ctx.editor->backColor());
     ctx.settings = defaults;
-    writeSettingsFile(ctx.settingsPath, ctx.settings);
+    files::writeSettingsFile(ctx.settingsPath, ctx.settings);
 }
 
 void StoreSettings(AppContext& ctx) {
     ctx.settings.backColor = ui::toColourValue(ctx.editor->backColor());
     // A failed write leaves the earlier file whole and the exit goes on; nobody is told.
-    writeSettingsFile(ctx.settingsPath, ctx.settings);
+    files::writeSettingsFile(ctx.settingsPath, ctx.settings);
 }
 
-} // namespace vextil
+} // namespace vextil::app

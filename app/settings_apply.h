@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vextil {
+namespace vextil::app {
 
 class AppContext;
 
@@ -11,4 +11,4 @@ void LoadSettings(AppContext& ctx);
 // Writes the record, with the editor's current background colour, to the file.
 void StoreSettings(AppContext& ctx);
 
-} // namespace vextil
+} // namespace vextil::app

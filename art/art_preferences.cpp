@@ -40,12 +40,12 @@ void apply(ArtPreferences& prefs, const QByteArray& key, const QByteArray& value
 } // namespace
 
 QString preferencesPathBeside(const QString& settingsPath) {
-    return fileBesideSettings(settingsPath, QStringLiteral("vextil-art.ini"));
+    return files::fileBesideSettings(settingsPath, QStringLiteral("vextil-art.ini"));
 }
 
 ArtPreferences loadPreferences(const QString& path) {
     ArtPreferences prefs;
-    const std::optional<std::string> bytes = readRegularFile(path, kLargest);
+    const std::optional<std::string> bytes = files::readRegularFile(path, kLargest);
     if (!bytes)
         return prefs;
     bool inSection = false;
@@ -71,7 +71,7 @@ void savePreferences(const QString& path, const ArtPreferences& prefs) {
     text += QByteArray(kGrid) + '=' + (prefs.grid ? "true" : "false") + '\n';
     text += QByteArray(kZoom) + '=' + QByteArray::number(prefs.zoom, 'g', 17) + '\n';
     QDir().mkpath(QFileInfo(path).absolutePath());
-    writeFileCarefully(path, std::string_view(text.constData(), std::size_t(text.size())));
+    files::writeFileCarefully(path, std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 } // namespace vextil::art

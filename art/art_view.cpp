@@ -41,12 +41,12 @@ ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
     cache_.setRunOnSource([&buffer](int line) { return buffer.document().runOns().codesOf(line); });
     cache_.reset(buffer_.lineCount());
 
-    Document& doc = buffer_.document();
-    connect(&doc, &Document::changed, this, [this](const textbuf::Change& c) {
+    document::Document& doc = buffer_.document();
+    connect(&doc, &document::Document::changed, this, [this](const textbuf::Change& c) {
         onLinesChanged(static_cast<int>(c.firstLine), static_cast<int>(c.linesRemoved),
                        static_cast<int>(c.linesAdded));
     });
-    connect(&doc, &Document::selectionChanged, this, &ArtView::onSelectionChanged);
+    connect(&doc, &document::Document::selectionChanged, this, &ArtView::onSelectionChanged);
     reader_.setInterval(0);
     connect(&reader_, &QTimer::timeout, this, &ArtView::readSome);
     settle_.setInterval(0);

@@ -32,8 +32,8 @@
 
 namespace vextil::art {
 
-ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QString preferencesPath,
-                     QWidget* parent)
+ArtWindow::ArtWindow(EditorBuffer& buffer, const files::SettingsRecord& settings,
+                     QString preferencesPath, QWidget* parent)
     : QMainWindow(parent)
     , settings_(settings)
     , preferencesPath_(std::move(preferencesPath))
@@ -63,7 +63,8 @@ ArtWindow::ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QStri
         setPreferences(p);
     });
     // A UTF-8 document is read as UTF-8 and its lines are not marked for reading as such.
-    connect(&buffer.document(), &Document::formatChanged, this, &ArtWindow::settingsChanged);
+    connect(&buffer.document(), &document::Document::formatChanged, this,
+            &ArtWindow::settingsChanged);
     settingsChanged();
     updateStatus();
     updateMarks();
@@ -194,8 +195,8 @@ void ArtWindow::convertToUtf8() {
 
 void ArtWindow::settingsChanged() {
     irc::LineCheckContext context;
-    context.nick = ircName(settings_.myNick);
-    context.channel = ircName(settings_.channel);
+    context.nick = files::ircName(settings_.myNick);
+    context.channel = files::ircName(settings_.channel);
     context.cp1252Document = view_->buffer().format().encoding == Encoding::Cp1252;
     if (const auto known = play::latestKnownPrefix(prefixesPath_)) {
         context.userLength = known->user.size();

@@ -12,7 +12,9 @@ class QPushButton;
 namespace vextil {
 
 class EditorBuffer;
+namespace files {
 struct SettingsRecord;
+}
 
 namespace art {
 
@@ -27,7 +29,7 @@ class ArtWindow : public QMainWindow {
 public:
     // `settings` gives the nick and channel of the playback limit; `preferencesPath` the file of
     // the window's own choices (empty: nothing is remembered).
-    ArtWindow(EditorBuffer& buffer, const SettingsRecord& settings, QString preferencesPath,
+    ArtWindow(EditorBuffer& buffer, const files::SettingsRecord& settings, QString preferencesPath,
               QWidget* parent = nullptr);
     ~ArtWindow() override;
 
@@ -63,7 +65,7 @@ private:
     void setPreferences(const ArtPreferences& prefs);
     void placeBeside(QWidget* editor);
 
-    const SettingsRecord& settings_;
+    const files::SettingsRecord& settings_;
     const QString preferencesPath_;
     QString prefixesPath_;
     ArtPreferences prefs_;

@@ -141,8 +141,9 @@ bool CanvasCommands::run(const std::function<reshape::Outcome(reshape::ArtLines&
     const std::vector<paint::LineRun> runs = art.changes(buffer.format().breakBytes());
     if (runs.empty())
         return false;
-    if (!capacity::admitsEdit(buffer.size(), sizeAfter(buffer, runs))) {
-        ui::inform(&window_, QString::fromUtf8(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    if (!document::capacity::admitsEdit(buffer.size(), sizeAfter(buffer, runs))) {
+        ui::inform(&window_, QString::fromUtf8(document::capacity::kTooLargeMessage),
+                   ui::Icon::Exclamation);
         return false;
     }
     std::vector<EditorBuffer::LineRange> ranges;

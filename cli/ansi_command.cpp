@@ -32,7 +32,7 @@ int runAnsi(const QStringList& arguments) {
         return usageError(arguments,
                           QStringLiteral("--colours takes 16 or 99, not '%1'").arg(colours));
     QFile file(files[0]);
-    if (file.size() > capacity::kDocumentBytes) {
+    if (file.size() > document::capacity::kDocumentBytes) {
         complain(files[0], ansi::fileTooLarge(file.size()));
         return kFileError;
     }

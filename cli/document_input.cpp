@@ -25,7 +25,7 @@ QString whyUnreadable(const QString& path) {
         return QStringLiteral("is not a regular file (a device or a pipe)");
     if (!info.isReadable())
         return QStringLiteral("may not be read");
-    if (info.size() > capacity::kFileBytes)
+    if (info.size() > document::capacity::kFileBytes)
         return QStringLiteral("is larger than the editor holds (8 MB, 8,388,608 bytes)");
     return QStringLiteral("could not be read");
 }
@@ -37,7 +37,7 @@ std::optional<std::string> readStdin() {
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
         bytes.append(buffer, got);
-        if (static_cast<std::int64_t>(bytes.size()) > capacity::kFileBytes)
+        if (static_cast<std::int64_t>(bytes.size()) > document::capacity::kFileBytes)
             break;
         if (got < sizeof buffer) {
             if (std::ferror(stdin))
@@ -58,13 +58,13 @@ std::optional<InputDocument> readInput(const QString& path) {
             complain(path, QStringLiteral("could not be read"));
             return std::nullopt;
         }
-        if (!capacity::admitsFile(*bytes)) {
+        if (!document::capacity::admitsFile(*bytes)) {
             complain(path,
                      QStringLiteral("is larger than the editor holds (8 MB, 8,388,608 bytes)"));
             return std::nullopt;
         }
     } else {
-        bytes = readDocument(path);
+        bytes = files::readDocument(path);
         if (!bytes) {
             complain(path, whyUnreadable(path));
             return std::nullopt;

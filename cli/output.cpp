@@ -52,7 +52,7 @@ bool writeOutput(const QString& path, std::string_view bytes) {
         return false;
     }
     QString why;
-    if (!writeFileCarefully(path, bytes, &why)) {
+    if (!files::writeFileCarefully(path, bytes, &why)) {
         complain(path, QStringLiteral("could not be written: %1").arg(why));
         return false;
     }

@@ -73,9 +73,12 @@ void awaitClose(play::PlaySession& session) {
     loop.exec();
 }
 
-// What to tell at the end; there is no window to trust a certificate from.
+// What to tell at the end: there is no window to trust a certificate from.
 QString toldAtEnd(const play::PlayOutcome& outcome) {
-    QString told = play::describe(outcome);
+    // Nor a Resume button to offer.
+    play::PlayOutcome shown = outcome;
+    shown.canResume = false;
+    QString told = play::describe(shown);
     if (outcome.error != play::PlayError::Untrusted)
         return told;
     const QString advice = untrustedAdvice(outcome.presented);

@@ -15,7 +15,8 @@ void addSenderOptions(QCommandLineParser& parser, const QString& what) {
 }
 
 SenderNames senderNames(const QCommandLineParser& parser) {
-    const SettingsRecord settings = readSettingsFile(settingsFilePath()).value_or(SettingsRecord{});
+    const files::SettingsRecord settings =
+        files::readSettingsFile(files::settingsFilePath()).value_or(files::SettingsRecord{});
     SenderNames names;
     names.nick = parser.isSet(QStringLiteral("nick"))
                      ? parser.value(QStringLiteral("nick")).toStdString()

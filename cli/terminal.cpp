@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +23,42 @@ void onSigint(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
+// The terminal as it was before a question with the echo off, put back when a signal ends the
+// program meanwhile (Ctrl+C at the prompt); the signal then does what it would have done.
+int askingTty = -1;
+termios askingBefore{};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+struct sigaction earlierActions[std::size(kEndingSignals)];
+
+void restoreAndEnd(int signal) {
+    ::tcsetattr(askingTty, TCSAFLUSH, &askingBefore);
+    [[maybe_unused]] const ssize_t n = ::write(askingTty, "\n", 1);
+    std::signal(signal, SIG_DFL);
+    // Blocked while this handler runs, it ends the program as soon as the handler returns.
+    std::raise(signal);
+}
+
+void hideEcho(int tty, const termios& before) {
+    askingTty = tty;
+    askingBefore = before;
+    struct sigaction action {};
+    action.sa_handler = restoreAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::sigaction(kEndingSignals[i], &action, &earlierActions[i]);
+    termios hidden = before;
+    hidden.c_lflag &= ~tcflag_t(ECHO);
+    hidden.c_lflag |= ECHONL;
+    ::tcsetattr(tty, TCSAFLUSH, &hidden);
+}
+
+void showEcho() {
+    ::tcsetattr(askingTty, TCSAFLUSH, &askingBefore);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        ::sigaction(kEndingSignals[i], &earlierActions[i], nullptr);
+    askingTty = -1;
+}
+
 } // namespace
 
 std::optional<std::string> askHidden(const QString& prompt) {
@@ -30,12 +67,8 @@ std::optional<std::string> askHidden(const QString& prompt) {
         return std::nullopt;
     termios before{};
     const bool terminal = ::tcgetattr(tty, &before) == 0;
-    if (terminal) {
-        termios hidden = before;
-        hidden.c_lflag &= ~tcflag_t(ECHO);
-        hidden.c_lflag |= ECHONL;
-        ::tcsetattr(tty, TCSAFLUSH, &hidden);
-    }
+    if (terminal)
+        hideEcho(tty, before);
     // Only once the echo is off: what is typed after seeing the prompt stays hidden.
     const std::string shown = prompt.toStdString();
     [[maybe_unused]] ssize_t n = ::write(tty, shown.data(), shown.size());
@@ -44,7 +77,7 @@ std::optional<std::string> askHidden(const QString& prompt) {
     while (::read(tty, &c, 1) == 1 && c != '\n')
         answer += c;
     if (terminal)
-        ::tcsetattr(tty, TCSAFLUSH, &before);
+        showEcho();
     ::close(tty);
     if (!answer.empty() && answer.back() == '\r')
         answer.pop_back();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vextil::capacity {
+namespace vextil::document::capacity {
 
 bool admitsEdit(std::int64_t before, std::int64_t after) {
     return after <= kDocumentBytes || after <= before;
@@ -26,4 +26,4 @@ bool admitsSave(std::int64_t documentBytes) {
     return documentBytes <= kDocumentBytes;
 }
 
-} // namespace vextil::capacity
+} // namespace vextil::document::capacity

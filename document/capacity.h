@@ -6,7 +6,7 @@
 // How much text the editor takes. One rule for every way bytes come in, built so that whatever
 // the program saves it can open again: a save appends CR LF, so a file may be larger than the
 // document by exactly that pair.
-namespace vextil::capacity {
+namespace vextil::document::capacity {
 
 // What an edit past the capacity is refused with.
 inline constexpr const char* kTooLargeMessage =
@@ -45,4 +45,4 @@ inline constexpr std::int64_t kLargestDocument = kFileBytes;
 // opened past the capacity (from a file of kDocumentBytes + 1 or + 2 bytes) is too large.
 bool admitsSave(std::int64_t documentBytes);
 
-} // namespace vextil::capacity
+} // namespace vextil::document::capacity

@@ -3,7 +3,7 @@
 #include "document/capacity.h"
 #include "document/run_on_tracker.h"
 
-namespace vextil {
+namespace vextil::document {
 
 Document::Document(QObject* parent)
     : QObject(parent)
@@ -94,4 +94,4 @@ bool Document::admitsEdit(std::int64_t removed, std::int64_t added) const {
     return capacity::admitsEdit(before, before - removed + added);
 }
 
-} // namespace vextil
+} // namespace vextil::document

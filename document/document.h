@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace vextil {
+namespace vextil::document {
 
 class RunOnTracker;
 
@@ -110,4 +110,4 @@ private:
     QString path_;
 };
 
-} // namespace vextil
+} // namespace vextil::document

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-namespace vextil {
+namespace vextil::document {
 
 namespace {
 
@@ -70,4 +70,4 @@ irc::RunOnCodes RunOnTracker::codesOf(int line) const {
     return out;
 }
 
-} // namespace vextil
+} // namespace vextil::document

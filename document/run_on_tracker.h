@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace vextil {
-
-class Document;
-namespace textbuf {
+namespace vextil::textbuf {
 struct Change;
 }
+
+namespace vextil::document {
+
+class Document;
 
 // The colour codes whose one-digit number an edit made into two (03 "4" with "5" typed after
 // it reads as 45): the editor cannot tell them from the bytes alone, as the program writes
@@ -37,4 +38,4 @@ private:
     std::vector<Code> codes_;
 };
 
-} // namespace vextil
+} // namespace vextil::document

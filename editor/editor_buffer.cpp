@@ -6,7 +6,7 @@
 
 namespace vextil {
 
-EditorBuffer::EditorBuffer(Document& document)
+EditorBuffer::EditorBuffer(document::Document& document)
     : doc_(document) {}
 
 EditorBuffer::~EditorBuffer() = default;

@@ -22,14 +22,14 @@ namespace vextil {
 // plus the line's length.
 class EditorBuffer {
 public:
-    explicit EditorBuffer(Document& document);
+    explicit EditorBuffer(document::Document& document);
     ~EditorBuffer();
     EditorBuffer(const EditorBuffer&) = delete;
     EditorBuffer& operator=(const EditorBuffer&) = delete;
 
     // The document, whose notices tell of changes and caret moves from any source (typing,
     // menus, undo, opening a file).
-    Document& document() const { return doc_; }
+    document::Document& document() const { return doc_; }
 
     int lineCount() const;
     std::string lineBytes(int line) const;
@@ -105,7 +105,7 @@ public:
     void setModified(bool modified);
 
 private:
-    Document& doc_;
+    document::Document& doc_;
 };
 
 } // namespace vextil

@@ -14,8 +14,8 @@ std::optional<QString> convertToUtf8(EditorBuffer& buffer) {
     const EncodingConversion c = convertEncoding(before, f, Encoding::Utf8);
     if (!c.bytes)
         return misfitMessage(c.misfit);
-    if (!capacity::admitsEdit(std::int64_t(before.size()), std::int64_t(c.bytes->size())))
-        return QString::fromLatin1(capacity::kTooLargeMessage);
+    if (!document::capacity::admitsEdit(std::int64_t(before.size()), std::int64_t(c.bytes->size())))
+        return QString::fromLatin1(document::capacity::kTooLargeMessage);
     buffer.replaceText(*c.bytes, DocumentFormat{Encoding::Utf8, f.lineBreak});
     return std::nullopt;
 }

@@ -108,7 +108,7 @@ ExportResult Exporter::exportTo(const QString& path) {
     case Status::Written:
         break;
     }
-    if (!writeFileCarefully(path, std::string_view(bytes.constData(), bytes.size()), &why))
+    if (!files::writeFileCarefully(path, std::string_view(bytes.constData(), bytes.size()), &why))
         return {Status::Failed, failure(path, why, existed)};
     report(lines_.lineCount());
     return {};

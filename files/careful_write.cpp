@@ -22,7 +22,7 @@
 // Written on the system calls rather than on QSaveFile, which can neither keep the owner, nor
 // sync the folder, nor write in place.
 
-namespace vextil {
+namespace vextil::files {
 
 namespace {
 
@@ -455,4 +455,4 @@ bool writeFileCarefully(const QString& path, std::string_view bytes, QString* er
     return out.ok;
 }
 
-} // namespace vextil
+} // namespace vextil::files

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace vextil {
+namespace vextil::files {
 
 // How a save reaches the disk.
 enum class WriteMethod {
@@ -79,4 +79,4 @@ void removeWriteLeftovers(const QString& folder);
 // The same for one block of bytes; false on failure, with the reason if asked for.
 bool writeFileCarefully(const QString& path, std::string_view bytes, QString* error = nullptr);
 
-} // namespace vextil
+} // namespace vextil::files

@@ -6,14 +6,14 @@
 #include <array>
 #include <new>
 
-namespace vextil {
+namespace vextil::files {
 
 namespace {
 
 std::optional<std::string> readAdmitted(const QString& path) {
     // Never more than one byte past the largest file that opens: enough to refuse it.
-    std::optional<std::string> bytes = readRegularFile(path, capacity::kFileBytes);
-    if (!bytes || !capacity::admitsFile(*bytes))
+    std::optional<std::string> bytes = readRegularFile(path, document::capacity::kFileBytes);
+    if (!bytes || !document::capacity::admitsFile(*bytes))
         return std::nullopt;
     return bytes;
 }
@@ -44,4 +44,4 @@ bool saveDocumentBytes(const QString& path, std::string_view text, QString* erro
     return out.ok;
 }
 
-} // namespace vextil
+} // namespace vextil::files

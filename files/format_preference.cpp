@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace vextil {
+namespace vextil::files {
 
 namespace {
 
@@ -38,4 +38,4 @@ bool writeNewDocumentEncoding(const QString& path, Encoding encoding) {
     return file.write(line) == line.size() && file.commit();
 }
 
-} // namespace vextil
+} // namespace vextil::files

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace vextil {
+namespace vextil::files {
 
 // The encoding new documents start in, kept in a file of its own beside the settings file so
 // that the settings line keeps its six fields: one line, "UTF-8" or "Windows-1252".
@@ -15,4 +15,4 @@ Encoding readNewDocumentEncoding(const QString& path);
 // False when the file could not be written; an earlier file is then left as it was.
 bool writeNewDocumentEncoding(const QString& path, Encoding encoding);
 
-} // namespace vextil
+} // namespace vextil::files

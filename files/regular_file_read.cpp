@@ -11,7 +11,7 @@
 
 // On the system calls: QFile opens a pipe blocking and cannot be asked what it opened.
 
-namespace vextil {
+namespace vextil::files {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::optional<std::string> readRegularFile(const QString& path, std::int64_t lim
     }
 }
 
-} // namespace vextil
+} // namespace vextil::files

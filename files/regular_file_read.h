@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace vextil {
+namespace vextil::files {
 
 // The first bytes of a file, and whether they are all of it.
 struct FileHead {
@@ -25,4 +25,4 @@ std::optional<FileHead> readRegularFileHead(const QString& path, std::int64_t li
 // The whole file; nothing as well when it holds more than `limit` bytes.
 std::optional<std::string> readRegularFile(const QString& path, std::int64_t limit);
 
-} // namespace vextil
+} // namespace vextil::files

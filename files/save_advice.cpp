@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QLocale>
 
-namespace vextil {
+namespace vextil::files {
 
 QString saveAdvice(const WriteOutcome& outcome) {
     if (!outcome.keptBackup.isEmpty())
@@ -23,4 +23,4 @@ QString saveAdvice(const WriteOutcome& outcome) {
         .arg(folder, outcome.error);
 }
 
-} // namespace vextil
+} // namespace vextil::files

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace vextil {
+namespace vextil::files {
 
 // What the user can do about a failed save beyond retrying, said after the save's own message:
 // where the earlier text of a half-written file is kept, or what to free (or mend) in the state
@@ -12,4 +12,4 @@ namespace vextil {
 // there is nothing more to say.
 QString saveAdvice(const WriteOutcome& outcome);
 
-} // namespace vextil
+} // namespace vextil::files

@@ -19,7 +19,7 @@
 #include <array>
 #include <optional>
 
-namespace vextil {
+namespace vextil::files {
 
 using ui::FontKind;
 using ui::twipRect;
@@ -192,4 +192,4 @@ void SettingsDialog::focusWindowChanged(QWindow* now) {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-} // namespace vextil
+} // namespace vextil::files

@@ -7,7 +7,7 @@
 class QLineEdit;
 class QWindow;
 
-namespace vextil {
+namespace vextil::files {
 
 // The settings dialog, "Vextil-Settings": edits the three names of the settings record. It is
 // made afresh for every opening and destroyed by every way of leaving it.
@@ -42,4 +42,4 @@ private:
     bool wasActive_ = false;
 };
 
-} // namespace vextil
+} // namespace vextil::files

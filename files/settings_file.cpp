@@ -10,7 +10,7 @@
 #include <charconv>
 #include <system_error>
 
-namespace vextil {
+namespace vextil::files {
 
 namespace {
 
@@ -170,4 +170,4 @@ QString fileBesideSettings(const QString& settingsPath, const QString& name) {
     return QFileInfo(settingsPath).absoluteDir().filePath(name);
 }
 
-} // namespace vextil
+} // namespace vextil::files

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vextil {
+namespace vextil::files {
 
 // Where the settings live: $XDG_CONFIG_HOME/vextil.ini, or ~/.config/vextil.ini when
 // XDG_CONFIG_HOME is unset or empty.
@@ -29,4 +29,4 @@ std::optional<SettingsRecord> readSettingsFile(const QString& path);
 // pipe) is left alone. False on failure, and then the earlier file, if any, is left as it was.
 bool writeSettingsFile(const QString& path, const SettingsRecord& record);
 
-} // namespace vextil
+} // namespace vextil::files

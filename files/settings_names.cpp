@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace vextil {
+namespace vextil::files {
 
 std::optional<std::string> centredName(std::string_view name) {
     if (name.empty() || name.size() > kNameWidth)
@@ -44,4 +44,4 @@ std::string ircName(std::string_view stored) {
     return std::string(stored.substr(first, stored.find_last_not_of(" \t") - first + 1));
 }
 
-} // namespace vextil
+} // namespace vextil::files

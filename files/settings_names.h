@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vextil {
+namespace vextil::files {
 
 // Every nick and channel name takes the same width wherever the viewer puts it.
 inline constexpr std::size_t kNameWidth = 12;
@@ -28,4 +28,4 @@ QString unstorableNameMessage(char32_t ch);
 // the spaces and tabs around it that centredName adds, as no nick or channel holds them.
 std::string ircName(std::string_view stored);
 
-} // namespace vextil
+} // namespace vextil::files

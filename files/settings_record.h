@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vextil {
+namespace vextil::files {
 
 // The one program-wide record of user settings, in the order of the settings file. Texts are
 // bytes in Windows-1252, as documents are.
@@ -18,4 +18,4 @@ struct SettingsRecord {
     bool operator==(const SettingsRecord&) const = default;
 };
 
-} // namespace vextil
+} // namespace vextil::files

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace vextil {
+namespace vextil::files {
 
 QString stateFolderPath() {
     // A relative XDG_STATE_HOME is invalid by the XDG rules and ignored.
@@ -12,4 +12,4 @@ QString stateFolderPath() {
     return base + QStringLiteral("/vextil32");
 }
 
-} // namespace vextil
+} // namespace vextil::files

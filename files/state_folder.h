@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vextil {
+namespace vextil::files {
 
 // The program's own state folder, for what it keeps between runs that is neither settings nor
 // documents (the copies a save makes of the file it overwrites in place):
@@ -10,4 +10,4 @@ namespace vextil {
 // relative. Not created here.
 QString stateFolderPath();
 
-} // namespace vextil
+} // namespace vextil::files

@@ -220,9 +220,10 @@ void FindReplaceWindow::replace(const std::string& t, std::int64_t p, const std:
     EditorBuffer& doc = document();
     const auto lf = static_cast<std::int64_t>(f.size());
     const std::string after = replaceAt(t, p, lf, r);
-    if (!capacity::admitsEdit(static_cast<std::int64_t>(t.size()),
-                              static_cast<std::int64_t>(after.size()))) {
-        ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    if (!document::capacity::admitsEdit(static_cast<std::int64_t>(t.size()),
+                                        static_cast<std::int64_t>(after.size()))) {
+        ui::inform(this, QString::fromLatin1(document::capacity::kTooLargeMessage),
+                   ui::Icon::Exclamation);
         return;
     }
     // Only the occurrence is rewritten, which keeps the editor's scroll position; where that
@@ -253,8 +254,10 @@ void FindReplaceWindow::replaceAll() {
     // The size is known before anything is built, so that a result past the capacity costs
     // neither the memory nor the document.
     const bool grows = r.size() > f.size();
-    if (grows && !capacity::admitsEdit(static_cast<std::int64_t>(t.size()), all.resultSize())) {
-        ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    if (grows &&
+        !document::capacity::admitsEdit(static_cast<std::int64_t>(t.size()), all.resultSize())) {
+        ui::inform(this, QString::fromLatin1(document::capacity::kTooLargeMessage),
+                   ui::Icon::Exclamation);
         return;
     }
     doc.replaceText(all.build());

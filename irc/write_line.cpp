@@ -3,9 +3,12 @@
 #include "irc/line_end.h"
 #include "irc/same_look.h"
 #include "irc/write_plan.h"
+#include "irc/write_states.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
 #include <utility>
 
 // The shortest writing is a shortest path: after each cell, the state of the reader (colours
@@ -17,41 +20,10 @@ namespace vextil::irc::writing {
 
 namespace {
 
-enum class Kind : std::uint8_t { None, Fg, Bare, Pair, BareFg, SetFg };
 // What a colour code ending in front of the character could still take in: a comma and digits
 // after a foreground-only 03 code read as a background, and after a foreground-only 04 a comma
 // and hex digits do.
 enum class Open : std::uint8_t { No, Dec, Hex };
-
-struct State {
-    Key fg = 0;
-    Key bg = 0;
-    std::uint8_t toggles = 0;
-    bool mustBreak = false; // the next cell needs a code in front of it (see Open)
-    friend bool operator==(const State&, const State&) = default;
-};
-
-// The codes in front of a cell; the colours they set are those of the state they lead to.
-struct Step {
-    bool reset = false;     // 0F first
-    bool separator = false; // 02 02: nothing changes, but a code must stand here
-    Kind kind = Kind::None;
-    Follow follow = Follow::Other;
-    std::uint8_t toggles = 0; // toggled after the colour codes
-};
-
-// Bytes first; among writings of as many bytes, the one that changes reverse on fewer cells,
-// which reads more like what was drawn.
-using Cost = std::int64_t;
-constexpr int kByteShift = 24;
-
-// Small, as every step copies many: 32 bytes.
-struct Node {
-    Cost cost = 0;
-    State state;
-    int prev = -1;
-    Step step;
-};
 
 bool isRgb(Key k) {
     return (k & kRgbFlag) != 0;
@@ -69,6 +41,15 @@ Open openOf(Key f) {
     return isRgb(f) ? Open::Hex : Open::Dec;
 }
 
+int pairLength(Key f1, Key b1, bool digit) {
+    return isRgb(f1) ? 14 : 2 + numberLength(f1, false) + numberLength(b1, digit);
+}
+
+int setFgLength(Key f1, Key b1, Follow follow) {
+    const int setter = isRgb(b1) ? 14 : 3 + numberLength(b1, false);
+    return setter + fgCodeLength(f1, follow);
+}
+
 // Every way to go from colours (f0, b0) to (f1, b1) with the code's next byte of kind follow.
 template <typename Visit>
 void colourWays(Key f0, Key b0, Key f1, Key b1, Follow follow, Visit&& visit) {
@@ -81,104 +62,76 @@ void colourWays(Key f0, Key b0, Key f1, Key b1, Follow follow, Visit&& visit) {
         visit(fgCodeLength(f1, follow), Kind::Fg, openOf(f1));
     if (f1 == 0 && b1 == 0 && !digit)
         visit(1, Kind::Bare, Open::Dec);
-    if (isRgb(f1) == isRgb(b1)) {
-        const int pair = isRgb(f1) ? 14 : 2 + numberLength(f1, false) + numberLength(b1, digit);
-        visit(pair, Kind::Pair, Open::No);
-    }
+    if (isRgb(f1) == isRgb(b1))
+        visit(pairLength(f1, b1, digit), Kind::Pair, Open::No);
     if (b1 == 0 && f1 != 0)
         visit(1 + fgCodeLength(f1, follow), Kind::BareFg, openOf(f1));
-    if (b1 != 0 && isRgb(f1) != isRgb(b1)) {
-        const int setter = isRgb(b1) ? 14 : 3 + numberLength(b1, false);
-        visit(setter + fgCodeLength(f1, follow), Kind::SetFg, openOf(f1));
-    }
+    if (b1 != 0 && isRgb(f1) != isRgb(b1))
+        visit(setFgLength(f1, b1, follow), Kind::SetFg, openOf(f1));
 }
 
-// The states reached after one cell, found again by a small hash table. All cells' states
-// live in one arena, each cell's after the previous cell's.
-class Layer {
-public:
-    explicit Layer(std::vector<Node>& arena)
-        : arena_(arena)
-        , slots_(kSlots, -1)
-        , begin_(arena.size()) {}
-    void offer(const Node& n) {
-        std::size_t h = hash(n.state);
-        for (;; h = (h + 1) & (kSlots - 1)) {
-            const int at = slots_[h];
-            if (at < 0)
-                break;
-            Node& m = arena_[static_cast<std::size_t>(at)];
-            if (m.state == n.state) {
-                if (n.cost < m.cost)
-                    m = n;
-                return;
-            }
-        }
-        // Far more states than a line reaches; one left out can make the writing longer, never
-        // wrong.
-        if ((arena_.size() - begin_) * 2 >= kSlots)
-            return;
-        slots_[h] = static_cast<int>(arena_.size());
-        arena_.push_back(n);
-    }
-    // The cost of state s in the layer so far, or the highest cost if it has not been reached.
-    Cost costOf(const State& s) const {
-        for (std::size_t h = hash(s);; h = (h + 1) & (kSlots - 1)) {
-            const int at = slots_[h];
-            if (at < 0)
-                return std::numeric_limits<Cost>::max();
-            const Node& m = arena_[static_cast<std::size_t>(at)];
-            if (m.state == s)
-                return m.cost;
-        }
-    }
-    // Ends the cell's layer; open() starts the next one where the arena ends.
-    void close() {
-        for (std::size_t i = begin_; i < arena_.size(); ++i) {
-            std::size_t h = hash(arena_[i].state);
-            while (slots_[h] >= 0) {
-                slots_[h] = -1;
-                h = (h + 1) & (kSlots - 1);
-            }
-        }
-    }
-    void open() { begin_ = arena_.size(); }
-
-private:
-    static constexpr std::size_t kSlots = 1024;
-    static std::size_t hash(const State& s) {
-        std::size_t h = s.fg * 0x9E3779B1u ^ s.bg * 0x85EBCA77u ^ s.toggles * 0xC2B2AE3Du;
-        h ^= s.mustBreak ? 0x27D4EB2Fu : 0;
-        return (h ^ h >> 15) & (kSlots - 1);
-    }
-    std::vector<Node>& arena_;
-    std::vector<int> slots_;
-    std::size_t begin_;
+struct Code {
+    int bytes = 0;
+    Kind kind = Kind::None;
 };
 
-// Toggle codes between two sets of toggles (five bits): a table, as std::popcount is a library
-// call on the base x86-64 target.
-constexpr std::uint8_t kFlipCount[32] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
-                                         1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5};
-
-int flipCount(std::uint8_t a, std::uint8_t b) {
-    return kFlipCount[(a ^ b) & 31];
+// The shortest of colourWays (the first of equal length) where nothing can run into the code.
+Code anyShortestColours(Key b0, Key f1, Key b1, Follow follow) {
+    const bool digit = follow == Follow::Digit;
+    Code best{std::numeric_limits<int>::max(), Kind::None};
+    const auto consider = [&best](int bytes, Kind kind) {
+        if (bytes < best.bytes)
+            best = {bytes, kind};
+    };
+    if (b0 == b1)
+        consider(fgCodeLength(f1, follow), Kind::Fg);
+    if (f1 == 0 && b1 == 0 && !digit)
+        consider(1, Kind::Bare);
+    if (isRgb(f1) == isRgb(b1))
+        consider(pairLength(f1, b1, digit), Kind::Pair);
+    if (b1 == 0 && f1 != 0)
+        consider(1 + fgCodeLength(f1, follow), Kind::BareFg);
+    if (b1 != 0 && isRgb(f1) != isRgb(b1))
+        consider(setFgLength(f1, b1, follow), Kind::SetFg);
+    return best;
 }
 
-// Every edge from node `from` (index fromIndex) to the state `to` in front of cell `c`. The
-// edges that start with 0F cost the same from every state, so only the cheapest state tries them.
-// The edges reach two states, the break after the code pending or not: each gets the cheapest
-// of its edges (on a tie the first), offered in the order first reached, which leaves the layer
-// as offering every edge would.
-void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c, bool tryReset,
-           Layer& next) {
-    const bool turned = ((to.toggles & Reverse) != 0) != c.reverse;
+// The same, worked out for numbered colours, as nearly every edge has them: a bare 03 for the
+// defaults; else with the background kept, the foreground code; else with a default
+// background, 03 and the foreground code; else the pair.
+inline Code shortestColours(Key f0, Key b0, Key f1, Key b1, Follow follow) {
+    if (f0 == f1 && b0 == b1)
+        return {};
+    if (isRgb(f1) || isRgb(b1))
+        return anyShortestColours(b0, f1, b1, follow);
+    const bool digit = follow == Follow::Digit;
+    if (f1 == 0 && b1 == 0 && !digit)
+        return {1, Kind::Bare};
+    if (b0 == b1)
+        return {1 + numberLength(f1, digit), Kind::Fg};
+    if (b1 == 0 && f1 != 0)
+        return {2 + numberLength(f1, digit), Kind::BareFg};
+    return {2 + numberLength(f1, false) + numberLength(b1, digit), Kind::Pair};
+}
+
+bool turnedAt(State to, const CellNeeds& c) {
+    return ((to.toggles() & Reverse) != 0) != c.reverse;
+}
+
+// The edges from node `from` (index fromIndex) to state `to` in front of cell `c` where a break
+// is pending or a comma follows. The edges that start with 0F cost the same from every state,
+// so only the cheapest state tries them. The edges reach two states, the break after the code
+// pending or not: each gets the cheapest of its edges (on a tie the first), offered in the
+// order first reached, which leaves the layer as offering every edge would.
+void relaxBreaking(const Node& from, int fromIndex, State to, const CellNeeds& c, bool tryReset,
+                   Layer& next) {
+    const bool turned = turnedAt(to, c);
     // No edge can beat the state already reached for less than the fewest bytes any edge costs
     // (the toggles, and a colour byte where the colours change); the state reached with a break
     // pending would lose to it as well.
     if (!tryReset) {
-        const int least = flipCount(from.state.toggles, to.toggles) +
-                          int(from.state.fg != to.fg || from.state.bg != to.bg);
+        const int least = flipCount(from.state.toggles(), to.toggles()) +
+                          int(from.state.colours() != to.colours());
         if (next.costOf(to) <= from.cost + (Cost(least) << kByteShift) + Cost(turned))
             return;
     }
@@ -189,62 +142,98 @@ void relax(const Node& from, int fromIndex, const State& to, const CellNeeds& c,
         if (reset && !tryReset)
             break;
         const State base = reset ? State{} : from.state;
-        const auto flips = static_cast<std::uint8_t>(base.toggles ^ to.toggles);
-        const int flipCost = flipCount(base.toggles, to.toggles);
+        const auto flips = static_cast<std::uint8_t>(base.toggles() ^ to.toggles());
+        const int flipCost = flipCount(base.toggles(), to.toggles());
         const Follow follow = flipCost > 0 ? Follow::Other : c.follow;
-        colourWays(base.fg, base.bg, to.fg, to.bg, follow, [&](int cost, Kind kind, Open open) {
-            int total = int(reset) + cost + flipCost;
-            const bool separator = total == 0 && from.state.mustBreak;
-            if (separator)
-                total = 2;
-            const int k = follow == Follow::Comma &&
-                          ((open == Open::Dec && c.nextDigit) || (open == Open::Hex && c.nextHex));
-            if (first < 0)
-                first = k;
-            if (total < bestBytes[k]) {
-                bestBytes[k] = total;
-                bestStep[k] = Step{reset, separator, kind, follow, flips};
-            }
-        });
+        colourWays(base.fg(), base.bg(), to.fg(), to.bg(), follow,
+                   [&](int cost, Kind kind, Open open) {
+                       int total = int(reset) + cost + flipCost;
+                       const bool separator = total == 0 && from.state.mustBreak();
+                       if (separator)
+                           total = 2;
+                       const int k =
+                           follow == Follow::Comma &&
+                           ((open == Open::Dec && c.nextDigit) || (open == Open::Hex && c.nextHex));
+                       if (first < 0)
+                           first = k;
+                       if (total < bestBytes[k]) {
+                           bestBytes[k] = total;
+                           bestStep[k] = Step{reset, separator, kind, follow, flips};
+                       }
+                   });
     }
     for (const int k : {first, 1 - first}) {
         if (k < 0 || bestBytes[k] == std::numeric_limits<int>::max())
             continue;
-        Node n;
-        n.cost = from.cost + (Cost(bestBytes[k]) << kByteShift) + Cost(turned);
-        n.state = to;
-        n.state.mustBreak = k == 1;
-        n.prev = fromIndex;
-        n.step = bestStep[k];
-        next.offer(n);
+        next.offer(Node{from.cost + (Cost(bestBytes[k]) << kByteShift) + Cost(turned),
+                        to.withBreak(k == 1), fromIndex, bestStep[k]});
     }
+}
+
+// The same where neither is: every edge reaches `to` itself, so only the cheapest is offered,
+// and it is known before the layer is looked at. `turned`: whether `to` changes the cell's
+// reverse.
+[[gnu::always_inline]] inline void relax(const Node& from, int fromIndex, State to, bool turned,
+                                         const CellNeeds& c, bool tryReset, Layer& next) {
+    if (c.follow == Follow::Comma || from.state.mustBreak()) {
+        relaxBreaking(from, fromIndex, to, c, tryReset, next);
+        return;
+    }
+    const std::uint8_t toggles = to.toggles();
+    const auto flips = static_cast<std::uint8_t>(from.state.toggles() ^ toggles);
+    const Follow follow = kFlipCount[flips] > 0 ? Follow::Other : c.follow;
+    const Code code = shortestColours(from.state.fg(), from.state.bg(), to.fg(), to.bg(), follow);
+    int bytes = code.bytes + kFlipCount[flips];
+    Code resetCode;
+    Follow resetFollow = Follow::Other;
+    bool reset = false;
+    if (tryReset) {
+        resetFollow = kFlipCount[toggles] > 0 ? Follow::Other : c.follow;
+        resetCode = shortestColours(0, 0, to.fg(), to.bg(), resetFollow);
+        const int resetBytes = 1 + resetCode.bytes + kFlipCount[toggles];
+        if (resetBytes < bytes)
+            bytes = resetBytes, reset = true;
+    }
+    const Cost cost = from.cost + (Cost(bytes) << kByteShift) + Cost(turned);
+    std::size_t slot = 0;
+    const int at = next.find(to, slot);
+    if (at >= 0 && next.costAt(at) <= cost)
+        return;
+    const Node n{cost, to, fromIndex,
+                 reset ? Step{true, false, resetCode.kind, resetFollow, toggles}
+                       : Step{false, false, code.kind, follow, flips}};
+    if (at < 0)
+        next.add(slot, n);
+    else
+        next.replace(at, n);
 }
 
 struct Choices {
     Key values[8];
     int count = 0;
+    bool has(Key k) const {
+        for (int i = 0; i < count; ++i) {
+            if (values[i] == k)
+                return true;
+        }
+        return false;
+    }
     void add(Key k) {
-        if (std::find(values, values + count, k) == values + count && count < 8)
+        if (count < 8 && !has(k))
             values[count++] = k;
     }
 };
 
 constexpr Key kCheap = 2; // colour 1: any one-digit number does for a colour that is not seen
 
-// The values worth trying for a colour of a cell: the one it must have, or, where it does not
-// show, the one it has, the ones the next cells need, the default, and, where a code is
-// written anyway for the other colour, the cheapest to write (or every colour of the row, for
-// the tests).
-Choices colourChoices(bool free, Key fixed, Key current, const Keys& next, bool otherChanges,
-                      const std::vector<Key>* all) {
+// The values worth trying for a colour of a cell where it does not show, after the one it has:
+// the ones the next cells need, the default, and, where a code is written anyway for the other
+// colour, the cheapest to write (or every colour of the row, for the tests).
+Choices freeChoices(const Keys& next, bool otherChanges, const std::vector<Key>* all) {
     Choices c;
-    if (!free) {
-        c.add(fixed);
-        return c;
-    }
-    c.add(current);
     for (int i = 0; i < next.count; ++i)
-        c.add(next.values[i]);
+        c.values[i] = next.values[i]; // distinct already
+    c.count = next.count;
     c.add(0); // 0F or a bare 03 may set it anyway
     if (otherChanges || all)
         c.add(kCheap);
@@ -255,6 +244,13 @@ Choices colourChoices(bool free, Key fixed, Key current, const Keys& next, bool 
     return c;
 }
 
+// The free choices of one cell's free colour, with and without the other colour changing.
+struct FreeChoices {
+    Choices values[2];
+    FreeChoices(const Keys& next, const std::vector<Key>* all)
+        : values{freeChoices(next, false, all), freeChoices(next, true, all)} {}
+};
+
 std::size_t cheapest(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
     std::size_t best = begin;
     for (std::size_t i = begin + 1; i < end; ++i) {
@@ -264,42 +260,190 @@ std::size_t cheapest(const std::vector<Node>& arena, std::size_t begin, std::siz
     return best;
 }
 
-// The states after the cell from those after the one before: arena[begin, end).
-void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
-              const std::vector<Key>* all, Layer& next) {
-    const std::size_t best = cheapest(arena, begin, end);
-    for (std::size_t i = begin; i < end; ++i) {
-        const Node n = arena[i]; // a copy: the arena grows meanwhile
-        const std::uint8_t keep = n.state.toggles & c.freeBits;
-        const auto base = static_cast<std::uint8_t>(c.toggles & ~c.freeBits);
-        for (int w = 0; w < c.wayCount; ++w) {
-            const Way& way = c.ways[w];
-            const auto rev = static_cast<std::uint8_t>(way.reverse ? Reverse : 0);
-            const bool bgChanges = way.bgFree || way.bg != n.state.bg;
-            const bool fgChanges = way.fgFree || way.fg != n.state.fg;
-            const Choices fgs =
-                colourChoices(way.fgFree, way.fg, n.state.fg, c.nextFg, bgChanges, all);
-            const Choices bgs =
-                colourChoices(way.bgFree, way.bg, n.state.bg, c.nextBg, fgChanges, all);
-            // Each free toggle stays as it is or takes the value the next cells need; from the
-            // state that tries 0F, which turns them off, every value is tried.
-            const std::uint8_t ahead = c.nextToggles & c.freeBits;
-            const auto vary = static_cast<std::uint8_t>(i == best ? c.freeBits : (keep ^ ahead));
-            for (unsigned m = vary;; m = (m - 1) & vary) {
-                const auto free =
-                    static_cast<std::uint8_t>(i == best ? m : ((keep & ~m) | (ahead & m)));
-                for (int f = 0; f < fgs.count; ++f) {
-                    for (int b = 0; b < bgs.count; ++b) {
-                        const State to{fgs.values[f], bgs.values[b],
-                                       static_cast<std::uint8_t>(base | rev | free), false};
-                        relax(n, static_cast<int>(i), to, c, i == best, next);
-                    }
-                }
-                if (m == 0)
-                    break;
-            }
+// The free toggles the cheapest state tries. Every value, as 0F turns them off; but a value
+// that turns on a toggle no state has and no later cell needs costs that toggle's code more than
+// the same state without it, reached from the same state, which then drops it as dominated:
+// such values are left out where that cannot change the layer (no break pending, fewer states
+// than the layer's limit could be reached by, a space, whose codes nothing runs into).
+std::uint8_t cheapestVaries(const std::vector<Node>& arena, std::size_t begin, std::size_t end,
+                            std::size_t best, const CellNeeds& c, bool all) {
+    constexpr std::size_t kFewStates = 25; // 2 ways x (25 + 6 colours) x 4 toggles x 2 < 512
+    if (all || arena[best].state.mustBreak() || end - begin > kFewStates ||
+        c.follow != Follow::Other)
+        return c.freeBits;
+    std::uint8_t needed = c.nextToggles;
+    for (std::size_t i = begin; i < end; ++i)
+        needed |= arena[i].state.toggles();
+    return c.freeBits & needed;
+}
+
+// The edges of a way to the values shared by every state (the fixed colours, the free choices
+// after a state's own colour) reach the same states from every state that matches the way's
+// fixed colours alike, and cost the same but for the state's cost and the toggle codes. A
+// state whose shared edges would cost no less than an earlier one's can neither reach a new
+// state by them nor beat the earlier one's edges, which came first: it tries only its own
+// colour. Where no comma follows, no cost on the way matters, only each state's cheapest edge
+// and the order states are first reached in: so a state whose shared edges cost more than the
+// cheapest state's also tries only its own, once some state has reached the shared ones.
+class SharedEdges {
+public:
+    static constexpr std::size_t kKinds = 1024; // see edgeKind
+
+    // Starts a cell: no kind seen yet.
+    void restart() {
+        if (++stamp_ == 0) {
+            entries_.fill({});
+            stamp_ = 1;
         }
     }
+    // Whether a state's shared edges of kind `kind`, costing `base` before the colour codes,
+    // change nothing; remembers them if they can. `top`: what the cheapest state's cost, or
+    // kNoCost.
+    bool skip(std::uint32_t kind, Cost base, Cost top) {
+        Entry& e = entries_[kind];
+        if (e.stamp != stamp_) {
+            e = {stamp_, base};
+            return false;
+        }
+        if (e.base <= base || top < base)
+            return true;
+        e.base = base;
+        return false;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t stamp = 0;
+        Cost base = 0;
+    };
+    std::array<Entry, kKinds> entries_{};
+    std::uint32_t stamp_ = 0;
+};
+
+// The kind of a state's shared edges: the way, how the state matches its fixed colours (which
+// also decides whether the cheapest free colour is tried), the toggles reached, whether the
+// state must be followed by a code, and where a digit or comma follows whether toggle codes
+// stand between.
+std::uint32_t edgeKind(int way, int match, std::uint8_t toggles, State from, const CellNeeds& c) {
+    const bool flips = c.follow != Follow::Other && from.toggles() != toggles;
+    return std::uint32_t(way) | std::uint32_t(match) << 1 | std::uint32_t(toggles) << 3 |
+           std::uint32_t(from.mustBreak()) << 8 | std::uint32_t(flips) << 9;
+}
+
+// The cost of a state's edges to `toggles` before the colour codes.
+Cost edgeBase(State from, Cost cost, std::uint8_t toggles) {
+    return cost + (Cost(flipCount(from.toggles(), toggles)) << kByteShift);
+}
+
+// How state s matches way w's fixed colours: for a free foreground whether the background
+// changes, for a free background whether the foreground does, else which of the two differ.
+inline int matchOf(const Way& w, State s) {
+    const bool fgChanges = w.fgFree || w.fg != s.fg();
+    const bool bgChanges = w.bgFree || w.bg != s.bg();
+    if (w.fgFree)
+        return bgChanges;
+    if (w.bgFree)
+        return fgChanges;
+    return int(fgChanges) | int(bgChanges) << 1;
+}
+
+// One cell's search step: the states before it, the cheapest of them and what is shared.
+struct CellStep {
+    std::vector<Node>& arena;
+    const CellNeeds& c;
+    const std::vector<Key>* all;
+    Layer& next;
+    std::size_t best;
+    std::uint8_t bestVaries;
+    SharedEdges& shared;
+    int topMatch[2] = {-1, -1}; // the cheapest state's match of each way where no comma follows
+    std::optional<FreeChoices> frees[2]; // of a free foreground, of a free background
+
+    void fromState(std::size_t i);
+    void way(const Node& n, int fromIndex, int w);
+    void relaxAll(const Node& n, int fromIndex, const Way& way, int match, std::uint8_t toggles,
+                  bool ownOnly);
+};
+
+void CellStep::fromState(std::size_t i) {
+    const Node n = arena[i]; // a copy: the arena grows meanwhile
+    for (int w = 0; w < c.wayCount; ++w)
+        way(n, int(i), w);
+}
+
+void CellStep::way(const Node& n, int fromIndex, int w) {
+    const Way& way = c.ways[w];
+    const bool isBest = std::size_t(fromIndex) == best;
+    const State s = n.state;
+    const int match = matchOf(way, s);
+    const Node& top = arena[best];
+    const bool likeTop = match == topMatch[w] && s.mustBreak() == top.state.mustBreak() &&
+                         (c.follow == Follow::Other || (s.toggles() == top.state.toggles()));
+    // Each free toggle stays as it is or takes the value the next cells need; from the state
+    // that tries 0F, which turns them off, every value is tried.
+    const std::uint8_t keep = s.toggles() & c.freeBits;
+    const std::uint8_t ahead = c.nextToggles & c.freeBits;
+    const auto vary = static_cast<std::uint8_t>(isBest ? bestVaries : (keep ^ ahead));
+    const auto rev = static_cast<std::uint8_t>(way.reverse ? Reverse : 0);
+    for (unsigned m = vary;; m = (m - 1) & vary) {
+        const auto free = static_cast<std::uint8_t>(isBest ? m : ((keep & ~m) | (ahead & m)));
+        const auto toggles = static_cast<std::uint8_t>(c.toggles | rev | free);
+        const std::uint32_t kind = edgeKind(w, match, toggles, s, c);
+        const Cost base = edgeBase(s, n.cost, toggles);
+        bool ownOnly = false;
+        if (isBest)
+            shared.skip(kind, base, kNoCost); // remembered only: its 0F edges may still win
+        else if (!all)
+            ownOnly =
+                shared.skip(kind, base, likeTop ? edgeBase(top.state, top.cost, toggles) : kNoCost);
+        relaxAll(n, fromIndex, way, match, toggles, ownOnly);
+        if (m == 0)
+            break;
+    }
+}
+
+// The edges from node n of one way and toggles: to its own free colour, then to the shared
+// values (at most eight values in all).
+void CellStep::relaxAll(const Node& n, int fromIndex, const Way& way, int match,
+                        std::uint8_t toggles, bool ownOnly) {
+    const bool isBest = std::size_t(fromIndex) == best;
+    const bool turned = way.reverse != c.reverse;
+    if (!way.fgFree && !way.bgFree) {
+        if (!ownOnly)
+            relax(n, fromIndex, State(way.fg, way.bg, toggles), turned, c, isBest, next);
+        return;
+    }
+    const bool fg = way.fgFree;
+    const Key own = fg ? n.state.fg() : n.state.bg();
+    const auto target = [&](Key k) {
+        return fg ? State(k, way.bg, toggles) : State(way.fg, k, toggles);
+    };
+    std::optional<FreeChoices>& choices = frees[fg ? 0 : 1];
+    if (!choices)
+        choices.emplace(fg ? c.nextFg : c.nextBg, all);
+    const Choices& others = choices->values[match];
+    relax(n, fromIndex, target(own), turned, c, isBest, next);
+    if (ownOnly)
+        return;
+    int left = 7;
+    for (int i = 0; i < others.count && left > 0; ++i) {
+        if (others.values[i] != own)
+            relax(n, fromIndex, target(others.values[i]), turned, c, isBest, next), --left;
+    }
+}
+
+// The states after the cell from those after the one before: arena[begin, end).
+void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
+              const std::vector<Key>* all, Layer& next, SharedEdges& shared) {
+    const std::size_t best = cheapest(arena, begin, end);
+    shared.restart();
+    CellStep step{arena,  c,        all,
+                  next,   best,     cheapestVaries(arena, begin, end, best, c, all != nullptr),
+                  shared, {-1, -1}, {}};
+    for (int w = 0; w < c.wayCount && c.follow != Follow::Comma; ++w)
+        step.topMatch[w] = matchOf(c.ways[w], arena[best].state);
+    for (std::size_t i = begin; i < end; ++i)
+        step.fromState(i);
 }
 
 void appendNumber(std::string& out, Key k, bool digitNext) {
@@ -365,7 +509,7 @@ void appendStep(std::string& out, const Node& n) {
     const Step& s = n.step;
     if (s.reset)
         out += '\x0F';
-    appendColours(out, s, n.state.fg, n.state.bg);
+    appendColours(out, s, n.state.fg(), n.state.bg());
     static constexpr std::pair<std::uint8_t, char> kCodes[] = {{Bold, '\x02'},
                                                                {Italics, '\x1D'},
                                                                {Underline, '\x1F'},
@@ -393,61 +537,6 @@ std::vector<Key> rowColours(const std::vector<CellNeeds>& needs) {
 }
 
 } // namespace
-
-// The states of a layer with the same colours, found by a small hash table of chains.
-struct SameColours {
-    static constexpr std::size_t kBuckets = 256;
-    std::vector<int> heads = std::vector<int>(kBuckets, -1);
-    std::vector<int> next;
-    std::vector<std::uint64_t> keys;
-    std::vector<char> drop;
-    static std::size_t bucket(std::uint64_t key) {
-        return (key * 0x9E3779B97F4A7C15u) >> 56; // the top 8 bits
-    }
-};
-
-// A state that costs at least as much as one with the same colours plus the toggle codes that
-// turn that one into it can never do better: the other can write those codes first. The last
-// layer, arena[begin, end), loses such states. Only states of the same colours are compared.
-void dropDominated(std::vector<Node>& arena, std::size_t begin, SameColours& same) {
-    const std::size_t count = arena.size() - begin;
-    const auto beats = [](const Node& a, const Node& b) {
-        return a.state.toggles != b.state.toggles &&
-               a.cost + (Cost(flipCount(a.state.toggles, b.state.toggles)) << kByteShift) <= b.cost;
-    };
-    same.keys.resize(count);
-    same.next.resize(count);
-    same.drop.assign(count, 0);
-    bool any = false;
-    for (std::size_t y = 0; y < count; ++y) {
-        const Node& b = arena[begin + y];
-        const std::uint64_t key = std::uint64_t(b.state.fg) << 32 | b.state.bg;
-        same.keys[y] = key;
-        int& head = same.heads[SameColours::bucket(key)];
-        for (int x = head; x >= 0; x = same.next[std::size_t(x)]) {
-            const auto ux = static_cast<std::size_t>(x);
-            if (same.keys[ux] != key)
-                continue;
-            const Node& a = arena[begin + ux];
-            if (beats(a, b))
-                same.drop[y] = 1, any = true;
-            if (beats(b, a))
-                same.drop[ux] = 1, any = true;
-        }
-        same.next[y] = head;
-        head = static_cast<int>(y);
-    }
-    for (std::size_t y = 0; y < count; ++y)
-        same.heads[SameColours::bucket(same.keys[y])] = -1;
-    if (!any)
-        return;
-    std::size_t kept = begin;
-    for (std::size_t y = begin; y < arena.size(); ++y) {
-        if (!same.drop[y - begin])
-            arena[kept++] = arena[y];
-    }
-    arena.resize(kept);
-}
 
 // The spaces that end the bytes are the row's last cells (a code never ends in a space, nor
 // does another character): whether one of them shows, so that a server trimming them would cut
@@ -482,58 +571,92 @@ bool repeats(const CellNeeds& a, const CellNeeds& b) {
 
 // A cell that repeats the one before it: every state that showed that cell shows this one, and
 // changing state here is never cheaper than at the cell before (the codes could stand there,
-// as the same bytes), so each state simply goes on. False if some state must be
-// followed by a code.
-bool goOn(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c) {
+// as the same bytes), so each state simply goes on, in place: the cell writes no codes. Not
+// where some state must be followed by a code.
+bool canGoOn(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-        if (arena[i].state.mustBreak)
+        if (arena[i].state.mustBreak())
             return false;
-    }
-    for (std::size_t i = begin; i < end; ++i) {
-        Node n = arena[i];
-        const bool turned = ((n.state.toggles & Reverse) != 0) != c.reverse;
-        n.cost += Cost(turned);
-        n.prev = static_cast<int>(i);
-        n.step = Step{};
-        arena.push_back(n);
     }
     return true;
 }
 
-std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
-    const std::vector<CellNeeds> needs = needsOf(row, target);
-    const std::vector<Key> colours = allCandidates ? rowColours(needs) : std::vector<Key>{};
-    const std::vector<Key>* all = allCandidates ? &colours : nullptr;
-    std::vector<Node> arena(1); // the state before the first cell
-    arena.reserve(needs.size() * 8 + 1);
-    std::vector<std::size_t> begins{0, 1};
-    Layer next(arena);
-    SameColours same;
+// The reverse changed by each state over `cells` cells that went on, all like c.
+void goOn(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
+          std::size_t cells) {
+    for (std::size_t i = begin; i < end; ++i)
+        arena[i].cost += Cost(turnedAt(arena[i].state, c)) * Cost(cells);
+}
+
+namespace {
+
+// What writing a line needs besides its result, kept from line to line so that a line costs
+// no allocation once lines of its length were written.
+struct Search {
+    std::vector<CellNeeds> needs;
+    std::vector<Node> arena;
+    std::vector<std::pair<std::size_t, std::size_t>> layers; // the states after each cell
+    std::vector<const Node*> path;                           // null where a cell goes on
+    Layer layer{arena};
+    SharedEdges shared;
+
+    void run(const std::vector<Key>* all);
+    std::string write(const Row& row);
+};
+
+void Search::run(const std::vector<Key>* all) {
+    arena.assign(1, Node{}); // the state before the first cell
+    layers.assign(1, {0, 1});
+    layer.restart();
+    std::size_t wentOn = 0; // cells since the last step, as the layer is the same for all
     for (std::size_t i = 0; i < needs.size(); ++i) {
-        const bool repeated = !all && i > 0 && repeats(needs[i - 1], needs[i]) &&
-                              goOn(arena, begins[i], begins[i + 1], needs[i]);
-        if (!repeated)
-            stepCell(arena, begins[i], begins[i + 1], needs[i], all, next);
-        next.close();
-        if (!repeated && !all)
-            dropDominated(arena, begins[i + 1], same);
-        next.open();
-        begins.push_back(arena.size());
+        const auto [begin, end] = layers[i];
+        if (!all && i > 0 && repeats(needs[i - 1], needs[i]) &&
+            (wentOn > 0 || canGoOn(arena, begin, end))) {
+            ++wentOn;
+            layers.emplace_back(begin, end);
+            continue;
+        }
+        if (wentOn > 0)
+            goOn(arena, begin, end, needs[i - 1], wentOn), wentOn = 0;
+        stepCell(arena, begin, end, needs[i], all, layer, shared);
+        layer.close(!all);
+        layers.emplace_back(end, arena.size());
     }
-    std::size_t at = cheapest(arena, begins[needs.size()], begins[needs.size() + 1]);
-    std::vector<const Node*> path(needs.size());
+    if (wentOn > 0)
+        goOn(arena, layers.back().first, layers.back().second, needs.back(), wentOn);
+}
+
+std::string Search::write(const Row& row) {
+    const auto [begin, end] = layers.back();
+    std::size_t at = cheapest(arena, begin, end);
+    path.assign(needs.size(), nullptr);
     for (std::size_t i = needs.size(); i-- > 0;) {
+        if (layers[i + 1] == layers[i]) // the cell went on (a stepped cell's states are new)
+            continue;
         path[i] = &arena[at];
         at = static_cast<std::size_t>(path[i]->prev);
     }
     std::string out;
+    out.reserve(needs.size() * 2);
     for (std::size_t i = 0; i < needs.size(); ++i) {
-        appendStep(out, *path[i]);
+        if (path[i])
+            appendStep(out, *path[i]);
         out.append(needs[i].bytes, static_cast<std::size_t>(needs[i].byteCount));
     }
     if (endsInShownSpaces(row, out))
         out += kEndCode;
     return out;
+}
+
+} // namespace
+
+std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
+    thread_local Search search;
+    needsOf(row, target, search.needs);
+    const std::vector<Key> colours = allCandidates ? rowColours(search.needs) : std::vector<Key>{};
+    search.run(allCandidates ? &colours : nullptr);
+    return search.write(row);
 }
 
 } // namespace vextil::irc::writing

@@ -127,11 +127,24 @@ Colour colourOf(Key k) {
     return Colour::index(static_cast<int>(k - 1));
 }
 
-std::vector<CellNeeds> needsOf(const Row& row, Target target) {
-    std::vector<CellNeeds> needs(row.size());
+// Whether two cells need the same of the writer: the same character and format.
+bool alike(const Cell& a, const Cell& b) {
+    return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold &&
+           a.italics == b.italics && a.underline == b.underline &&
+           a.strikethrough == b.strikethrough && a.reverse == b.reverse;
+}
+
+void needsOf(const Row& row, Target target, std::vector<CellNeeds>& needs) {
+    needs.assign(row.size(), CellNeeds{});
     for (std::size_t i = 0; i < row.size(); ++i) {
         const Cell& c = row[i];
         CellNeeds& n = needs[i];
+        if (i > 0 && alike(row[i - 1], c)) { // as in runs of art: the same needs again
+            n = needs[i - 1];
+            needs[i - 1].nextDigit = n.follow == Follow::Digit;
+            needs[i - 1].nextHex = isHex(n.bytes[0]);
+            continue;
+        }
         n.byteCount = bytesOf(c.ch, target, n.bytes);
         const char first = n.bytes[0];
         n.follow = first >= '0' && first <= '9' ? Follow::Digit
@@ -151,7 +164,6 @@ std::vector<CellNeeds> needsOf(const Row& row, Target target) {
         addWays(n, c, !space || c.underline || c.strikethrough);
     }
     fillLookahead(needs);
-    return needs;
 }
 
 } // namespace vextil::irc::writing

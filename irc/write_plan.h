@@ -63,7 +63,8 @@ struct CellNeeds {
     std::uint8_t nextToggles = 0;
 };
 
-std::vector<CellNeeds> needsOf(const Row& row, Target target);
+// The needs of every cell of the row, into `needs` (whose storage is kept).
+void needsOf(const Row& row, Target target, std::vector<CellNeeds>& needs);
 
 // allCandidates: give free colours every colour of the row, not only the ones the next cells
 // need (slower; tests compare both).

@@ -1,5 +1,7 @@
 #include "picture/convert.h"
 
+#include "picture/error_diffusion.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,28 +10,13 @@ namespace vextil::picture {
 
 namespace {
 
-constexpr int kDefault = -1; // the client's default background
 constexpr float kFar = 1e6f;
-constexpr int kMaxSub = 4;
 
 // Bit i set: sub-cell i (row by row) shows the foreground.
 constexpr std::array<char32_t, 4> kHalfShapes = {U' ', U'\u2580', U'\u2584', U'\u2588'};
 constexpr std::array<char32_t, 16> kQuadrantShapes = {
     U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
     U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
-
-// What one cell shows: colour `a` over the sub-cells in `maskA`, colour `b` over the others.
-struct Choice {
-    int a = kDefault;
-    int b = kDefault;
-    unsigned maskA = 0;
-};
-
-struct CellTarget {
-    int count = 1;
-    std::array<Linear, kMaxSub> colour{};
-    std::array<bool, kMaxSub> opaque{};
-};
 
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
@@ -41,17 +28,17 @@ Linear clamped(const Linear& c) {
 
 // The two colours (and which sub-cells take which) that show the cell's targets best: the
 // candidates are each sub-cell's two nearest colours, every pair of them tried.
-Choice chooseColours(PaletteMatcher& palette, const CellTarget& t) {
-    std::array<int, 2 * kMaxSub + 1> candidates{};
+CellChoice chooseColours(PaletteMatcher& palette, const CellTarget& t) {
+    std::array<int, 2 * kMaxSubCells + 1> candidates{};
     int n = 0;
     auto add = [&](int c) {
         if (std::find(candidates.begin(), candidates.begin() + n, c) == candidates.begin() + n)
             candidates[static_cast<std::size_t>(n++)] = c;
     };
-    std::array<Lab, kMaxSub> lab{};
+    std::array<Lab, kMaxSubCells> lab{};
     for (int i = 0; i < t.count; ++i) {
         if (!t.opaque[static_cast<std::size_t>(i)]) {
-            add(kDefault);
+            add(kDefaultColour);
             continue;
         }
         const Linear c = clamped(t.colour[static_cast<std::size_t>(i)]);
@@ -60,19 +47,19 @@ Choice chooseColours(PaletteMatcher& palette, const CellTarget& t) {
             add(near);
     }
     // Distance of each sub-cell to each candidate.
-    std::array<std::array<float, 2 * kMaxSub + 1>, kMaxSub> d{};
+    std::array<std::array<float, 2 * kMaxSubCells + 1>, kMaxSubCells> d{};
     for (int i = 0; i < t.count; ++i)
         for (int j = 0; j < n; ++j) {
             const int c = candidates[static_cast<std::size_t>(j)];
             const bool opaque = t.opaque[static_cast<std::size_t>(i)];
             float& dist = d[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-            if (c == kDefault)
+            if (c == kDefaultColour)
                 dist = opaque ? kFar : 0;
             else
                 dist = opaque ? ciede2000(lab[static_cast<std::size_t>(i)], palette.lab(c)) : kFar;
         }
-    Choice best;
-    float bestCost = 2 * kFar * kMaxSub;
+    CellChoice best;
+    float bestCost = 2 * kFar * kMaxSubCells;
     for (int ja = 0; ja < n; ++ja)
         for (int jb = ja; jb < n; ++jb) {
             float cost = 0;
@@ -97,7 +84,7 @@ Choice chooseColours(PaletteMatcher& palette, const CellTarget& t) {
 }
 
 irc::Colour colourOf(const PaletteMatcher& palette, int c) {
-    return c == kDefault ? irc::Colour::none() : irc::Colour::index(palette.number(c));
+    return c == kDefaultColour ? irc::Colour::none() : irc::Colour::index(palette.number(c));
 }
 
 char32_t shapeOf(CellKind kind, unsigned fgMask) {
@@ -115,7 +102,7 @@ char32_t shapeOf(CellKind kind, unsigned fgMask) {
 // The cell for a choice, its foreground and background picked to need the fewest colour codes
 // after the cell before (`prev`): a code costs about three bytes, a block character three bytes
 // against a space's one. Ties keep colour a (the first sub-cell's) as the foreground.
-irc::Cell placeChoice(const PaletteMatcher& palette, CellKind kind, int count, const Choice& c,
+irc::Cell placeChoice(const PaletteMatcher& palette, CellKind kind, int count, const CellChoice& c,
                       const irc::Cell& prev) {
     const unsigned all = (1u << count) - 1;
     const irc::Colour a = colourOf(palette, c.a);
@@ -128,13 +115,13 @@ irc::Cell placeChoice(const PaletteMatcher& palette, CellKind kind, int count, c
     int optionCount = 0;
     if (c.maskA == all) {
         options[static_cast<std::size_t>(optionCount++)] = {prev.fg, a, 0};
-        if (c.a != kDefault && kind != CellKind::Whole)
+        if (c.a != kDefaultColour && kind != CellKind::Whole)
             options[static_cast<std::size_t>(optionCount++)] = {a, prev.bg, all};
     } else {
         // The default colour can only be a background.
-        if (c.a != kDefault)
+        if (c.a != kDefaultColour)
             options[static_cast<std::size_t>(optionCount++)] = {a, b, c.maskA};
-        if (c.b != kDefault)
+        if (c.b != kDefaultColour)
             options[static_cast<std::size_t>(optionCount++)] = {b, a, all & ~c.maskA};
     }
     int bestCost = 1 << 20;
@@ -190,22 +177,19 @@ public:
         : grid_(grid)
         , options_(options)
         , palette_(options.palette)
-        , sub_(subCellsOf(options.cells)) {}
+        , sub_(subCellsOf(options.cells))
+        , diffusion_(grid_, sub_.across, sub_.down, palette_) {}
 
     std::vector<irc::Row> run();
 
 private:
     CellTarget targetOf(int cx, int cy) const;
-    void diffuse(int cx, int cy, const Choice& choice, const CellTarget& target);
-    bool decided(int x, int y, int cx, int cy) const {
-        const int ry = y / sub_.down;
-        return ry < cy || (ry == cy && x / sub_.across <= cx);
-    }
 
     SubPixelGrid& grid_;
     const ConvertOptions& options_;
     PaletteMatcher palette_;
     SubCells sub_;
+    ErrorDiffusion diffusion_;
 };
 
 CellTarget Converter::targetOf(int cx, int cy) const {
@@ -220,46 +204,6 @@ CellTarget Converter::targetOf(int cx, int cy) const {
     return t;
 }
 
-// Floyd-Steinberg over the sub-cells in linear light (where the eye averages them), each
-// error shared among the neighbours whose cell is still to be chosen.
-void Converter::diffuse(int cx, int cy, const Choice& choice, const CellTarget& target) {
-    constexpr std::array<std::array<int, 3>, 4> kNeighbours = {
-        {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}}};
-    for (int i = 0; i < target.count; ++i) {
-        if (!target.opaque[static_cast<std::size_t>(i)])
-            continue;
-        const int x = cx * sub_.across + i % sub_.across;
-        const int y = cy * sub_.down + i / sub_.across;
-        const int shown = (choice.maskA >> i) & 1u ? choice.a : choice.b;
-        if (shown == kDefault)
-            continue;
-        const Linear& want = target.colour[static_cast<std::size_t>(i)];
-        const Linear& got = palette_.linear(shown);
-        const Linear error{want.r - got.r, want.g - got.g, want.b - got.b};
-        int total = 0;
-        for (const auto& [dx, dy, w] : kNeighbours) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (nx >= 0 && ny < grid_.height && nx < grid_.width && !decided(nx, ny, cx, cy) &&
-                grid_.at(nx, ny).alpha >= 0.5f)
-                total += w;
-        }
-        for (const auto& [dx, dy, w] : kNeighbours) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (total == 0 || nx < 0 || ny >= grid_.height || nx >= grid_.width ||
-                decided(nx, ny, cx, cy) || grid_.at(nx, ny).alpha < 0.5f)
-                continue;
-            const float share = static_cast<float>(w) / static_cast<float>(total);
-            Linear& c = grid_.at(nx, ny).colour;
-            // Bounded, so that a run of colours the palette cannot reach does not pile up.
-            c = {std::clamp(c.r + error.r * share, -0.5f, 1.5f),
-                 std::clamp(c.g + error.g * share, -0.5f, 1.5f),
-                 std::clamp(c.b + error.b * share, -0.5f, 1.5f)};
-        }
-    }
-}
-
 std::vector<irc::Row> Converter::run() {
     if (options_.dither == Dither::Ordered)
         orderedDither(grid_, palette_);
@@ -272,11 +216,11 @@ std::vector<irc::Row> Converter::run() {
         irc::Cell prev;
         for (int cx = 0; cx < cols; ++cx) {
             const CellTarget target = targetOf(cx, cy);
-            const Choice choice = chooseColours(palette_, target);
+            const CellChoice choice = options_.dither == Dither::ErrorDiffusion
+                                          ? diffusion_.choose(cx, cy, target)
+                                          : chooseColours(palette_, target);
             prev = placeChoice(palette_, options_.cells, target.count, choice, prev);
             row.push_back(prev);
-            if (options_.dither == Dither::ErrorDiffusion)
-                diffuse(cx, cy, choice, target);
         }
         while (row.size() > 1 && row.back().ch == U' ' && row.back().bg.isDefault())
             row.pop_back();

@@ -33,7 +33,7 @@ bool insertArtLines(EditorBuffer& buffer, const std::vector<std::string>& lines)
 }
 
 ImportImageCommand::ImportImageCommand(QWidget* window, EditorBuffer& buffer,
-                                       const SettingsRecord& settings, OpenAsNew openAsNew)
+                                       const files::SettingsRecord& settings, OpenAsNew openAsNew)
     : window_(window)
     , buffer_(buffer)
     , settings_(settings)

@@ -15,7 +15,9 @@ class QWidget;
 namespace vextil {
 
 class EditorBuffer;
+namespace files {
 struct SettingsRecord;
+}
 
 namespace picture {
 
@@ -31,7 +33,7 @@ bool insertArtLines(EditorBuffer& buffer, const std::vector<std::string>& lines)
 // import dialog; the art goes in at the caret or into a new document.
 class ImportImageCommand {
 public:
-    ImportImageCommand(QWidget* window, EditorBuffer& buffer, const SettingsRecord& settings,
+    ImportImageCommand(QWidget* window, EditorBuffer& buffer, const files::SettingsRecord& settings,
                        OpenAsNew openAsNew);
     // The item, with that object name, put in front of `before` (or last when null).
     void addTo(QMenu* menu, QAction* before, const char* name);
@@ -42,7 +44,7 @@ public:
 private:
     QWidget* window_;
     EditorBuffer& buffer_;
-    const SettingsRecord& settings_;
+    const files::SettingsRecord& settings_;
     OpenAsNew openAsNew_;
 };
 

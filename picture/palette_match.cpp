@@ -28,36 +28,34 @@ PaletteMatcher::PaletteMatcher(PaletteChoice choice) {
     std::sort(byLightness_.begin(), byLightness_.end(), [this](int x, int y) {
         return lab_[static_cast<std::size_t>(x)].L < lab_[static_cast<std::size_t>(y)].L;
     });
-    cache_.assign(std::size_t{1} << 19, -1);
+    nearest_.assign(std::size_t{1} << 18, -1);
+    four_.assign(std::size_t{4} << 18, -1);
 }
 
-std::array<int, 2> PaletteMatcher::nearestTwo(const Linear& c) {
+namespace {
+
+unsigned keyOf(const Linear& c) {
     auto level = [](float v) { return static_cast<unsigned>(srgbFromLinear(v) * 63.0f + 0.5f); };
-    const unsigned key = (level(c.r) << 12) | (level(c.g) << 6) | level(c.b);
-    std::int16_t* slot = &cache_[std::size_t{key} * 2];
-    if (slot[0] >= 0)
-        return {slot[0], slot[1]};
+    return (level(c.r) << 12) | (level(c.g) << 6) | level(c.b);
+}
+
+} // namespace
+
+// The `N` nearest by CIEDE2000 to the colour of `key`, nearest first (ties to the lower index).
+template <std::size_t N> std::array<int, N> PaletteMatcher::search(unsigned key) const {
     auto channel = [](unsigned l) { return linearFromSrgb(static_cast<float>(l) / 63.0f); };
     const Lab lab = cielab({channel(key >> 12), channel((key >> 6) & 63u), channel(key & 63u)});
-    // CIEDE2000 is at least the lightness difference over its largest weight (1.75 at L 0 or
-    // 100): colours are tried outwards in lightness until that bound passes the second best.
-    constexpr float kMaxLightnessWeight = 1.75f;
-    float best = std::numeric_limits<float>::max();
-    float second = best;
-    int bestIndex = 0;
-    int secondIndex = 0;
+    std::array<std::pair<float, int>, N> best;
+    best.fill({std::numeric_limits<float>::max(), std::numeric_limits<int>::max()});
     auto consider = [&](int i) {
-        const float d = ciede2000(lab, lab_[static_cast<std::size_t>(i)]);
-        if (d < best || (d == best && i < bestIndex)) {
-            second = best;
-            secondIndex = bestIndex;
-            best = d;
-            bestIndex = i;
-        } else if (d < second || (d == second && i < secondIndex)) {
-            second = d;
-            secondIndex = i;
-        }
+        std::pair<float, int> d{ciede2000(lab, lab_[static_cast<std::size_t>(i)]), i};
+        for (auto& b : best)
+            if (d < b)
+                std::swap(d, b);
     };
+    // CIEDE2000 is at least the lightness difference over its largest weight (1.75 at L 0 or
+    // 100): colours are tried outwards in lightness until that bound passes the N-th best.
+    constexpr float kMaxLightnessWeight = 1.75f;
     const auto start =
         std::lower_bound(byLightness_.begin(), byLightness_.end(), lab.L, [this](int i, float l) {
             return lab_[static_cast<std::size_t>(i)].L < l;
@@ -70,18 +68,35 @@ std::array<int, 2> PaletteMatcher::nearestTwo(const Linear& c) {
         const float downGap = down != byLightness_.begin()
                                   ? lab.L - lab_[static_cast<std::size_t>(*(down - 1))].L
                                   : std::numeric_limits<float>::max();
-        if (std::min(upGap, downGap) / kMaxLightnessWeight > second)
+        if (std::min(upGap, downGap) / kMaxLightnessWeight > best.back().first)
             break;
         if (upGap <= downGap)
             consider(*up++);
         else
             consider(*--down);
     }
-    if (size() == 1)
-        secondIndex = bestIndex;
-    slot[0] = static_cast<std::int16_t>(bestIndex);
-    slot[1] = static_cast<std::int16_t>(secondIndex);
-    return {bestIndex, secondIndex};
+    std::array<int, N> out{};
+    for (std::size_t k = 0; k < N; ++k) // a palette of fewer colours repeats its last
+        out[k] = best[std::min(k, static_cast<std::size_t>(size()) - 1)].second;
+    return out;
+}
+
+int PaletteMatcher::nearest(const Linear& c) {
+    const unsigned key = keyOf(c);
+    std::int8_t& slot = nearest_[key];
+    if (slot < 0)
+        slot = static_cast<std::int8_t>(search<1>(key)[0]);
+    return slot;
+}
+
+std::array<int, 4> PaletteMatcher::nearestFour(const Linear& c) {
+    const unsigned key = keyOf(c);
+    std::int8_t* slot = &four_[std::size_t{key} * 4];
+    if (slot[0] < 0) {
+        const std::array<int, 4> found = search<4>(key);
+        std::copy(found.begin(), found.end(), slot);
+    }
+    return {slot[0], slot[1], slot[2], slot[3]};
 }
 
 } // namespace vextil::picture

@@ -21,18 +21,26 @@ public:
     const Linear& linear(int i) const { return linear_[static_cast<std::size_t>(i)]; }
     const Lab& lab(int i) const { return lab_[static_cast<std::size_t>(i)]; }
 
-    // The two nearest colours (indices into this palette, nearest first; the same twice when
-    // the palette has one colour). Remembered by the colour's sRGB at 6 bits a channel, which
-    // moves it by less than one CIEDE2000 unit.
-    std::array<int, 2> nearestTwo(const Linear& c);
-    int nearest(const Linear& c) { return nearestTwo(c)[0]; }
+    // The nearest colour, and the four nearest (indices into this palette, nearest first; a
+    // palette of fewer repeats its last). Remembered by the colour's sRGB at 6 bits a channel,
+    // which moves it by less than one CIEDE2000 unit.
+    int nearest(const Linear& c);
+    std::array<int, 4> nearestFour(const Linear& c);
+    std::array<int, 2> nearestTwo(const Linear& c) {
+        const std::array<int, 4> four = nearestFour(c);
+        return {four[0], four[1]};
+    }
 
 private:
     std::vector<int> numbers_;
     std::vector<Linear> linear_;
     std::vector<Lab> lab_;
-    std::vector<int> byLightness_;    // indices, darkest first
-    std::vector<std::int16_t> cache_; // two entries a key, -1 when not known yet
+    std::vector<int> byLightness_; // indices, darkest first
+    template <std::size_t N> std::array<int, N> search(unsigned key) const;
+
+    // By 18-bit sRGB key, -1 where not known yet: the nearest, and the four nearest.
+    std::vector<std::int8_t> nearest_;
+    std::vector<std::int8_t> four_;
 };
 
 } // namespace vextil::picture

@@ -26,7 +26,7 @@ int number(const QSettings& s, const QString& key, int low, int high, int fallba
 } // namespace
 
 QString playPreferencesPathBeside(const QString& settingsPath) {
-    return fileBesideSettings(settingsPath, QStringLiteral("vextil-play.ini"));
+    return files::fileBesideSettings(settingsPath, QStringLiteral("vextil-play.ini"));
 }
 
 PlayPreferences loadPlayPreferences(const QString& path) {

@@ -70,8 +70,8 @@ PlayWindow::PlayWindow(SourceFn source, const PlayDefaults& defaults, QWidget* p
 
 PlayWindow::PlayWindow(ui::WindowHost& host, QString preferencesPath, QWidget* parent)
     : PlayWindow(editorSource(host),
-                 {ircName(host.settingsRecord().myNick), ircName(host.settingsRecord().channel),
-                  std::move(preferencesPath)},
+                 {files::ircName(host.settingsRecord().myNick),
+                  files::ircName(host.settingsRecord().channel), std::move(preferencesPath)},
                  parent) {
     setConvertToUtf8([this, &host] {
         EditorBuffer* editor = host.editorDocument();

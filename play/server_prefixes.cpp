@@ -33,7 +33,7 @@ std::optional<KnownPrefix> readGroup(const QSettings& s, const QString& group) {
 } // namespace
 
 QString serverPrefixesPathBeside(const QString& settingsPath) {
-    return fileBesideSettings(settingsPath, QStringLiteral("vextil-servers.ini"));
+    return files::fileBesideSettings(settingsPath, QStringLiteral("vextil-servers.ini"));
 }
 
 std::optional<KnownPrefix> knownPrefix(const QString& path, const QString& server, quint16 port) {

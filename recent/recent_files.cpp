@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace vextil {
+namespace vextil::recent {
 
 namespace {
 
@@ -36,7 +36,7 @@ QString normalised(const QString& path) {
 } // namespace
 
 QString recentFilesPath(const QString& settingsPath) {
-    return fileBesideSettings(settingsPath, QStringLiteral("vextil-recent.txt"));
+    return files::fileBesideSettings(settingsPath, QStringLiteral("vextil-recent.txt"));
 }
 
 RecentFiles::RecentFiles(QString storePath)
@@ -86,7 +86,7 @@ QStringList RecentFiles::parse(const QByteArray& bytes) {
 
 QStringList RecentFiles::load() const {
     // A list is a few hundred bytes; a huge file is not one.
-    const std::optional<std::string> bytes = readRegularFile(storePath_, 64 * 1024);
+    const std::optional<std::string> bytes = files::readRegularFile(storePath_, 64 * 1024);
     if (!bytes)
         return {};
     return parse(QByteArray::fromStdString(*bytes));
@@ -95,7 +95,8 @@ QStringList RecentFiles::load() const {
 void RecentFiles::store(const QStringList& paths) const {
     QDir().mkpath(QFileInfo(storePath_).absolutePath());
     const QByteArray bytes = format(paths);
-    writeFileCarefully(storePath_, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    files::writeFileCarefully(storePath_,
+                              std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-} // namespace vextil
+} // namespace vextil::recent

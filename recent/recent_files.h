@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vextil {
+namespace vextil::recent {
 
 // The file of the recent documents, beside the settings file: vextil-recent.txt in the same
 // folder.
@@ -36,4 +36,4 @@ private:
     QString storePath_;
 };
 
-} // namespace vextil
+} // namespace vextil::recent

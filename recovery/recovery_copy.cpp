@@ -6,7 +6,7 @@
 
 #include <charconv>
 
-namespace vextil {
+namespace vextil::recovery {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view bytes, std::int6
     return copy;
 }
 
-} // namespace vextil
+} // namespace vextil::recovery

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vextil {
+namespace vextil::recovery {
 
 // What a recovery file holds: the unsaved document, when it was taken, and the file it came
 // from (empty for a document never opened or saved).
@@ -41,4 +41,4 @@ std::string recoveryHeader(const QDateTime& taken, const QString& sourcePath,
 // maxText bytes.
 std::optional<RecoveryCopy> decodeRecoveryCopy(std::string_view bytes, std::int64_t maxText);
 
-} // namespace vextil
+} // namespace vextil::recovery

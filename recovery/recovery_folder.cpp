@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vextil {
+namespace vextil::recovery {
 
 namespace {
 
@@ -106,7 +106,7 @@ QString folderProblem(const QString& folder) {
 
 QString recoveryFolderPath() {
     // The program's state folder, where a save's copies of the files it overwrites go too.
-    return stateFolderPath();
+    return files::stateFolderPath();
 }
 
 Leftover::Leftover(QString path, std::unique_ptr<QLockFile> lock)
@@ -118,7 +118,7 @@ Leftover& Leftover::operator=(Leftover&&) noexcept = default;
 
 std::optional<RecoveryCopy> Leftover::read(std::int64_t maxText) const {
     // The header is small; anything much beyond the text's limit cannot be a good copy.
-    const std::optional<std::string> bytes = readRegularFile(path_, maxText + 16384);
+    const std::optional<std::string> bytes = files::readRegularFile(path_, maxText + 16384);
     if (!bytes)
         return std::nullopt;
     return decodeRecoveryCopy(*bytes, maxText);
@@ -158,7 +158,7 @@ void RecoverySession::open() {
     if (!QDir().mkpath(folder_))
         return;
     // What copies and saves that were killed on the way left here.
-    removeWriteLeftovers(folder_);
+    files::removeWriteLeftovers(folder_);
     // Named for the process and its start, so that a later program of a reused process id
     // gets another name; a name taken already (two sessions in one millisecond) moves on.
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
@@ -208,4 +208,4 @@ std::vector<Leftover> RecoverySession::claimLeftovers() const {
     return found;
 }
 
-} // namespace vextil
+} // namespace vextil::recovery

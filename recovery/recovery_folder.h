@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace vextil {
+namespace vextil::recovery {
 
 // The program's state folder (stateFolderPath()): $XDG_STATE_HOME/vextil32, or
 // ~/.local/state/vextil32 when XDG_STATE_HOME is unset, empty or relative.
@@ -73,4 +73,4 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
-} // namespace vextil
+} // namespace vextil::recovery

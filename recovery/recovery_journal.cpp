@@ -6,7 +6,7 @@
 #include <QSemaphore>
 #include <QThread>
 
-namespace vextil {
+namespace vextil::recovery {
 
 RecoveryJournal::RecoveryJournal(QString copyPath, std::int64_t maxText,
                                  std::function<RecoverySource()> take, QObject* parent)
@@ -76,7 +76,7 @@ void RecoveryJournal::writeDue() {
         const std::string header = recoveryHeader(source.taken, source.sourcePath, text);
         std::vector<std::string_view> parts{header};
         parts.insert(parts.end(), text.begin(), text.end());
-        const WriteOutcome out = writeFileCarefully(path, parts);
+        const files::WriteOutcome out = files::writeFileCarefully(path, parts);
         QMetaObject::invokeMethod(
             this,
             [this, ok = out.ok, why = out.error] {
@@ -94,4 +94,4 @@ void RecoveryJournal::waitForWriter() {
     done.acquire();
 }
 
-} // namespace vextil
+} // namespace vextil::recovery

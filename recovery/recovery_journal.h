@@ -10,7 +10,7 @@
 
 class QThread;
 
-namespace vextil {
+namespace vextil::recovery {
 
 // Keeps a recovery copy of the document while it differs from what was last opened or saved.
 // It is told of changes and writes on its own time: a short pause after the typing stops, and
@@ -69,4 +69,4 @@ private:
     QObject* writer_ = nullptr;
 };
 
-} // namespace vextil
+} // namespace vextil::recovery

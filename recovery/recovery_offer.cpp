@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-namespace vextil {
+namespace vextil::recovery {
 
 QString recoveryQuestion(const RecoveryCopy& copy) {
     const QString name = copy.sourcePath.isEmpty() ? QStringLiteral("Untitled")
@@ -70,4 +70,4 @@ RecoveryOffer offerLeftovers(std::vector<Leftover> leftovers, std::int64_t maxTe
     return result;
 }
 
-} // namespace vextil
+} // namespace vextil::recovery

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace vextil {
+namespace vextil::recovery {
 
 enum class RecoveryChoice { Recover, Discard, Later };
 
@@ -38,4 +38,4 @@ RecoveryOffer offerLeftovers(std::vector<Leftover> leftovers, std::int64_t maxTe
                              const std::function<RecoveryChoice(const RecoveryCopy&)>& ask,
                              const std::function<void(const QString&)>& tell);
 
-} // namespace vextil
+} // namespace vextil::recovery

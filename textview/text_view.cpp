@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-namespace vextil {
+namespace vextil::textview {
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr int kMargin = 4;
 
 } // namespace
 
-TextView::TextView(Document& document, QWidget* parent)
+TextView::TextView(document::Document& document, QWidget* parent)
     : QAbstractScrollArea(parent)
     , document_(document)
     , doc_(document.text()) {
@@ -53,9 +53,9 @@ TextView::TextView(Document& document, QWidget* parent)
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
     setPalette(pal);
 
-    connect(&document_, &Document::changed, this, &TextView::onDocumentChanged);
-    connect(&document_, &Document::caretFollowed, this, &TextView::cursorPositionChanged);
-    connect(&document_, &Document::selectionSet, this, &TextView::selectionMoved);
+    connect(&document_, &document::Document::changed, this, &TextView::onDocumentChanged);
+    connect(&document_, &document::Document::caretFollowed, this, &TextView::cursorPositionChanged);
+    connect(&document_, &document::Document::selectionSet, this, &TextView::selectionMoved);
     updateMetrics();
 }
 
@@ -216,7 +216,8 @@ void TextView::ensureCaretVisible() {
 bool TextView::admitEdit(std::int64_t removed, std::int64_t added) {
     if (document_.admitsEdit(removed, added))
         return true;
-    ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    ui::inform(this, QString::fromLatin1(document::capacity::kTooLargeMessage),
+               ui::Icon::Exclamation);
     return false;
 }
 
@@ -375,13 +376,15 @@ void TextView::timerEvent(QTimerEvent* e) {
 }
 
 void answerNoticesIn(TextView& view) {
-    Document& doc = view.shownDocument();
-    QObject::connect(&doc, &Document::focusRequested, &view,
+    document::Document& doc = view.shownDocument();
+    QObject::connect(&doc, &document::Document::focusRequested, &view,
                      [&view] { view.setFocus(Qt::OtherFocusReason); });
-    QObject::connect(&doc, &Document::caretRevealRequested, &view, &TextView::ensureCaretVisible);
-    QObject::connect(&doc, &Document::tooLargeRefused, &view, [&view] {
-        ui::inform(&view, QString::fromLatin1(capacity::kTooLargeMessage), ui::Icon::Exclamation);
+    QObject::connect(&doc, &document::Document::caretRevealRequested, &view,
+                     &TextView::ensureCaretVisible);
+    QObject::connect(&doc, &document::Document::tooLargeRefused, &view, [&view] {
+        ui::inform(&view, QString::fromLatin1(document::capacity::kTooLargeMessage),
+                   ui::Icon::Exclamation);
     });
 }
 
-} // namespace vextil
+} // namespace vextil::textview

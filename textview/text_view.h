@@ -18,7 +18,7 @@
 class QMenu;
 class QMimeData;
 
-namespace vextil {
+namespace vextil::textview {
 
 // A view of a document (document/document.h) drawn one cell per character in a fixed font,
 // with only the lines and columns in sight laid out. The document, its caret and its selection
@@ -59,11 +59,11 @@ public:
     };
 
     // The document must outlive the view.
-    explicit TextView(Document& document, QWidget* parent = nullptr);
+    explicit TextView(document::Document& document, QWidget* parent = nullptr);
     ~TextView() override;
 
-    Document& shownDocument() { return document_; }
-    const Document& shownDocument() const { return document_; }
+    document::Document& shownDocument() { return document_; }
+    const document::Document& shownDocument() const { return document_; }
     // A pointer to its bytes, as Qt's text boxes hand out their documents.
     textbuf::TextDocument* document() { return &doc_; }
     const textbuf::TextDocument* document() const { return &doc_; }
@@ -210,7 +210,7 @@ private:
     void startDrag();
     void notifyAccessibleCaret() const;
 
-    Document& document_;
+    document::Document& document_;
     textbuf::TextDocument& doc_;
     std::int64_t desiredColumn_ = -1; // kept by Up and Down
     // The lines the caret and the selection were last drawn on.
@@ -242,4 +242,4 @@ private:
 // the capacity. A window calls it for the view it edits the document in.
 void answerNoticesIn(TextView& view);
 
-} // namespace vextil
+} // namespace vextil::textview

@@ -5,12 +5,13 @@
 
 #include <QAccessible>
 
-namespace vextil {
+namespace vextil::textview {
 
 namespace {
 
 QAccessibleInterface* textViewFactory(const QString& key, QObject* object) {
-    if (key == QLatin1String("vextil::TextView") && object && object->isWidgetType())
+    if (key == QLatin1String(TextView::staticMetaObject.className()) && object &&
+        object->isWidgetType())
         return new TextViewAccessible(static_cast<TextView*>(object));
     return nullptr;
 }
@@ -226,4 +227,4 @@ void notifyAccessibleSelection(TextView* view) {
     QAccessible::updateAccessibility(&e);
 }
 
-} // namespace vextil
+} // namespace vextil::textview

@@ -4,7 +4,7 @@
 
 #include <QAccessibleWidget>
 
-namespace vextil {
+namespace vextil::textview {
 
 class TextView;
 
@@ -61,4 +61,4 @@ void installTextViewAccessibility();
 void notifyAccessibleChange(TextView* view, const textbuf::Change& change);
 void notifyAccessibleSelection(TextView* view);
 
-} // namespace vextil
+} // namespace vextil::textview

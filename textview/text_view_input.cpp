@@ -4,7 +4,7 @@
 
 #include <QInputMethodEvent>
 
-namespace vextil {
+namespace vextil::textview {
 
 namespace {
 
@@ -77,4 +77,4 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
-} // namespace vextil
+} // namespace vextil::textview

@@ -9,7 +9,7 @@
 #include <array>
 #include <utility>
 
-namespace vextil {
+namespace vextil::textview {
 
 namespace {
 
@@ -305,4 +305,4 @@ std::int64_t TextView::wordStart(std::int64_t pos) const {
     return pos;
 }
 
-} // namespace vextil
+} // namespace vextil::textview

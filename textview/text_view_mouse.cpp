@@ -10,7 +10,7 @@
 
 #include <tuple>
 
-namespace vextil {
+namespace vextil::textview {
 
 void TextView::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) {
@@ -211,4 +211,4 @@ void TextView::dropEvent(QDropEvent* e) {
     setFocus(Qt::MouseFocusReason);
 }
 
-} // namespace vextil
+} // namespace vextil::textview

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace vextil {
+namespace vextil::textview {
 
 namespace {
 
@@ -143,4 +143,4 @@ void TextView::paintCaret(QPainter& p) const {
     p.fillRect(r, palette().color(QPalette::Active, QPalette::Text));
 }
 
-} // namespace vextil
+} // namespace vextil::textview

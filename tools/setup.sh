@@ -14,7 +14,7 @@ VEXTIL_PACKAGES=(
   util-linux sed
   clang-format
   ngircd inspircd openssl irssi
-  qt6-image-formats-plugins caca-utils chafa
+  qt6-image-formats-plugins caca-utils chafa python-matplotlib-data
   ansilove figlet toilet toilet-fonts libminizip-dev
   dpkg-dev lintian appstream man-db hyperfine bash-completion
 )

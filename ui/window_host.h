@@ -5,7 +5,9 @@
 namespace vextil {
 
 class EditorBuffer;
+namespace files {
 struct SettingsRecord;
+}
 
 namespace ui {
 
@@ -15,7 +17,7 @@ namespace ui {
 class WindowHost {
 public:
     virtual ~WindowHost() = default;
-    virtual SettingsRecord& settingsRecord() = 0;
+    virtual files::SettingsRecord& settingsRecord() = 0;
     // After the settings record changed: the windows that depend on it take it again.
     virtual void settingsChanged() = 0;
     // The editor's document; null while there is no editor.

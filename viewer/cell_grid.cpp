@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace vextil {
+namespace vextil::viewer {
 
 CellGrid::CellGrid(int rows, int cols)
     : rows_(rows)
@@ -58,4 +58,4 @@ void CellGrid::changed(int row, int col) const {
         listener_(row, col);
 }
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vextil {
+namespace vextil::viewer {
 
 // The viewer's character grid as a flex grid is driven: choose the current cell with setRow and
 // setCol, then set its alignment, colours and text. Cells start in the grid's default look (no
@@ -76,4 +76,4 @@ private:
     ChangeListener listener_;
 };
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace vextil {
+namespace vextil::viewer {
 
 namespace {
 
@@ -324,4 +324,4 @@ void CellGridWidget::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
 }
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -13,7 +13,7 @@
 
 class QPainter;
 
-namespace vextil {
+namespace vextil::viewer {
 
 // Shows a CellGrid: one width for every column and one height for every row, no header cells,
 // flat grid lines on or off, grey beyond the last row and column, and scrolling by whole cells.
@@ -95,4 +95,4 @@ private:
     qreal glyphHeight_ = 0;
 };
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vextil {
+namespace vextil::viewer {
 
 namespace {
 
@@ -127,4 +127,4 @@ void RefreshView(ViewerState& state, ViewerHost& host, std::string_view text,
     IrcView(state, host, text, format);
 }
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace vextil {
+namespace vextil::viewer {
 
 inline constexpr const char* kEmptyViewMessage = "Vextil-Edit Window is empty!";
 inline constexpr const char* kViewLimitMessage =
@@ -29,4 +29,4 @@ void IrcView(ViewerState& state, ViewerHost& host, std::string_view text,
 void RefreshView(ViewerState& state, ViewerHost& host, std::string_view text,
                  DocumentFormat format = {});
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-namespace vextil {
+namespace vextil::viewer {
 
 namespace {
 
@@ -114,7 +114,7 @@ void replaceAt(std::string& text, std::size_t pos, std::string_view value) {
 // The sample variables, each token's first occurrence in the text the earlier replacements
 // left. "%c" or "%z" turns the whole text into one letter of the other chatter's nick between
 // spaces, the letter's number standing fourth in the text; throws where that cannot be read.
-void substituteVariables(std::string& t, const SettingsRecord& settings) {
+void substituteVariables(std::string& t, const files::SettingsRecord& settings) {
     replaceAt(t, t.find("%cz"), settings.channel);
     const bool charOfNick = t.find("%c") != std::string::npos || t.find("%z") != std::string::npos;
     replaceAt(t, findAnyCase(t, "%az"), settings.azNick);
@@ -205,4 +205,4 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
     }
 }
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace vextil {
+namespace vextil::viewer {
 
 inline constexpr const char* kPainterMessage =
     "Redundant data, or unrecognizable color format!  This file may not display correctly!";
@@ -19,4 +19,4 @@ inline constexpr const char* kPainterMessage =
 void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCode, int codePos,
                  int nextCodePos, int lineNo);
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -1,6 +1,6 @@
 #include "viewer/viewer_palette.h"
 
-namespace vextil {
+namespace vextil::viewer {
 
 const std::array<ViewerPaletteRow, 16> ViewerPalette = {{
     {"0", "00", 0xFFFFFF},
@@ -32,4 +32,4 @@ std::int32_t paletteColourValue(std::string_view writtenForm) {
     return value;
 }
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vextil {
+namespace vextil::viewer {
 
 // The viewer's own colours for the numbers written after a colour code. They differ from the
 // editor's box colours. Number 1 is the colour value 1 rather than 0, which reads as black.
@@ -20,4 +20,4 @@ extern const std::array<ViewerPaletteRow, 16> ViewerPalette;
 // two digits without a row (16 to 99), the number itself.
 std::int32_t paletteColourValue(std::string_view writtenForm);
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -9,8 +9,12 @@
 #include <string>
 
 namespace vextil {
-
+namespace files {
 struct SettingsRecord;
+}
+} // namespace vextil
+
+namespace vextil::viewer {
 
 inline constexpr int kViewRows = 40;
 inline constexpr int kViewColumns = 100;
@@ -47,7 +51,7 @@ public:
     virtual bool dragChecked() const = 0;
     virtual void setGridVisible(bool visible) = 0;
     // The names the sample variables stand for, as they are at the time of the call.
-    virtual const SettingsRecord& settings() const = 0;
+    virtual const files::SettingsRecord& settings() const = 0;
 };
 
-} // namespace vextil
+} // namespace vextil::viewer

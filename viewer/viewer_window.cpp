@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-namespace vextil {
+namespace vextil::viewer {
 
 using ui::FontKind;
 using ui::twipRect;
@@ -76,15 +76,15 @@ ViewerWindow::ViewerWindow(ui::WindowHost& host)
     // toggled, not clicked: setting the box from code runs the Grid command too.
     connect(check1_, &QCheckBox::toggled, this, &ViewerWindow::Check1_Click);
 
-    text1Document_ = std::make_unique<Document>();
-    text1_ = new TextView(*text1Document_, this);
+    text1Document_ = std::make_unique<document::Document>();
+    text1_ = new textview::TextView(*text1Document_, this);
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setGeometry(twipRect(120, 360, 9735, 660));
     text1_->setFont(font());
     text1_->setToolTip(QStringLiteral("Allows advanced editing of Pelura window"));
     keepOwnWindowColour(*text1_);
     text1Buffer_ = std::make_unique<EditorBuffer>(*text1Document_);
-    answerNoticesIn(*text1_);
+    textview::answerNoticesIn(*text1_);
 
     fg_ = new CellGridWidget(state_.FG, this);
     fg_->setObjectName(QStringLiteral("FG"));
@@ -154,8 +154,8 @@ void ViewerWindow::modifyFile() {
         const std::string text = text1Buffer_->text();
         // The document takes the viewer's text only within its capacity; refused, nothing
         // changes, the grid included.
-        if (!capacity::admitsEdit(doc.size(), static_cast<std::int64_t>(text.size()))) {
-            ui::inform(this, QString::fromLatin1(capacity::kTooLargeMessage),
+        if (!document::capacity::admitsEdit(doc.size(), static_cast<std::int64_t>(text.size()))) {
+            ui::inform(this, QString::fromLatin1(document::capacity::kTooLargeMessage),
                        ui::Icon::Exclamation);
             return;
         }
@@ -204,8 +204,8 @@ void ViewerWindow::setGridVisible(bool visible) {
     fg_->setVisible(visible);
 }
 
-const SettingsRecord& ViewerWindow::settings() const {
+const files::SettingsRecord& ViewerWindow::settings() const {
     return host_.settingsRecord();
 }
 
-} // namespace vextil
+} // namespace vextil::viewer

@@ -10,9 +10,12 @@
 
 class QCheckBox;
 
-namespace vextil {
-
+namespace vextil::textview {
 class TextView;
+}
+
+namespace vextil::viewer {
+
 class CellGridWidget;
 
 // The viewer window, "Vextil-Pelura": a working copy of the document in Text1 and the grid FG
@@ -52,16 +55,16 @@ private:
     void message(const std::string& text) override;
     bool dragChecked() const override;
     void setGridVisible(bool visible) override;
-    const SettingsRecord& settings() const override;
+    const files::SettingsRecord& settings() const override;
 
     ui::WindowHost& host_;
     ViewerState state_;
-    TextView* text1_ = nullptr;
-    std::unique_ptr<Document> text1Document_;
+    textview::TextView* text1_ = nullptr;
+    std::unique_ptr<document::Document> text1Document_;
     std::unique_ptr<EditorBuffer> text1Buffer_;
     CellGridWidget* fg_ = nullptr;
     QCheckBox* check1_ = nullptr;
     QCheckBox* check2_ = nullptr;
 };
 
-} // namespace vextil
+} // namespace vextil::viewer

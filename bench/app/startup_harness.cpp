@@ -8,6 +8,7 @@
 // exits. Run it under a whole-process timer for the process figures (see bench/README.md).
 #include "app/app_context.h"
 #include "app/editor_window.h"
+#include "ui/app_style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,13 +44,18 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const char* mode = argc > 1 ? argv[1] : "editor";
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    const bool bareMode = std::strcmp(mode, "bare-editor") == 0 || std::strcmp(mode, "bare") == 0;
+    // The program's own style for the program; plain Fusion for the bare windows.
+    if (bareMode)
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    else
+        vextil::ui::useAppStyle();
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     qputenv("XDG_STATE_HOME", config.filePath(QStringLiteral("state")).toLocal8Bit());
 
     bool exposed = false;
-    std::unique_ptr<vextil::AppContext> ctx;
+    std::unique_ptr<vextil::app::AppContext> ctx;
     std::unique_ptr<QWidget> window;
     if (std::strcmp(mode, "bare-editor") == 0) {
         auto main = std::make_unique<QMainWindow>();
@@ -66,8 +72,9 @@ int main(int argc, char** argv) {
         window->resize(666, 434);
         exposed = waitForExposed(*window);
     } else {
-        ctx = std::make_unique<vextil::AppContext>(config.filePath(QStringLiteral("vextil.ini")));
-        auto editor = std::make_unique<vextil::EditorWindow>(*ctx);
+        ctx = std::make_unique<vextil::app::AppContext>(
+            config.filePath(QStringLiteral("vextil.ini")));
+        auto editor = std::make_unique<vextil::app::EditorWindow>(*ctx);
         editor->Form_Load(std::strcmp(mode, "editor-nopasses") == 0 ? 0 : 50000);
         exposed = waitForExposed(*editor);
         window = std::move(editor);

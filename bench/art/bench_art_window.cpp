@@ -42,9 +42,9 @@ std::string documentFor(const benchmark::State& state) {
 }
 
 void keyToRepaint(benchmark::State& state, bool withArt) {
-    SettingsRecord settings;
-    vextil::Document doc;
-    TextView box(doc);
+    files::SettingsRecord settings;
+    vextil::document::Document doc;
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(documentFor(state));
     box.resize(700, 450);
@@ -101,8 +101,8 @@ constexpr int kRows = 60;
 constexpr bench::ColourGrid kArt{kRows, kCols, 99};
 
 void BM_Paint200x60_ArtView(benchmark::State& state) {
-    vextil::Document doc;
-    TextView box(doc);
+    vextil::document::Document doc;
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(kArt.art());
     art::ArtView view(buffer, ui::artFont());
@@ -126,13 +126,13 @@ void BM_Paint200x60_ArtView(benchmark::State& state) {
 }
 
 void BM_Paint200x60_ViewerGridWidget_Anchor(benchmark::State& state) {
-    CellGrid grid(kRows, kCols);
+    viewer::CellGrid grid(kRows, kCols);
     kArt.fill(grid, [](int n) { return QColor::fromRgb(irc::rgbOf(n)); });
-    CellGridWidget widget(grid);
+    viewer::CellGridWidget widget(grid);
     widget.setFont(ui::artFont());
     // The art view's cell size, so both draw the same area.
-    vextil::Document doc;
-    TextView box(doc);
+    vextil::document::Document doc;
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     const QSize cell = art::ArtView(buffer, ui::artFont()).renderer().cellSize();
     widget.setColumnWidth(cell.width());

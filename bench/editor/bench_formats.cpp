@@ -39,8 +39,8 @@ DocumentFormat formatOf(int kind, const std::string& bytes) {
 
 void BM_Open(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
-    vextil::Document doc;
-    TextView box(doc);
+    vextil::document::Document doc;
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     for (auto _ : state) {
         buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
@@ -53,8 +53,8 @@ void BM_Open(benchmark::State& state) {
 
 void BM_KeyPressInTheMiddle(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
-    vextil::Document doc;
-    TextView box(doc);
+    vextil::document::Document doc;
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
     buffer.setSelStart(buffer.size() / 2);

@@ -17,8 +17,8 @@ namespace {
 
 // A text box holding the benchmark's document: lines of 80 coloured characters, as text art has.
 struct ShownDocument {
-    vextil::Document document;
-    TextView box{document};
+    vextil::document::Document document;
+    textview::TextView box{document};
     EditorBuffer buffer{document};
     explicit ShownDocument(const benchmark::State& state) {
         buffer.setText(bench::artDocument(static_cast<std::size_t>(state.range(0)), "\x7F", false));

@@ -32,7 +32,8 @@ struct Shared {
     Shared() {
         path = dir.filePath(QStringLiteral("large.txt"));
         // Coloured block characters filling the capacity exactly.
-        bytes = bench::artDocument(static_cast<std::size_t>(kEditorCapacity), "\xDB\xB2", true);
+        bytes =
+            bench::artDocument(static_cast<std::size_t>(files::kEditorCapacity), "\xDB\xB2", true);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) ||
             f.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
@@ -53,8 +54,8 @@ void showAndPaint(QWidget& w) {
 
 void BM_OpenIntoEditor(benchmark::State& state) {
     Shared& s = shared();
-    AppContext ctx(s.dir.filePath(QStringLiteral("vextil.ini")));
-    EditorWindow form(ctx);
+    app::AppContext ctx(s.dir.filePath(QStringLiteral("vextil.ini")));
+    app::EditorWindow form(ctx);
     form.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -66,7 +67,7 @@ void BM_OpenIntoEditor(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+    state.SetBytesProcessed(state.iterations() * files::kEditorCapacity);
 }
 
 // range(0) = 1: without line wrapping, as the editor has it; 0: the box's defaults.
@@ -78,8 +79,8 @@ void BM_BareSetPlainText(benchmark::State& state) {
     if (state.range(0) == 1)
         box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.resize([] {
-        vextil::Document doc;
-        return TextView(doc).sizeHint();
+        vextil::document::Document doc;
+        return textview::TextView(doc).sizeHint();
     }()
                    .expandedTo(QSize(633, 300)));
     box.show();
@@ -92,7 +93,7 @@ void BM_BareSetPlainText(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+    state.SetBytesProcessed(state.iterations() * files::kEditorCapacity);
 }
 
 } // namespace

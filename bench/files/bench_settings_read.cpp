@@ -26,9 +26,9 @@ QString hugeFile(const QTemporaryDir& dir) {
 void BM_ReadDefaultFile(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("vextil.ini"));
-    writeSettingsFile(path, SettingsRecord{});
+    files::writeSettingsFile(path, files::SettingsRecord{});
     for (auto _ : state)
-        benchmark::DoNotOptimize(readSettingsFile(path));
+        benchmark::DoNotOptimize(files::readSettingsFile(path));
 }
 BENCHMARK(BM_ReadDefaultFile);
 
@@ -36,7 +36,7 @@ void BM_ReadHugeFile(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = hugeFile(dir);
     for (auto _ : state)
-        benchmark::DoNotOptimize(readSettingsFile(path));
+        benchmark::DoNotOptimize(files::readSettingsFile(path));
 }
 BENCHMARK(BM_ReadHugeFile);
 

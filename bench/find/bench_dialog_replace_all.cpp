@@ -32,8 +32,8 @@ public:
 
 struct Editor {
     SilentDialogs dialogs;
-    AppContext ctx{QDir::temp().filePath(QStringLiteral("vextil-bench-unused.ini"))};
-    EditorWindow form{ctx};
+    app::AppContext ctx{QDir::temp().filePath(QStringLiteral("vextil-bench-unused.ini"))};
+    app::EditorWindow form{ctx};
     find::FindReplaceWindow* dialog = nullptr;
     std::string document = bench::makeDocument();
 

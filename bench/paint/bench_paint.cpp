@@ -8,14 +8,18 @@
 // - writing a 200 x 100 painted art back: bytes per cell of the shortest writing against a plain
 //   writing of one code per change (the shortest must never be longer: counter "longer_lines").
 //
-// The shortest writing takes about 82 to 84 times the plain writing of the same rows
-// (BM_WritePlain200x100_Anchor). Profiled with callgrind: nearly all of it is the search itself,
-// inlined into writeLineWith: relaxing each state towards every colour and toggle choice
-// (hashing the state twice per edge, for costOf and offer, about 6 %; the toggle and number
-// length lookups about 6 %; the loop over the two pending-break states about 5 %), choosing
-// colours per state (colourChoices, about 5 %), reading the cells' needs about 4 %. Allocation
-// barely shows: keeping the per-line buffers from line to line measured no gain. Getting
-// near 10 times needs fewer states or edges per cell, not cheaper memory.
+// The shortest writing took about 82 to 84 times the plain writing of the same rows
+// (BM_WritePlain200x100_Anchor). Profiled with callgrind and perf: nearly all of it was the
+// search, of which about half the edges went from the cheapest state to bold or italic spaces
+// that dominated-state dropping then threw away, and most of the rest were edges of states to
+// the values every state tries (the next cells' colours, the default), which no state beats
+// after an earlier one or the cheapest one of the same kind has tried them. Those edges are now
+// skipped where that provably leaves the same states in the same order (the writer's output is
+// compared byte for byte with the earlier writer's by tst_irc_write_same), states are one
+// packed word in a stamped table, and a cell like the one before goes on in place: about
+// 2.5 times fewer instructions. What is left is spread thin over the edges that matter (each
+// state's own free colour, a state beating earlier ones), reading the cells' needs (8 %) and
+// the table (add 4 %).
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "art/tools/colour_palette.h"
@@ -67,9 +71,9 @@ std::string paintedArt(int width, int height) {
 }
 
 struct Window {
-    SettingsRecord settings;
-    vextil::Document doc;
-    TextView box{doc};
+    files::SettingsRecord settings;
+    vextil::document::Document doc;
+    textview::TextView box{doc};
     EditorBuffer buffer{doc};
     std::unique_ptr<art::ArtWindow> window;
 

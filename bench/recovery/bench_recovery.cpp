@@ -24,30 +24,30 @@ namespace {
 
 const std::string& document() {
     static const std::string doc =
-        bench::artDocument(static_cast<std::size_t>(kEditorCapacity), "\xDB\xB2", true);
+        bench::artDocument(static_cast<std::size_t>(files::kEditorCapacity), "\xDB\xB2", true);
     return doc;
 }
 
 void BM_TakeTextFromEditor(benchmark::State& state) {
-    vextil::Document doc;
-    TextView box(doc);
+    vextil::document::Document doc;
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(document());
     for (auto _ : state)
         benchmark::DoNotOptimize(buffer.text());
-    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+    state.SetBytesProcessed(state.iterations() * files::kEditorCapacity);
 }
 
 // Typed into every few KiB, so that every chunk holds bytes of its own rather than views into
 // the text as it was opened.
-void editAllOver(vextil::Document& doc) {
+void editAllOver(vextil::document::Document& doc) {
     for (std::int64_t at = 0; at < doc.text().size(); at += 3000)
         doc.text().replace(at, 1, "x");
 }
 
 void BM_TakeSnapshotFromEditor(benchmark::State& state) {
-    vextil::Document doc;
-    TextView box(doc);
+    vextil::document::Document doc;
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(document());
     if (state.range(0) == 1)
@@ -60,12 +60,12 @@ void BM_TakeSnapshotFromEditor(benchmark::State& state) {
         s = {};
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+    state.SetBytesProcessed(state.iterations() * files::kEditorCapacity);
 }
 
 void BM_EncodeAndWriteSnapshot(benchmark::State& state) {
-    vextil::Document doc;
-    TextView box(doc);
+    vextil::document::Document doc;
+    textview::TextView box(doc);
     EditorBuffer buffer(doc);
     buffer.setText(document());
     editAllOver(doc);
@@ -74,26 +74,26 @@ void BM_EncodeAndWriteSnapshot(benchmark::State& state) {
     const textbuf::TextSnapshot text = buffer.snapshot();
     const QDateTime taken = QDateTime::currentDateTime();
     for (auto _ : state) {
-        const std::string header = recoveryHeader(taken, QString(), text.pieces());
+        const std::string header = recovery::recoveryHeader(taken, QString(), text.pieces());
         std::vector<std::string_view> parts{header};
         parts.insert(parts.end(), text.pieces().begin(), text.pieces().end());
-        if (!writeFileCarefully(path, parts).ok)
+        if (!files::writeFileCarefully(path, parts).ok)
             state.SkipWithError("write failed");
     }
-    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+    state.SetBytesProcessed(state.iterations() * files::kEditorCapacity);
 }
 
 void BM_EncodeAndWriteAtomically(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("recovery.vxr"));
-    RecoveryCopy copy;
+    recovery::RecoveryCopy copy;
     copy.text = document();
     copy.taken = QDateTime::currentDateTime();
     for (auto _ : state) {
-        if (!writeFileCarefully(path, encodeRecoveryCopy(copy)))
+        if (!files::writeFileCarefully(path, recovery::encodeRecoveryCopy(copy)))
             state.SkipWithError("write failed");
     }
-    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+    state.SetBytesProcessed(state.iterations() * files::kEditorCapacity);
 }
 
 void BM_PlainWriteAnchor(benchmark::State& state) {
@@ -106,7 +106,7 @@ void BM_PlainWriteAnchor(benchmark::State& state) {
             f.write(doc.data(), qint64(doc.size())) != qint64(doc.size()))
             state.SkipWithError("write failed");
     }
-    state.SetBytesProcessed(state.iterations() * kEditorCapacity);
+    state.SetBytesProcessed(state.iterations() * files::kEditorCapacity);
 }
 
 } // namespace

@@ -37,12 +37,12 @@ struct ColourGrid {
     }
 
     // Into a viewer grid, centred, each colour number drawn as colourOf(number) says.
-    template <typename ColourOf> void fill(CellGrid& grid, ColourOf colourOf) const {
+    template <typename ColourOf> void fill(viewer::CellGrid& grid, ColourOf colourOf) const {
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < cols; ++c) {
                 grid.setRow(r);
                 grid.setCol(c);
-                grid.setCellAlignment(CellGrid::AlignCenterCenter);
+                grid.setCellAlignment(viewer::CellGrid::AlignCenterCenter);
                 grid.setCellBackColor(ui::toColourValue(colourOf(bg(r, c))));
                 grid.setCellForeColor(ui::toColourValue(colourOf(fg(r, c))));
                 grid.setText(std::string(1, ch(r, c)));

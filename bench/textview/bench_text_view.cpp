@@ -102,8 +102,8 @@ void BM_ReadFile(benchmark::State& state) {
 
 void BM_OpenShow_view(benchmark::State& state) {
     const QString path = artFile().path;
-    vextil::Document doc;
-    TextView view(doc);
+    vextil::document::Document doc;
+    textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
     QCoreApplication::processEvents();
@@ -122,8 +122,8 @@ void BM_OpenShow_view(benchmark::State& state) {
 // The parts of opening: the document taking the bytes, and the view painting them.
 void BM_OpenParts_view(benchmark::State& state) {
     const std::string bytes = readFile(artFile().path);
-    vextil::Document doc;
-    TextView view(doc);
+    vextil::document::Document doc;
+    textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
     QCoreApplication::processEvents();
@@ -172,8 +172,8 @@ void pressKey(QWidget& target, Qt::Key key, const QString& text) {
 // Profiled before the text view repainted only changed lines: drawing every visible line took
 // most of a key (QPainter::drawText 68 %); now a key draws its line and the caret's.
 void BM_KeyPress_view(benchmark::State& state) {
-    vextil::Document doc;
-    TextView view(doc);
+    vextil::document::Document doc;
+    textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
     if (state.range(0) == 3)
@@ -242,8 +242,8 @@ template <typename Open> void measureMemory(benchmark::State& state, QWidget& w,
 }
 
 void BM_Memory_view(benchmark::State& state) {
-    vextil::Document doc;
-    TextView view(doc);
+    vextil::document::Document doc;
+    textview::TextView view(doc);
     const int kind = static_cast<int>(state.range(0));
     measureMemory(state, view, [&] { view.document()->setText(document(kind)); });
     state.SetLabel(kindName(kind));
@@ -258,8 +258,8 @@ void BM_Memory_bare(benchmark::State& state) {
 
 // A whole new text as one undoable edit, as Replace All hands its result over.
 void BM_HandOver_view(benchmark::State& state) {
-    vextil::Document doc;
-    TextView view(doc);
+    vextil::document::Document doc;
+    textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
     const std::string before = document(0);

@@ -56,8 +56,8 @@ QSize allCells() {
 
 void clickToShownGrid(benchmark::State& state, const std::string& text, bool allVisible) {
     QTemporaryDir dir;
-    AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
-    ViewerWindow* viewer = ctx.viewer();
+    app::AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
+    viewer::ViewerWindow* viewer = ctx.viewer();
     viewer->show();
     if (!QTest::qWaitForWindowExposed(viewer)) {
         state.SkipWithError("viewer not exposed");
@@ -67,7 +67,7 @@ void clickToShownGrid(benchmark::State& state, const std::string& text, bool all
         viewer->resize(allCells() + QSize(20, ui::twips(1300)));
     viewer->text1().setText(text);
     auto* button = viewer->findChild<QPushButton*>(QStringLiteral("Command1"));
-    auto* grid = viewer->findChild<CellGridWidget*>(QStringLiteral("FG"));
+    auto* grid = viewer->findChild<viewer::CellGridWidget*>(QStringLiteral("FG"));
     bench::PaintCounter paints(grid->viewport());
     for (auto _ : state) {
         QTest::mouseClick(button, Qt::LeftButton);
@@ -99,8 +99,8 @@ void BM_OneCellView(benchmark::State& state) {
 // Only the painter and the cell model, no widget drawing.
 void BM_FullViewLogicOnly(benchmark::State& state) {
     QTemporaryDir dir;
-    AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
-    ViewerWindow* viewer = ctx.viewer();
+    app::AppContext ctx(dir.filePath(QStringLiteral("vextil.ini")));
+    viewer::ViewerWindow* viewer = ctx.viewer();
     viewer->text1().setText(kView.art());
     auto* button = viewer->findChild<QPushButton*>(QStringLiteral("Command1"));
     for (auto _ : state)
@@ -112,21 +112,21 @@ void BM_FullViewLogicOnly(benchmark::State& state) {
 // the walk that follows the painter's one message. Logic only, with a window side that counts
 // the messages instead of showing them.
 void BM_LongLineOfCodesLogicOnly(benchmark::State& state) {
-    struct Host : ViewerHost {
-        SettingsRecord record;
+    struct Host : viewer::ViewerHost {
+        files::SettingsRecord record;
         int messages = 0;
         void message(const std::string&) override { ++messages; }
         bool dragChecked() const override { return false; }
         void setGridVisible(bool) override {}
-        const SettingsRecord& settings() const override { return record; }
+        const files::SettingsRecord& settings() const override { return record; }
     } host;
     std::string line;
     while (line.size() + 11 < 8u * 1024 * 1024)
         line += "\x03"
                 "4,1abcdefg";
-    ViewerState view;
+    viewer::ViewerState view;
     for (auto _ : state)
-        IrcView(view, host, line);
+        viewer::IrcView(view, host, line);
     state.counters["messages_per_view"] =
         benchmark::Counter(host.messages, benchmark::Counter::kAvgIterations);
 }
@@ -143,10 +143,10 @@ template <typename W> void paintAll(benchmark::State& state, W& widget, QWidget&
 }
 
 void BM_Paint4000Cells_CellGridWidget(benchmark::State& state) {
-    CellGrid grid(kRows, kCols);
+    viewer::CellGrid grid(kRows, kCols);
     const Cells cells;
     kView.fill(grid, [&](int n) { return cells.colour(n); });
-    CellGridWidget widget(grid);
+    viewer::CellGridWidget widget(grid);
     widget.setFont(ui::designFont(ui::FontKind::Fixed, 9));
     widget.setColumnWidth(ui::twips(176));
     widget.setRowHeight(ui::twips(290));

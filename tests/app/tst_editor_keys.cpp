@@ -39,7 +39,7 @@ class TestEditorKeys : public QObject {
 
     std::unique_ptr<EditorFixture> f;
 
-    TextView& rtb1() { return f->form->rtb1(); }
+    textview::TextView& rtb1() { return f->form->rtb1(); }
     std::string text() { return f->buffer().text(); }
 
     void click(const char* name) {
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QTest::keyClicks(&rtb1(), "z");
 
         click("Command4"); // Pelura
-        ViewerWindow* viewer = f->ctx->existingViewer();
+        viewer::ViewerWindow* viewer = f->ctx->existingViewer();
         QVERIFY(viewer);
         viewer->text1().setText("from the viewer\r\n");
         viewer->Command2_Click(); // Modify File
@@ -170,21 +170,21 @@ private Q_SLOTS:
             box = f->ctx->existingSettingsDialog()->findChild<QLineEdit*>("Text1");
         } else {
             click("Command4");
-            box = f->ctx->existingViewer()->findChild<TextView*>("Text1");
+            box = f->ctx->existingViewer()->findChild<textview::TextView*>("Text1");
         }
         QVERIFY(box);
         box->setFocus();
         auto contents = [box]() -> QString {
             if (auto* line = qobject_cast<QLineEdit*>(box))
                 return line->text();
-            return static_cast<TextView*>(box)->toPlainText();
+            return static_cast<textview::TextView*>(box)->toPlainText();
         };
         // Some text, all selected.
         if (auto* line = qobject_cast<QLineEdit*>(box)) {
             line->setText(QStringLiteral("hello"));
             line->selectAll();
         } else {
-            auto* edit = static_cast<TextView*>(box);
+            auto* edit = static_cast<textview::TextView*>(box);
             edit->setPlainText(QStringLiteral("hello"));
             edit->selectAll();
         }
@@ -194,7 +194,7 @@ private Q_SLOTS:
         if (auto* line = qobject_cast<QLineEdit*>(box))
             line->clear();
         else
-            static_cast<TextView*>(box)->clear();
+            static_cast<textview::TextView*>(box)->clear();
         QTest::keyClicks(box, "ok");
         QCOMPARE(contents(), QStringLiteral("ok"));
     }

@@ -25,9 +25,10 @@ using vextil::testing::putFile;
 
 namespace {
 
-std::optional<RecoveryCopy> copyAt(const QString& path) {
+std::optional<recovery::RecoveryCopy> copyAt(const QString& path) {
     const QByteArray b = fileBytes(path);
-    return decodeRecoveryCopy(std::string_view(b.constData(), std::size_t(b.size())), 1 << 24);
+    return recovery::decodeRecoveryCopy(std::string_view(b.constData(), std::size_t(b.size())),
+                                        1 << 24);
 }
 
 QString copyText(const QString& path) {
@@ -54,11 +55,11 @@ class TestEditorRecovery : public QObject {
     QString leaveCopy(const std::string& text, const QString& source = {}) {
         QDir().mkpath(folder());
         const QString path = folder() + QStringLiteral("/recovery-1-1.vxr");
-        RecoveryCopy c;
+        recovery::RecoveryCopy c;
         c.text = text;
         c.taken = QDateTime(QDate(2026, 12, 21), QTime(23, 5));
         c.sourcePath = source;
-        putFile(path, QByteArray::fromStdString(encodeRecoveryCopy(c)));
+        putFile(path, QByteArray::fromStdString(recovery::encodeRecoveryCopy(c)));
         return path;
     }
     QString docFile(const QString& name, const QByteArray& bytes) {
@@ -97,6 +98,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(own()), 5000);
         f->form->rtb1().undo();
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(own()), 5000);
+    }
+
+    // A session that has not edited yet has made nothing in the state folder.
+    void folderTakenAtTheFirstChange() {
+        f = std::make_unique<EditorFixture>();
+        QVERIFY(!QFileInfo::exists(folder()));
+        type("a");
+        QVERIFY(QFileInfo::exists(own().chopped(4) + QStringLiteral(".lock")));
+        QTRY_COMPARE_WITH_TIMEOUT(copyText(own()), QStringLiteral("a"), 5000);
     }
 
     void closeAnswersDecideTheCopy_data() {
@@ -175,8 +185,9 @@ private Q_SLOTS:
     void largestDocumentIsRecovered_data() {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("recovered");
-        QTest::newRow("the largest document") << qint64(capacity::kLargestDocument) << true;
-        QTest::newRow("one byte more") << qint64(capacity::kLargestDocument + 1) << false;
+        QTest::newRow("the largest document")
+            << qint64(document::capacity::kLargestDocument) << true;
+        QTest::newRow("one byte more") << qint64(document::capacity::kLargestDocument + 1) << false;
     }
     void largestDocumentIsRecovered() {
         QFETCH(qint64, size);
@@ -323,9 +334,9 @@ private Q_SLOTS:
         QCOMPARE(shown, (QStringList{saved, opened[8], opened[7], opened[6], opened[5], opened[4],
                                      opened[3], opened[2]}));
         // Kept in a file of its own beside the settings, which keep their one line.
-        const QString store = recentFilesPath(f->ctx->settingsPath);
+        const QString store = recent::recentFilesPath(f->ctx->settingsPath);
         QCOMPARE(QFileInfo(store).absolutePath(), QFileInfo(f->ctx->settingsPath).absolutePath());
-        QCOMPARE(RecentFiles(store).paths().size(), 8);
+        QCOMPARE(recent::RecentFiles(store).paths().size(), 8);
         QCOMPARE(fileBytes(f->ctx->settingsPath),
                  QByteArray("255,\"<mynickname>\",\"<aznickname>\",\"#Vextilers\",0,0\r\n"));
 

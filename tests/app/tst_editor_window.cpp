@@ -107,14 +107,14 @@ private Q_SLOTS:
         check->show();
         const QImage shot = check->grab().toImage();
         QCOMPARE(shot.pixelColor(shot.width() - 2, shot.height() / 2), QColor(0, 0, 192));
-        auto* rtb1 = f.child<TextView>("rtb1");
-        QCOMPARE(rtb1->lineWrapMode(), TextView::NoWrap);
+        auto* rtb1 = f.child<textview::TextView>("rtb1");
+        QCOMPARE(rtb1->lineWrapMode(), textview::TextView::NoWrap);
         QVERIFY(QFontInfo(rtb1->font()).fixedPitch());
     }
 
     void resizeRuleKeepsTheMargins() {
         EditorFixture f(false, true);
-        auto* rtb1 = f.child<TextView>("rtb1");
+        auto* rtb1 = f.child<textview::TextView>("rtb1");
         QWidget* client = f.form->centralWidget();
         for (QSize size : {QSize(900, 700), QSize(500, 400), QSize(1200, 300)}) {
             f.form->resize(size);
@@ -228,7 +228,7 @@ private Q_SLOTS:
                            "4,2Hi\r\nthere\xA0");
         f.form->findChild<QAction*>("green")->trigger();
         QTest::mouseClick(f.child<QPushButton>("Command4"), Qt::LeftButton);
-        ViewerWindow* viewer = f.ctx->existingViewer();
+        viewer::ViewerWindow* viewer = f.ctx->existingViewer();
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(QByteArray::fromStdString(viewer->text1().text()),
                  QByteArray("\x03"

@@ -39,13 +39,13 @@ int probe(int argc, char** argv, const char* path) {
     QApplication app(argc, argv);
     testing::ScriptedDialogs dialogs;
     dialogs.answers = {ui::Button::No}; // the save question at close
-    AppContext ctx(QString::fromLocal8Bit(path));
-    EditorWindow form(ctx);
+    app::AppContext ctx(QString::fromLocal8Bit(path));
+    app::EditorWindow form(ctx);
     form.Form_Load(10);
     form.show();
     const bool closed = form.close();
     std::printf("closed=%d messages=%zu colour=%d line=%s", closed ? 1 : 0, dialogs.messages.size(),
-                ui::toColourValue(form.backColor()), formatSettings(ctx.settings).c_str());
+                ui::toColourValue(form.backColor()), files::formatSettings(ctx.settings).c_str());
     return 0;
 }
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(f->form->backColor(), QColor(0, 0, 192));
         QVERIFY(f->child<QCheckBox>("Check1")->isChecked());
         QVERIFY(f->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        ViewerWindow* viewer = f->ctx->existingViewer();
+        viewer::ViewerWindow* viewer = f->ctx->existingViewer();
         QVERIFY(viewer);
         QVERIFY(!viewer->isVisible());
         auto* grid = viewer->findChild<QCheckBox*>(QStringLiteral("Check1"));
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         auto f = startWith(bytes);
         QCOMPARE(fileBytes(f->ctx->settingsPath), kDefaultLine);
-        QCOMPARE(f->ctx->settings, SettingsRecord{});
+        QCOMPARE(f->ctx->settings, files::SettingsRecord{});
         QCOMPARE(f->form->backColor(), QColor(255, 0, 0));
         QVERIFY(!f->child<QCheckBox>("Check1")->isChecked());
         QVERIFY(!f->ctx->existingViewer());
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(f.ctx->settingsPath + "/inside"));
         f.form->Form_Load(10);
         f.form->show();
-        QCOMPARE(f.ctx->settings, SettingsRecord{});
+        QCOMPARE(f.ctx->settings, files::SettingsRecord{});
         QVERIFY(QFileInfo(f.ctx->settingsPath).isDir());
         f.dialogs.answers = {ui::Button::No};
         QVERIFY(f.form->close());
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(pipe, f.ctx->settingsPath));
         f.form->Form_Load(10);
         f.form->show();
-        QCOMPARE(f.ctx->settings, SettingsRecord{});
+        QCOMPARE(f.ctx->settings, files::SettingsRecord{});
         f.dialogs.answers = {ui::Button::No};
         QVERIFY(f.form->close());
         QCOMPARE(f.dialogs.messages.size(), std::size_t(1)); // the save question only
@@ -209,7 +209,7 @@ private Q_SLOTS:
         {
             EditorFixture f;
             f.ctx->settings.myNick = "Bo\"b";
-            StoreSettings(*f.ctx);
+            app::StoreSettings(*f.ctx);
             written = fileBytes(f.ctx->settingsPath);
             QCOMPARE(written, QByteArray("255,\"Bo\"b\",\"<aznickname>\",\"#Vextilers\",0,0\r\n"));
         }

@@ -36,15 +36,15 @@ protected:
 // An editor text box with its buffer and an art window over it, both shown, the document read.
 struct ArtFixture {
     QTemporaryDir dir;
-    SettingsRecord settings;
-    Document document;
-    std::unique_ptr<TextView> box;
+    files::SettingsRecord settings;
+    document::Document document;
+    std::unique_ptr<textview::TextView> box;
     std::unique_ptr<EditorBuffer> buffer;
     std::unique_ptr<art::ArtWindow> window;
 
     explicit ArtFixture(const std::string& doc = {}) {
-        box = std::make_unique<TextView>(document);
-        answerNoticesIn(*box);
+        box = std::make_unique<textview::TextView>(document);
+        textview::answerNoticesIn(*box);
         buffer = std::make_unique<EditorBuffer>(document);
         buffer->setText(doc);
         box->resize(500, 300);

@@ -129,8 +129,9 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(f.buffer->text()), QByteArray("ab\r\nef\r\n \r\n "));
         QCOMPARE(dialogs.messages.size(), std::size_t(2));
         // Lines past the capacity: refused with its message, nothing changed.
-        QVERIFY(!canvas.setSize(2, int(capacity::kDocumentBytes / 3) + 10));
-        QCOMPARE(dialogs.messages.back().text, QString::fromUtf8(capacity::kTooLargeMessage));
+        QVERIFY(!canvas.setSize(2, int(document::capacity::kDocumentBytes / 3) + 10));
+        QCOMPARE(dialogs.messages.back().text,
+                 QString::fromUtf8(document::capacity::kTooLargeMessage));
         QCOMPARE(QByteArray::fromStdString(f.buffer->text()), QByteArray("ab\r\nef\r\n \r\n "));
     }
 

@@ -279,7 +279,7 @@ private Q_SLOTS:
         art::ArtWindow* w = openArt(f);
         QVERIFY(w);
         QTRY_VERIFY(w->view().cache().allRead());
-        SettingsDialog* d = f.ctx->newSettingsDialog();
+        files::SettingsDialog* d = f.ctx->newSettingsDialog();
         d->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("bob"));
         d->findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(QStringLiteral("#c"));
         d->Command1_Click();

@@ -69,8 +69,8 @@ class TestArtWindow : public QObject {
 private Q_SLOTS:
     // At the size the window first opens with, every tool shows: no "»" for the rest.
     void toolBarFitsTheFirstView() {
-        SettingsRecord settings;
-        Document document;
+        files::SettingsRecord settings;
+        document::Document document;
         EditorBuffer buffer(document);
         art::ArtWindow window(buffer, settings, QString());
         window.show();
@@ -444,7 +444,7 @@ private Q_SLOTS:
     // Once a play has shown the real user and host, the limit is theirs: a line that passes
     // the limit reckoned with the longest usual host but fits the real one loses its mark.
     void tooLongFollowsTheLearnedPrefix() {
-        const SettingsRecord defaults;
+        const files::SettingsRecord defaults;
         const int assumed = irc::playbackLimit(defaults.myNick, defaults.channel);
         const std::string line(std::size_t(assumed + 20), 'x');
         ArtFixture f("top\r\n" + line);
@@ -524,8 +524,9 @@ private Q_SLOTS:
         QVERIFY(g.pixel(4, y) != g.pixel(4, f.view().cellRect(2, 0).center().y()));
         // Shortened, the line loses its mark.
         f.caretAt(1, 0);
-        TextView::Cursor c = f.box->textCursor();
-        c.movePosition(TextView::Cursor::EndOfBlock, TextView::Cursor::KeepAnchor);
+        textview::TextView::Cursor c = f.box->textCursor();
+        c.movePosition(textview::TextView::Cursor::EndOfBlock,
+                       textview::TextView::Cursor::KeepAnchor);
         f.box->setTextCursor(c);
         QTest::keyClick(f.box.get(), Qt::Key_Delete);
         QTRY_COMPARE(cache.markedLines(), 0);

@@ -138,9 +138,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, out);
         QFETCH(int, code);
         if (!settingsNick.isEmpty()) {
-            SettingsRecord s;
+            files::SettingsRecord s;
             s.myNick = settingsNick.toStdString();
-            QVERIFY(writeSettingsFile(config() + QStringLiteral("/vextil.ini"), s));
+            QVERIFY(files::writeSettingsFile(config() + QStringLiteral("/vextil.ini"), s));
         }
         const QString path = fixture(bytes);
         const CliRun run = runCli(withPath(arguments, path), config());
@@ -187,7 +187,8 @@ private Q_SLOTS:
             path = QStringLiteral("/dev/zero");
             why = "is not a regular file (a device or a pipe)";
         } else {
-            path = fixture(QByteArray(capacity::kFileBytes + 1, 'x'), QStringLiteral("big.txt"));
+            path = fixture(QByteArray(document::capacity::kFileBytes + 1, 'x'),
+                           QStringLiteral("big.txt"));
             why = "is larger than the editor holds (8 MB, 8,388,608 bytes)";
         }
         const QString out = at(QStringLiteral("out.file"));

@@ -1,13 +1,11 @@
+#include "cli_help.h"
 #include "cli_process.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QtTest>
-
-#include <algorithm>
 
 using namespace vextil::testing;
 
@@ -70,38 +68,9 @@ class TestCliCompletion : public QObject, TempFolder {
         return offered;
     }
 
-    // The options `vextil32 COMMAND --help` lists, without Qt's -h and --help-all.
-    static QStringList helpOptions(const QByteArray& help) {
-        static const QRegularExpression option(QStringLiteral("^  (?:(-\\w), )?(--?[\\w-]+)"),
-                                               QRegularExpression::MultilineOption);
-        QStringList options;
-        const QString text = QString::fromLocal8Bit(help);
-        const QString listed = text.mid(text.indexOf(QStringLiteral("Options:")));
-        for (auto it = option.globalMatch(listed.left(listed.indexOf(QStringLiteral("\n\n"))));
-             it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            for (const QString& name : {m.captured(1), m.captured(2)})
-                if (!name.isEmpty() && name != QLatin1String("-h") &&
-                    name != QLatin1String("--help-all"))
-                    options << name;
-        }
-        options.sort();
-        return options;
-    }
-
     // The commands `vextil32 --help` lists.
     QStringList helpCommands() const {
-        const QString help =
-            QString::fromLocal8Bit(runCli({"--help"}, at(QStringLiteral("config"))).out);
-        static const QRegularExpression command(QStringLiteral("^  (\\w+) "),
-                                                QRegularExpression::MultilineOption);
-        QStringList commands;
-        const QString listed = help.mid(help.indexOf(QStringLiteral("Commands:")));
-        for (auto it = command.globalMatch(listed.left(listed.indexOf(QStringLiteral("\n\n"))));
-             it.hasNext();)
-            commands << it.next().captured(1);
-        commands.sort();
-        return commands;
+        return helpCommandNames(runCli({"--help"}, at(QStringLiteral("config"))).out);
     }
 
 private Q_SLOTS:
@@ -180,7 +149,11 @@ private Q_SLOTS:
         QFETCH(QString, command);
         const CliRun help = runCli({command, "--help"}, at(QStringLiteral("config")));
         QCOMPARE(help.exitCode, 0);
-        QCOMPARE(complete(QStringLiteral("vextil32 %1 -").arg(command)), helpOptions(help.out));
+        QStringList options;
+        for (const QStringList& names : helpOptionNames(help.out))
+            options << names;
+        options.sort();
+        QCOMPARE(complete(QStringLiteral("vextil32 %1 -").arg(command)), options);
         QVERIFY(complete(QStringLiteral("vextil32 ")).contains(command));
     }
     void listsEveryCommand() {

@@ -57,6 +57,8 @@ public:
     TerminalRun(const TerminalRun&) = delete;
     TerminalRun& operator=(const TerminalRun&) = delete;
 
+    // The signal that ended it; 0 when it exited or still runs.
+    int endSignal() const { return endSignal_; }
     bool started() const { return pid_ > 0 && master_ >= 0; }
     // Everything the program wrote to its terminal so far, and the terminal's echo.
     const QByteArray& shown() const { return shown_; }
@@ -84,8 +86,10 @@ public:
             readSome();
             QCoreApplication::processEvents();
             int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_)
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                endSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            }
         }
         while (readSome()) {
         }
@@ -109,6 +113,7 @@ private:
     pid_t pid_ = -1;
     int master_ = -1;
     int exitCode_ = -2; // -2: still running
+    int endSignal_ = 0;
     QByteArray shown_;
 };
 
@@ -194,7 +199,8 @@ private Q_SLOTS:
         if (!variable.isNull())
             env.insert(QStringLiteral("VEXTIL_PASSWORD"), variable);
         TerminalRun run(playArguments(server), env);
-        QVERIFY(run.started());
+        if (!run.started())
+            QSKIP("no pseudo-terminal to run on here");
         if (asked) {
             QVERIFY2(run.waitForShown(kPrompt, 20000), run.shown().constData());
             // The prompt is shown once the echo is off, never before.
@@ -219,6 +225,25 @@ private Q_SLOTS:
             QVERIFY(watcher.sendRaw("PING :settled", "settled"));
             QCOMPARE(fromArtist(watcher), QList<QByteArray>());
         }
+    }
+
+    // Ctrl+C at the prompt ends the program as Ctrl+C does, with the terminal's echo back on
+    // and nothing sent.
+    void interruptAtThePrompt() {
+        NgircdServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QProcessEnvironment env = headlessEnvironment(at(QStringLiteral("config")));
+        TerminalRun run(playArguments(server), env);
+        if (!run.started())
+            QSKIP("no pseudo-terminal to run on here");
+        QVERIFY2(run.waitForShown(kPrompt, 20000), run.shown().constData());
+        QVERIFY(!run.echoes());
+        run.type("half typed\x03");
+        QCOMPARE(run.waitForExit(30000), -1);
+        QCOMPARE(run.endSignal(), SIGINT);
+        QVERIFY(run.echoes());
+        QVERIFY2(!run.shown().contains("half typed"), run.shown().constData());
+        QVERIFY2(!server.output().contains("artist"), server.output().constData());
     }
 
     // Without a terminal or the variable there is nobody to ask: play says so and goes

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(arrived >= 2 && arrived < 40);
         const QByteArray err = p.readAllStandardError();
         QVERIFY2(err.contains("The play was stopped. " + QByteArray::number(arrived) +
-                              " of 40 lines arrived."),
+                              " of 40 lines arrived.\n"),
                  err.constData());
     }
 };

@@ -30,7 +30,7 @@ struct OpenedArt : ArtFixture {
     ScriptedDialogs dialogs;
     std::optional<ExportChoices> answer;
     explicit OpenedArt(const QString& path) {
-        std::optional<std::string> bytes = readDocument(path);
+        std::optional<std::string> bytes = files::readDocument(path);
         QVERIFY(bytes);
         const DocumentFormat format = detectFormat(*bytes);
         buffer->adoptText(std::move(*bytes), format);

@@ -5,7 +5,7 @@
 #include <string>
 
 using namespace vextil;
-using capacity::kDocumentBytes;
+using document::capacity::kDocumentBytes;
 
 class TestCapacity : public QObject {
     Q_OBJECT
@@ -27,7 +27,7 @@ private Q_SLOTS:
         QFETCH(qint64, before);
         QFETCH(qint64, after);
         QFETCH(bool, admitted);
-        QCOMPARE(capacity::admitsEdit(before, after), admitted);
+        QCOMPARE(document::capacity::admitsEdit(before, after), admitted);
     }
 
     void files_data() {
@@ -51,8 +51,10 @@ private Q_SLOTS:
         QFETCH(bool, admitted);
         std::string bytes(static_cast<std::size_t>(size), 'a');
         bytes.replace(bytes.size() - 2, 2, end.toStdString());
-        QCOMPARE(capacity::admitsFile(bytes), admitted);
-        QCOMPARE(capacity::admitsFileSize(size, capacity::finalBreakLength(bytes)), admitted);
+        QCOMPARE(document::capacity::admitsFile(bytes), admitted);
+        QCOMPARE(
+            document::capacity::admitsFileSize(size, document::capacity::finalBreakLength(bytes)),
+            admitted);
     }
 
     // What a save writes of an admitted document opens again, with either line break, at every
@@ -70,31 +72,31 @@ private Q_SLOTS:
     void whatIsSavedOpensAgain() {
         QFETCH(QByteArray, lineBreak);
         QFETCH(qint64, document);
-        const bool saves = capacity::admitsSave(document);
+        const bool saves = document::capacity::admitsSave(document);
         QCOMPARE(saves, document <= kDocumentBytes);
         std::string saved(static_cast<std::size_t>(document), 'a');
         saved += lineBreak.toStdString();
-        const bool opens = capacity::admitsFile(saved);
+        const bool opens = document::capacity::admitsFile(saved);
         if (saves)
             QCOMPARE(opens, true);
         // Opened, the file is the document, its final break included: it can be cut down.
         if (opens)
-            QCOMPARE(capacity::admitsEdit(qint64(saved.size()), kDocumentBytes), true);
+            QCOMPARE(document::capacity::admitsEdit(qint64(saved.size()), kDocumentBytes), true);
     }
 
     void largestFile() {
-        QCOMPARE(capacity::kFileBytes, kDocumentBytes + 2);
-        QVERIFY(capacity::admitsFileSize(capacity::kFileBytes, 2));
-        QVERIFY(!capacity::admitsFileSize(capacity::kFileBytes + 1, 2));
-        QVERIFY(!capacity::admitsFileSize(capacity::kFileBytes, 1));
+        QCOMPARE(document::capacity::kFileBytes, kDocumentBytes + 2);
+        QVERIFY(document::capacity::admitsFileSize(document::capacity::kFileBytes, 2));
+        QVERIFY(!document::capacity::admitsFileSize(document::capacity::kFileBytes + 1, 2));
+        QVERIFY(!document::capacity::admitsFileSize(document::capacity::kFileBytes, 1));
     }
 
     // The messages name the capacity as it is.
     void messagesNameTheCapacity() {
         const QString bytes = QLocale(QLocale::English).toString(kDocumentBytes);
         QCOMPARE(bytes, QStringLiteral("8,388,608"));
-        QVERIFY(QString::fromLatin1(capacity::kTooLargeMessage).contains(bytes));
-        QVERIFY(QString::fromLatin1(capacity::kSaveTooLargeMessage).contains(bytes));
+        QVERIFY(QString::fromLatin1(document::capacity::kTooLargeMessage).contains(bytes));
+        QVERIFY(QString::fromLatin1(document::capacity::kSaveTooLargeMessage).contains(bytes));
     }
 };
 

@@ -41,7 +41,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, added);
         QFETCH(qint64, anchorAfter);
         QFETCH(qint64, caretAfter);
-        Document doc;
+        document::Document doc;
         doc.text().setText(std::string("abcdef\r\nghij"));
         doc.setSelection(anchor, caret);
         doc.text().replace(at, removed, added.toStdString());
@@ -51,16 +51,16 @@ private Q_SLOTS:
 
     // One notice per change, naming the lines it touched, sent once the caret followed.
     void oneChangeNotice() {
-        Document doc;
+        document::Document doc;
         doc.text().setText(std::string("one\r\ntwo\r\nthree"));
         doc.setCaret(14);
         QList<textbuf::Change> seen;
         qint64 caretWhenTold = -1;
-        connect(&doc, &Document::changed, this, [&](const textbuf::Change& c) {
+        connect(&doc, &document::Document::changed, this, [&](const textbuf::Change& c) {
             seen.append(c);
             caretWhenTold = doc.position();
         });
-        QSignalSpy moved(&doc, &Document::selectionChanged);
+        QSignalSpy moved(&doc, &document::Document::selectionChanged);
         doc.text().replace(5, 3, "2\r\n2b");
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen.front().firstLine, qint64(1));
@@ -71,7 +71,7 @@ private Q_SLOTS:
     }
 
     void undoPutsTheCaretAtTheStep() {
-        Document doc;
+        document::Document doc;
         doc.text().setText(std::string("abc"));
         doc.setCaret(1);
         doc.replaceSelection("XY");
@@ -88,11 +88,11 @@ private Q_SLOTS:
 
     // What only a window can do, the buffer asks for through the document.
     void bufferLeavesNoticesForTheWindow() {
-        Document doc;
+        document::Document doc;
         EditorBuffer buffer(doc);
-        QSignalSpy focus(&doc, &Document::focusRequested);
-        QSignalSpy reveal(&doc, &Document::caretRevealRequested);
-        QSignalSpy refused(&doc, &Document::tooLargeRefused);
+        QSignalSpy focus(&doc, &document::Document::focusRequested);
+        QSignalSpy reveal(&doc, &document::Document::caretRevealRequested);
+        QSignalSpy refused(&doc, &document::Document::tooLargeRefused);
 
         buffer.setText("line\r\nline");
         QCOMPARE(reveal.size(), 1);
@@ -106,17 +106,17 @@ private Q_SLOTS:
         QCOMPARE(focus.size(), 1);
 
         // Past the capacity nothing changes and the window is asked to say so.
-        buffer.setText(std::string(capacity::kDocumentBytes - 1, 'x'));
+        buffer.setText(std::string(document::capacity::kDocumentBytes - 1, 'x'));
         const std::uint64_t revision = buffer.revision();
         QCOMPARE(buffer.insertAtSelection("ab"), false);
         QCOMPARE(refused.size(), 1);
         QCOMPARE(buffer.revision(), revision);
-        QCOMPARE(buffer.size(), capacity::kDocumentBytes - 1);
+        QCOMPARE(buffer.size(), document::capacity::kDocumentBytes - 1);
     }
 
     void pathAndModifiedStayWithTheDocument() {
-        Document doc;
-        QSignalSpy modified(&doc, &Document::modificationChanged);
+        document::Document doc;
+        QSignalSpy modified(&doc, &document::Document::modificationChanged);
         doc.setPath(QStringLiteral("/tmp/art.txt"));
         doc.text().replace(0, 0, "x");
         QCOMPARE(doc.isModified(), true);

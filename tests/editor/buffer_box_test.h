@@ -15,14 +15,14 @@ namespace vextil::testing {
 // for what it needs (exposed, active).
 class BufferBoxTest : public QObject {
 protected:
-    std::unique_ptr<Document> doc;
-    TextView* box = nullptr;
+    std::unique_ptr<document::Document> doc;
+    textview::TextView* box = nullptr;
     std::unique_ptr<EditorBuffer> buf;
 
     void openBox() {
-        doc = std::make_unique<Document>();
-        box = new TextView(*doc);
-        answerNoticesIn(*box);
+        doc = std::make_unique<document::Document>();
+        box = new textview::TextView(*doc);
+        textview::answerNoticesIn(*box);
         buf = std::make_unique<EditorBuffer>(*doc);
         box->resize(400, 300);
         box->show();

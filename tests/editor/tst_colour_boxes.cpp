@@ -76,7 +76,7 @@ private Q_SLOTS:
     // A colour code with its pending background does not fit into a document at the capacity:
     // nothing goes in, the user is told, and the pending background stays for later.
     void colourCodeAtTheCapacity() {
-        std::string full(static_cast<std::size_t>(capacity::kDocumentBytes) - 3, 'a');
+        std::string full(static_cast<std::size_t>(document::capacity::kDocumentBytes) - 3, 'a');
         for (std::size_t at = 80; at < full.size(); at += 80)
             full.replace(at - 2, 2, "\r\n");
         f->buffer().setText(full);
@@ -84,13 +84,13 @@ private Q_SLOTS:
         click(QStringLiteral("B4")); // with the background, T1 inserts four bytes: ^1,4
         click(QStringLiteral("T1"));
         QCOMPARE(testing::messageTexts(*f),
-                 QStringList{QString::fromLatin1(capacity::kTooLargeMessage)});
+                 QStringList{QString::fromLatin1(document::capacity::kTooLargeMessage)});
         QVERIFY(f->buffer().text() == full);
         QCOMPARE(text2()->text(), QStringLiteral(",4"));
         // Without the background two bytes, which fit.
         click(QStringLiteral("Command2"));
         click(QStringLiteral("T1"));
-        QCOMPARE(f->buffer().size(), capacity::kDocumentBytes - 1);
+        QCOMPARE(f->buffer().size(), document::capacity::kDocumentBytes - 1);
         QCOMPARE(testing::messageTexts(*f).size(), 1);
     }
 
@@ -339,7 +339,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, backToText);
         activate();
-        TextView& rtb1 = f->form->rtb1();
+        textview::TextView& rtb1 = f->form->rtb1();
         rtb1.setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), &rtb1);
 
@@ -352,7 +352,7 @@ private Q_SLOTS:
     // the selection must still show and the code goes in front of it.
     void selectionStaysHighlightedOnBackgroundClick() {
         activate();
-        TextView& rtb1 = f->form->rtb1();
+        textview::TextView& rtb1 = f->form->rtb1();
         EditorBuffer& buf = f->buffer();
         buf.setText("aaaaaaaa");
         buf.setSelStart(2);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         // The top row of a lower-case letter's cell is background: highlight inside the
         // selection, the white of the box outside it.
         auto cellTop = [&](int pos) {
-            TextView::Cursor c = rtb1.textCursor();
+            textview::TextView::Cursor c = rtb1.textCursor();
             c.setPosition(pos);
             const QRect r = rtb1.cursorRect(c);
             return QPoint(r.left() + 3, r.top() + 1);

@@ -27,7 +27,7 @@ std::string numberedLines(int n) {
     return s;
 }
 
-using Edit = std::function<void(TextView&, EditorBuffer&)>;
+using Edit = std::function<void(textview::TextView&, EditorBuffer&)>;
 
 } // namespace
 
@@ -88,37 +88,41 @@ private Q_SLOTS:
         auto at = [](EditorBuffer& b, int line, int col) {
             b.setSelStart(b.lineStartByte(line) + col);
         };
-        QTest::newRow("typed character") << Edit([at](TextView& box, EditorBuffer& b) {
+        QTest::newRow("typed character") << Edit([at](textview::TextView& box, EditorBuffer& b) {
             at(b, 4, 2);
             QTest::keyClick(&box, Qt::Key_X);
         }) << 4 << 1 << 1 << 1;
-        QTest::newRow("Return") << Edit([at](TextView& box, EditorBuffer& b) {
+        QTest::newRow("Return") << Edit([at](textview::TextView& box, EditorBuffer& b) {
             at(b, 4, 2);
             QTest::keyClick(&box, Qt::Key_Return);
         }) << 4 << 1 << 2 << 1;
-        QTest::newRow("Backspace joins") << Edit([at](TextView& box, EditorBuffer& b) {
+        QTest::newRow("Backspace joins") << Edit([at](textview::TextView& box, EditorBuffer& b) {
             at(b, 4, 0);
             QTest::keyClick(&box, Qt::Key_Backspace);
         }) << 3 << 2 << 1 << 1;
-        QTest::newRow("selection over lines replaced") << Edit([](TextView&, EditorBuffer& b) {
-            b.setSelStart(b.lineStartByte(2) + 1);
-            b.setSelLength(b.lineStartByte(5) + 2 - b.selStart());
-            b.setSelectedText("Z");
-        }) << 2 << 4 << 1 << 1;
-        QTest::newRow("insertion of two lines") << Edit([at](TextView&, EditorBuffer& b) {
+        QTest::newRow("selection over lines replaced")
+            << Edit([](textview::TextView&, EditorBuffer& b) {
+                   b.setSelStart(b.lineStartByte(2) + 1);
+                   b.setSelLength(b.lineStartByte(5) + 2 - b.selStart());
+                   b.setSelectedText("Z");
+               })
+            << 2 << 4 << 1 << 1;
+        QTest::newRow("insertion of two lines") << Edit([at](textview::TextView&, EditorBuffer& b) {
             at(b, 6, 1);
             b.insertAtSelection("a\r\nb\r\nc");
         }) << 6 << 1 << 3 << 1;
-        QTest::newRow("whole text, one line differs") << Edit([](TextView&, EditorBuffer& b) {
-            std::string t = b.text();
-            t.replace(t.find("line 5"), 6, "LINE 5");
-            b.replaceText(t);
-        }) << 5 << 1 << 1 << 1;
-        QTest::newRow("replace lines") << Edit([](TextView&, EditorBuffer& b) {
+        QTest::newRow("whole text, one line differs")
+            << Edit([](textview::TextView&, EditorBuffer& b) {
+                   std::string t = b.text();
+                   t.replace(t.find("line 5"), 6, "LINE 5");
+                   b.replaceText(t);
+               })
+            << 5 << 1 << 1 << 1;
+        QTest::newRow("replace lines") << Edit([](textview::TextView&, EditorBuffer& b) {
             const std::pair<int, std::string> two[] = {{3, "three"}, {4, "four"}};
             b.replaceLines(two);
         }) << 3 << 2 << 2 << 1;
-        QTest::newRow("undo of a paste") << Edit([at](TextView& box, EditorBuffer& b) {
+        QTest::newRow("undo of a paste") << Edit([at](textview::TextView& box, EditorBuffer& b) {
             at(b, 1, 0);
             b.setSelectedText("p\r\nq\r\n");
             box.undo();
@@ -133,7 +137,7 @@ private Q_SLOTS:
         buf->setText(numberedLines(10));
         std::vector<std::string> model = linesOf(*buf);
         QList<textbuf::Change> spy;
-        connect(&buf->document(), &Document::changed, this,
+        connect(&buf->document(), &document::Document::changed, this,
                 [&spy](const textbuf::Change& c) { spy.append(c); });
         edit(*box, *buf);
         QVERIFY(spy.count() >= 1);
@@ -170,14 +174,14 @@ private Q_SLOTS:
 
     void caretIsTheMovingEnd() {
         buf->setText("abcdef");
-        TextView::Cursor c = box->textCursor();
+        textview::TextView::Cursor c = box->textCursor();
         c.setPosition(5);
-        c.setPosition(2, TextView::Cursor::KeepAnchor);
+        c.setPosition(2, textview::TextView::Cursor::KeepAnchor);
         box->setTextCursor(c);
         QCOMPARE(buf->caret(), 2);
         QCOMPARE(buf->selStart(), 2);
         QCOMPARE(buf->selLength(), 3);
-        QSignalSpy spy(&buf->document(), &Document::selectionChanged);
+        QSignalSpy spy(&buf->document(), &document::Document::selectionChanged);
         buf->setSelStart(4);
         QVERIFY(spy.count() >= 1);
         QCOMPARE(buf->caret(), 4);

@@ -259,8 +259,8 @@ private Q_SLOTS:
         // After each change of the text and each change of the modified state.
         auto watcher = std::make_unique<QObject>();
         auto record = [&seen, this] { seen << buf->isModified(); };
-        connect(&buf->document(), &Document::changed, watcher.get(), record);
-        connect(&buf->document(), &Document::modificationChanged, watcher.get(), record);
+        connect(&buf->document(), &document::Document::changed, watcher.get(), record);
+        connect(&buf->document(), &document::Document::modificationChanged, watcher.get(), record);
         buf->setText("loaded");
         QVERIFY(!buf->isModified());
         seen.clear();
@@ -296,7 +296,7 @@ private Q_SLOTS:
 
     void droppedFileIsAnnouncedNotInserted() {
         buf->setText("keep");
-        QSignalSpy dropped(box, &TextView::fileDropped);
+        QSignalSpy dropped(box, &textview::TextView::fileDropped);
         auto* data = new QMimeData;
         data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/some art.txt")),
                        QUrl::fromLocalFile(QStringLiteral("/tmp/second.txt"))});
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("before"); // the document's size
         QTest::addColumn<int>("selected");  // bytes selected at its end
         QTest::addColumn<qint64>("after");  // its size after the edit, if made
-        const qint64 c = capacity::kDocumentBytes;
+        const qint64 c = document::capacity::kDocumentBytes;
         // Typing, Tab, a paste and an insertion add one byte; Return adds CR LF.
         for (const QString how : {"type", "tab", "paste", "insert"}) {
             QTest::addRow("%s, up to the capacity", qPrintable(how)) << how << c - 1 << 0 << c;
@@ -416,7 +416,7 @@ private Q_SLOTS:
         buf->setText(start);
         buf->setSelStart(before - selected);
         buf->setSelLength(selected);
-        const bool admitted = after <= capacity::kDocumentBytes;
+        const bool admitted = after <= document::capacity::kDocumentBytes;
         if (how == "type") {
             QTest::keyClick(box, Qt::Key_B);
         } else if (how == "tab") {
@@ -436,7 +436,8 @@ private Q_SLOTS:
             QCOMPARE(buf->size(), after);
         } else {
             QCOMPARE(dialogs.messages.size(), std::size_t(1));
-            QCOMPARE(dialogs.messages[0].text, QString::fromLatin1(capacity::kTooLargeMessage));
+            QCOMPARE(dialogs.messages[0].text,
+                     QString::fromLatin1(document::capacity::kTooLargeMessage));
             QCOMPARE(dialogs.messages[0].icon, ui::Icon::Exclamation);
             QVERIFY(buf->text() == start);
         }
@@ -445,7 +446,7 @@ private Q_SLOTS:
     // A document opened past the capacity can still be cut down and edited within its size.
     void pastTheCapacityOnlyShrinks() {
         testing::ScriptedDialogs dialogs;
-        const std::string over = documentOf(capacity::kDocumentBytes + 2);
+        const std::string over = documentOf(document::capacity::kDocumentBytes + 2);
         buf->setText(over);
         buf->setSelStart(buf->size() - 1);
         buf->setSelLength(1);

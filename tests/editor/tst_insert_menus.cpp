@@ -369,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(action);
 
         EditorBuffer& buf = f->buffer();
-        TextView& rtb1 = f->form->rtb1();
+        textview::TextView& rtb1 = f->form->rtb1();
         buf.setText("abc");
         buf.setSelStart(1);
         buf.setSelLength(1);

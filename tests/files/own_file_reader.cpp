@@ -21,13 +21,13 @@ using namespace vextil;
 namespace {
 
 bool readsRecoveryFolder(const QString& folder) {
-    RecoverySession session(folder);
+    recovery::RecoverySession session(folder);
     int asked = 0;
-    offerLeftovers(
-        session.claimLeftovers(), capacity::kLargestDocument,
-        [&](const RecoveryCopy&) {
+    recovery::offerLeftovers(
+        session.claimLeftovers(), document::capacity::kLargestDocument,
+        [&](const recovery::RecoveryCopy&) {
             ++asked;
-            return RecoveryChoice::Later;
+            return recovery::RecoveryChoice::Later;
         },
         [](const QString&) {});
     return asked > 0;
@@ -35,15 +35,15 @@ bool readsRecoveryFolder(const QString& folder) {
 
 bool reads(const QString& kind, const QString& path) {
     if (kind == QLatin1String("settings"))
-        return readSettingsFile(path).has_value();
+        return files::readSettingsFile(path).has_value();
     if (kind == QLatin1String("recent"))
-        return !RecentFiles(path).paths().isEmpty();
+        return !recent::RecentFiles(path).paths().isEmpty();
     if (kind == QLatin1String("encoding"))
-        return readNewDocumentEncoding(path) == Encoding::Utf8;
+        return files::readNewDocumentEncoding(path) == Encoding::Utf8;
     if (kind == QLatin1String("art"))
         return !(art::loadPreferences(path) == art::ArtPreferences{});
     if (kind == QLatin1String("document"))
-        return readDocument(path).has_value();
+        return files::readDocument(path).has_value();
     return readsRecoveryFolder(path);
 }
 

@@ -23,14 +23,14 @@ using vextil::testing::fileBytes;
 using vextil::testing::kOtherUser;
 using vextil::testing::writeBytes;
 
-Q_DECLARE_METATYPE(vextil::WriteMethod)
+Q_DECLARE_METATYPE(vextil::files::WriteMethod)
 
 namespace {
 
 // Larger than a few chunks and no multiple of one, so that a write can be cut in its middle.
 QByteArray newText() {
     QByteArray text;
-    while (text.size() < 3 * kWriteChunk + 123)
+    while (text.size() < 3 * files::kWriteChunk + 123)
         text += "new art \x03"
                 "4,1\xdb\r\n";
     return text;
@@ -82,7 +82,7 @@ void save(const QString& target, const QString& event) {
     if (event == QLatin1String("killed")) {
         const pid_t child = ::fork();
         if (child == 0) {
-            writeFileCarefully(target, parts, [](std::int64_t) {
+            files::writeFileCarefully(target, parts, [](std::int64_t) {
                 ::raise(SIGKILL);
                 return true;
             });
@@ -94,8 +94,8 @@ void save(const QString& target, const QString& event) {
         return;
     }
     const bool cut = event == QLatin1String("write fails");
-    const WriteOutcome out =
-        writeFileCarefully(target, parts, [cut](std::int64_t) { return !cut; });
+    const files::WriteOutcome out =
+        files::writeFileCarefully(target, parts, [cut](std::int64_t) { return !cut; });
     QCOMPARE(out.ok, event == QLatin1String("saved"));
     QCOMPARE(out.error.isEmpty(), out.ok);
     QVERIFY2(out.keptBackup.isEmpty(), qPrintable(out.keptBackup));
@@ -173,9 +173,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("links");
         QTest::addColumn<bool>("attributes");
         QTest::addColumn<bool>("ownerKept");
-        QTest::addColumn<WriteMethod>("method");
-        const auto rename = WriteMethod::Rename;
-        const auto inPlace = WriteMethod::InPlace;
+        QTest::addColumn<files::WriteMethod>("method");
+        const auto rename = files::WriteMethod::Rename;
+        const auto inPlace = files::WriteMethod::InPlace;
         QTest::newRow("new file") << false << true << 0 << false << true << rename;
         QTest::newRow("new file, folder not writable")
             << false << false << 0 << false << true << rename;
@@ -191,14 +191,14 @@ private Q_SLOTS:
         QFETCH(int, links);
         QFETCH(bool, attributes);
         QFETCH(bool, ownerKept);
-        QFETCH(WriteMethod, method);
-        WriteTarget t;
+        QFETCH(files::WriteMethod, method);
+        files::WriteTarget t;
         t.exists = exists;
         t.folderWritable = folderWritable;
         t.links = static_cast<std::uint64_t>(links);
         t.hasExtendedAttributes = attributes;
         t.ownerKept = ownerKept;
-        QCOMPARE(chooseWriteMethod(t), method);
+        QCOMPARE(files::chooseWriteMethod(t), method);
     }
 
     // Every reason to write in place, and none, against what can happen during the write:
@@ -257,7 +257,8 @@ private Q_SLOTS:
             }
         } else if (event == QLatin1String("killed") && inPlace) {
             // Cut off in the middle of the new text; the copy holds the old one whole.
-            QCOMPARE(fileBytes(c.target).left(int(kWriteChunk)), newText().left(int(kWriteChunk)));
+            QCOMPARE(fileBytes(c.target).left(int(files::kWriteChunk)),
+                     newText().left(int(files::kWriteChunk)));
             QCOMPARE(backups.size(), 1);
             QCOMPARE(fileBytes(c.state + QStringLiteral("/vextil32/") + backups[0]), kOld);
             return;
@@ -275,7 +276,7 @@ private Q_SLOTS:
                 if (!beside.contains(name) && nodeOf(c.folder + '/' + name).owner != ::geteuid())
                     left << name;
             }
-            QVERIFY(writeFileCarefully(c.folder + QStringLiteral("/other.txt"), "other"));
+            QVERIFY(files::writeFileCarefully(c.folder + QStringLiteral("/other.txt"), "other"));
             QVERIFY(QFile::remove(c.folder + QStringLiteral("/other.txt")));
         }
         left.sort();
@@ -294,7 +295,7 @@ private Q_SLOTS:
         qputenv("XDG_STATE_HOME", QFile::encodeName(c.state));
         const Node before = nodeOf(c.target);
         QString why;
-        QVERIFY(!writeFileCarefully(c.target, newText().toStdString(), &why));
+        QVERIFY(!files::writeFileCarefully(c.target, newText().toStdString(), &why));
         QVERIFY(!why.isEmpty());
         QCOMPARE(fileBytes(c.target), kOld);
         QCOMPARE(nodeOf(c.target).inode, before.inode);
@@ -348,7 +349,7 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(left));
             QVERIFY(QFile::link(elsewhere, left));
         }
-        QVERIFY(writeFileCarefully(dir.filePath(QStringLiteral("art.txt")), "new art"));
+        QVERIFY(files::writeFileCarefully(dir.filePath(QStringLiteral("art.txt")), "new art"));
         QCOMPARE(QFileInfo::exists(left) || QFileInfo(left).isSymLink(), !removed);
         if (kind == QLatin1String("link"))
             QCOMPARE(fileBytes(elsewhere), QByteArray("keep me"));
@@ -373,7 +374,7 @@ private Q_SLOTS:
     void stateFolder() {
         QFETCH(QByteArray, xdg);
         QFETCH(QString, expected);
-        QCOMPARE(testing::withEnv("XDG_STATE_HOME", xdg, [] { return stateFolderPath(); }),
+        QCOMPARE(testing::withEnv("XDG_STATE_HOME", xdg, [] { return files::stateFolderPath(); }),
                  expected);
     }
 };

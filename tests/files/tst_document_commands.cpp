@@ -157,18 +157,18 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(bool, cleared);
         EditorFixture f;
-        CellGrid& grid = f.ctx->viewer()->viewerState().FG;
+        viewer::CellGrid& grid = f.ctx->viewer()->viewerState().FG;
         grid.setRow(39);
         grid.setCol(99);
         grid.setCellBackColor(255);
         grid.setText("A");
-        const CellGrid::Cell painted = grid.cell(39, 99);
+        const viewer::CellGrid::Cell painted = grid.cell(39, 99);
         const QByteArray name = command.toLatin1();
         if (command.front().isUpper())
             clickButton(f, name.constData());
         else
             triggerMenu(f, name.constData());
-        QCOMPARE(grid.cell(39, 99) == CellGrid::Cell{}, cleared);
+        QCOMPARE(grid.cell(39, 99) == viewer::CellGrid::Cell{}, cleared);
         QCOMPARE(grid.cell(39, 99) == painted, !cleared);
         QVERIFY(!f.ctx->existingViewer()->isVisible());
     }
@@ -375,7 +375,7 @@ private Q_SLOTS:
     // that one unchanged would write a file that does not, and is refused until the text is
     // shortened.
     void fullDocumentSavesAndOpensAgain() {
-        const qint64 c = kEditorCapacity;
+        const qint64 c = files::kEditorCapacity;
         QByteArray full = QByteArray(78, '\xdb').append("\r\n").repeated(int(c / 80));
         full.append(QByteArray(int(c - full.size()), 'a'));
         QCOMPARE(qint64(full.size()), c);
@@ -394,7 +394,8 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.messages.empty());
 
         triggerMenu(f, "SaveAs");
-        QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kSaveTooLargeMessage)});
+        QCOMPARE(messageTexts(f),
+                 QStringList{QString::fromLatin1(document::capacity::kSaveTooLargeMessage)});
         QCOMPARE(f.dialogs.messages[0].icon, ui::Icon::Exclamation);
         QVERIFY(!QFile::exists(third));
         QVERIFY(editorHasFocus(f));
@@ -427,7 +428,7 @@ private Q_SLOTS:
         f.form->blu_Click();
         // The viewer is one of the windows closed with the editor.
         f.form->findChild<QPushButton*>("Command4")->click();
-        QPointer<ViewerWindow> viewer = f.ctx->existingViewer();
+        QPointer<viewer::ViewerWindow> viewer = f.ctx->existingViewer();
         QVERIFY(viewer && viewer->isVisible());
         f.dialogs.answers = {ui::Button::Yes, ui::Button::No};
         if (how == QLatin1String("fail"))

@@ -81,7 +81,7 @@ private Q_SLOTS:
         } else if (what == QLatin1String("large")) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(kEditorCapacity + 1));
+            QVERIFY(f.resize(files::kEditorCapacity + 1));
         }
         checkOpenRefused(path);
     }

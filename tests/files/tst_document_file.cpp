@@ -49,20 +49,20 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, file);
         const QString path = at(QStringLiteral("doc.txt"));
-        QVERIFY(saveDocumentBytes(path, text.toStdString()));
+        QVERIFY(files::saveDocumentBytes(path, text.toStdString()));
         QCOMPARE(fileBytes(path), file);
         // Reading gives every byte back, the final CR LF included.
-        const auto read = readDocument(path);
+        const auto read = files::readDocument(path);
         QVERIFY(read.has_value());
         QCOMPARE(QByteArray::fromStdString(*read), file);
     }
 
     void everyCycleAddsOneLineBreak() {
         const QString path = at(QStringLiteral("cycle.txt"));
-        QVERIFY(saveDocumentBytes(path, "ab"));
-        const auto once = readDocument(path);
+        QVERIFY(files::saveDocumentBytes(path, "ab"));
+        const auto once = files::readDocument(path);
         QVERIFY(once.has_value());
-        QVERIFY(saveDocumentBytes(path, *once));
+        QVERIFY(files::saveDocumentBytes(path, *once));
         QCOMPARE(fileBytes(path), QByteArray("ab\r\n\r\n"));
     }
 
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("alone")));
         const QString path = at(QStringLiteral("alone/longer.txt"));
         writeBytes(path, QByteArray(5000, 'x'));
-        QVERIFY(saveDocumentBytes(path, "short"));
+        QVERIFY(files::saveDocumentBytes(path, "short"));
         QCOMPARE(fileBytes(path), QByteArray("short\r\n"));
         // Nothing is left beside it.
         QCOMPARE(QDir(at(QStringLiteral("alone"))).entryList(QDir::Files | QDir::Hidden),
@@ -87,7 +87,7 @@ private Q_SLOTS:
         const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(real, mode));
         QVERIFY(QFile::link(QStringLiteral("real.txt"), link));
-        QVERIFY(saveDocumentBytes(link, "new"));
+        QVERIFY(files::saveDocumentBytes(link, "new"));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), real);
         QCOMPARE(fileBytes(real), QByteArray("new\r\n"));
@@ -96,7 +96,7 @@ private Q_SLOTS:
 
     void saveIntoAMissingFolderFails() {
         QString why;
-        QVERIFY(!saveDocumentBytes(at(QStringLiteral("no/such/folder/x.txt")), "ab", &why));
+        QVERIFY(!files::saveDocumentBytes(at(QStringLiteral("no/such/folder/x.txt")), "ab", &why));
         QVERIFY(!why.isEmpty());
     }
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(path));
         else
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        QVERIFY(!saveDocumentBytes(path, "ab"));
+        QVERIFY(!files::saveDocumentBytes(path, "ab"));
         struct stat st {};
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
         QVERIFY(what == QLatin1String("folder") ? S_ISDIR(st.st_mode) : S_ISFIFO(st.st_mode));
@@ -121,13 +121,13 @@ private Q_SLOTS:
 
     void capacityIsTheLimit() {
         const QString path = at(QStringLiteral("full.txt"));
-        makeSparse(path, kEditorCapacity);
-        const auto read = readDocument(path);
+        makeSparse(path, files::kEditorCapacity);
+        const auto read = files::readDocument(path);
         QVERIFY(read.has_value());
-        QCOMPARE(static_cast<std::int64_t>(read->size()), kEditorCapacity);
+        QCOMPARE(static_cast<std::int64_t>(read->size()), files::kEditorCapacity);
 
-        makeSparse(path, kEditorCapacity + 1);
-        QVERIFY(!readDocument(path).has_value());
+        makeSparse(path, files::kEditorCapacity + 1);
+        QVERIFY(!files::readDocument(path).has_value());
     }
 
     // A full document saves to two bytes past the capacity, and that file opens again; a file
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QByteArray>("end");
         QTest::addColumn<bool>("opens");
-        const qint64 c = kEditorCapacity;
+        const qint64 c = files::kEditorCapacity;
         QTest::newRow("capacity") << c << QByteArray("ab") << true;
         QTest::newRow("one past, no CR LF") << c + 1 << QByteArray("ab") << false;
         QTest::newRow("two past, CR LF") << c + 2 << QByteArray("\r\n") << true;
@@ -154,7 +154,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::Append));
             QCOMPARE(f.write(end), qint64(end.size()));
         }
-        const auto read = readDocument(path);
+        const auto read = files::readDocument(path);
         QCOMPARE(read.has_value(), opens);
         if (opens) {
             QCOMPARE(static_cast<qint64>(read->size()), size);
@@ -166,7 +166,7 @@ private Q_SLOTS:
     void saveOfAFullDocumentOpensAgain_data() {
         QTest::addColumn<QByteArray>("lineBreak");
         QTest::addColumn<qint64>("size");
-        const qint64 c = kEditorCapacity;
+        const qint64 c = files::kEditorCapacity;
         QTest::newRow("CR LF, full") << QByteArray("\r\n") << c;
         QTest::newRow("CR LF, one short") << QByteArray("\r\n") << c - 1;
         QTest::newRow("LF, full") << QByteArray("\n") << c;
@@ -177,8 +177,8 @@ private Q_SLOTS:
         QFETCH(qint64, size);
         const QString path = at(QStringLiteral("full-cycle.txt"));
         const std::string full(static_cast<std::size_t>(size), '\xdb');
-        QVERIFY(saveDocumentBytes(path, full, nullptr, lineBreak.toStdString()));
-        const auto read = readDocument(path);
+        QVERIFY(files::saveDocumentBytes(path, full, nullptr, lineBreak.toStdString()));
+        const auto read = files::readDocument(path);
         QVERIFY(read.has_value());
         QCOMPARE(static_cast<qint64>(read->size()), size + lineBreak.size());
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
         if (what == QLatin1String("folder")) {
             QVERIFY(QDir(dir.path()).mkpath(what));
         } else if (what == QLatin1String("over")) {
-            makeSparse(path, kEditorCapacity + 1);
+            makeSparse(path, files::kEditorCapacity + 1);
         } else if (what == QLatin1String("huge")) {
             // Refused from its size; reading it whole would need 4 GiB.
             makeSparse(path, qint64{4} << 30);
@@ -211,7 +211,7 @@ private Q_SLOTS:
         } else if (what == QLatin1String("empty")) {
             path.clear();
         }
-        QVERIFY(!readDocument(path).has_value());
+        QVERIFY(!files::readDocument(path).has_value());
     }
 };
 

@@ -55,8 +55,8 @@ void saveFile(EditorFixture& f, const QString& path) {
     triggerMenu(f, "Save");
 }
 
-TextView& box(EditorFixture& f) {
-    return *f.child<TextView>("rtb1");
+textview::TextView& box(EditorFixture& f) {
+    return *f.child<textview::TextView>("rtb1");
 }
 
 // Keys go to the focused text box of the active window.
@@ -226,7 +226,7 @@ private slots:
         EditorFixture f;
         f.buffer().setText("\xC3\xA9\xE2\x96\x88", {Encoding::Utf8, LineBreak::CrLf});
         f.form->Command4_Click();
-        ViewerWindow* viewer = f.ctx->existingViewer();
+        viewer::ViewerWindow* viewer = f.ctx->existingViewer();
         QVERIFY(viewer);
         QCOMPARE(viewer->text1().format().encoding, Encoding::Utf8);
         QCOMPARE(bytes(viewer->text1().text()), QByteArray("\xC3\xA9\xE2\x96\x88"));
@@ -287,14 +287,15 @@ private slots:
     // A conversion that would take the document past the capacity changes nothing.
     void conversionsHeldToTheCapacity() {
         EditorFixture f;
-        std::string text(std::size_t(capacity::kDocumentBytes), 'x');
+        std::string text(std::size_t(document::capacity::kDocumentBytes), 'x');
         text[10] = '\n';
         text[20] = '\xE9';
         f.buffer().setText(text, detectFormat(text));
         QCOMPARE(f.buffer().format().lineBreak, LineBreak::Lf);
         triggerMenu(f, "lineEndsCrLf");
         triggerMenu(f, "toUtf8");
-        QCOMPARE(messageTexts(f), QStringList(2, QString::fromLatin1(capacity::kTooLargeMessage)));
+        QCOMPARE(messageTexts(f),
+                 QStringList(2, QString::fromLatin1(document::capacity::kTooLargeMessage)));
         QVERIFY(f.buffer().text() == text);
         QCOMPARE(f.buffer().format(), (DocumentFormat{Encoding::Cp1252, LineBreak::Lf}));
         // What does not grow goes through.
@@ -303,7 +304,7 @@ private slots:
         f.buffer().setText(text.substr(0, text.size() - 1), detectFormat(text));
         triggerMenu(f, "toUtf8");
         QCOMPARE(f.buffer().format().encoding, Encoding::Utf8);
-        QCOMPARE(f.buffer().size(), capacity::kDocumentBytes);
+        QCOMPARE(f.buffer().size(), document::capacity::kDocumentBytes);
     }
 
     void reopeningReadsTheSameBytes() {
@@ -407,7 +408,7 @@ private slots:
         EditorFixture f;
         focusBox(f);
         triggerMenu(f, "newUtf8");
-        const QString pref = formatPreferencePath(f.ctx->settingsPath);
+        const QString pref = files::formatPreferencePath(f.ctx->settingsPath);
         QCOMPARE(fileBytes(pref), QByteArray("UTF-8\r\n"));
         QCOMPARE(fileBytes(f.ctx->settingsPath).contains("UTF"), false);
         clickButton(f, "Command3");
@@ -418,8 +419,8 @@ private slots:
         triggerMenu(f, "new");
         QCOMPARE(f.form->windowTitle(), QStringLiteral("VEXTIL EDITOR: Untitled [UTF-8]"));
         // A window started afresh over the same settings starts in UTF-8 too.
-        AppContext again(f.ctx->settingsPath);
-        EditorWindow second(again);
+        app::AppContext again(f.ctx->settingsPath);
+        app::EditorWindow second(again);
         QCOMPARE(second.buffer().format().encoding, Encoding::Utf8);
         QCOMPARE(second.windowTitle(), QStringLiteral("Vextil-Edit [UTF-8]"));
         triggerMenu(f, "newUtf8");

@@ -26,10 +26,10 @@ class TestSettingsDialog : public QObject {
     Q_OBJECT
 
     std::unique_ptr<EditorFixture> f;
-    QPointer<SettingsDialog> dialog;
+    QPointer<files::SettingsDialog> dialog;
 
     // Opens the dialog as the user does, from Options > Settings, and waits until it is active.
-    SettingsDialog* open() {
+    files::SettingsDialog* open() {
         f->form->findChild<QAction*>(QStringLiteral("inis"))->trigger();
         dialog = f->ctx->existingSettingsDialog();
         if (dialog && !QTest::qWaitForWindowActive(dialog.data()))
@@ -258,7 +258,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(f->dialogs.messages.empty());
-        const auto back = parseSettings(formatSettings(f->ctx->settings));
+        const auto back = files::parseSettings(files::formatSettings(f->ctx->settings));
         QVERIFY(back.has_value());
         QCOMPARE(back->myNick, f->ctx->settings.myNick);
         QCOMPARE(back->azNick, f->ctx->settings.azNick);
@@ -379,7 +379,7 @@ private Q_SLOTS:
 
     void reopeningReplacesTheOpenDialog() {
         QVERIFY(open());
-        QPointer<SettingsDialog> first = dialog;
+        QPointer<files::SettingsDialog> first = dialog;
         type("Text1", "Bob");
         QVERIFY(open());
         QVERIFY(dialog != first);

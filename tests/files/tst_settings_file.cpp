@@ -18,13 +18,13 @@ using namespace vextil;
 using vextil::testing::fileBytes;
 using vextil::testing::putFile;
 
-Q_DECLARE_METATYPE(vextil::SettingsRecord)
-Q_DECLARE_METATYPE(std::optional<vextil::SettingsRecord>)
+Q_DECLARE_METATYPE(vextil::files::SettingsRecord)
+Q_DECLARE_METATYPE(std::optional<vextil::files::SettingsRecord>)
 
 namespace vextil {
 // What a failed comparison prints: the record as its file line.
-char* toString(const SettingsRecord& r) {
-    return QTest::toString(QByteArray::fromStdString(formatSettings(r)));
+char* toString(const files::SettingsRecord& r) {
+    return QTest::toString(QByteArray::fromStdString(files::formatSettings(r)));
 }
 } // namespace vextil
 
@@ -32,8 +32,8 @@ namespace {
 
 const std::string kDefaultLine = "255,\"<mynickname>\",\"<aznickname>\",\"#Vextilers\",0,0\r\n";
 
-SettingsRecord usedRecord() {
-    SettingsRecord r;
+files::SettingsRecord usedRecord() {
+    files::SettingsRecord r;
     r.backColor = 12582912;
     r.myNick = "    Bob     ";
     r.azNick = "  \xe9l\xe8ve\xa9   "; // Windows-1252 bytes stay as they are
@@ -50,19 +50,19 @@ class TestSettingsFile : public QObject {
 
 private Q_SLOTS:
     void defaultFileIsTheFiftyTwoBytes() {
-        const std::string line = formatSettings(SettingsRecord{});
+        const std::string line = files::formatSettings(files::SettingsRecord{});
         QCOMPARE(line, kDefaultLine);
         QCOMPARE(line.size(), std::size_t(52));
     }
 
     void formatting_data() {
-        QTest::addColumn<SettingsRecord>("record");
+        QTest::addColumn<files::SettingsRecord>("record");
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("after use")
             << usedRecord()
             << QByteArray("12582912,\"    Bob     \",\"  \xe9l\xe8ve\xa9   \","
                           "\" #Vextilers \",1,1\r\n");
-        SettingsRecord odd;
+        files::SettingsRecord odd;
         odd.backColor = -5;
         odd.myNick = "Bo\"b"; // written as it stands, not escaped
         odd.azNick = "";
@@ -71,30 +71,30 @@ private Q_SLOTS:
             << odd << QByteArray("-5,\"Bo\"b\",\"\",\"#Vextilers\",0.5,0\r\n");
     }
     void formatting() {
-        QFETCH(SettingsRecord, record);
+        QFETCH(files::SettingsRecord, record);
         QFETCH(QByteArray, line);
-        QCOMPARE(QByteArray::fromStdString(formatSettings(record)), line);
+        QCOMPARE(QByteArray::fromStdString(files::formatSettings(record)), line);
     }
 
     void parsing_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<std::optional<SettingsRecord>>("expected");
+        QTest::addColumn<std::optional<files::SettingsRecord>>("expected");
 
-        const SettingsRecord defaults;
+        const files::SettingsRecord defaults;
         auto with = [](auto change) {
-            SettingsRecord r;
+            files::SettingsRecord r;
             change(r);
-            return std::optional<SettingsRecord>(r);
+            return std::optional<files::SettingsRecord>(r);
         };
-        const std::optional<SettingsRecord> damaged;
+        const std::optional<files::SettingsRecord> damaged;
 
         QTest::newRow("default file")
             << QByteArray::fromStdString(kDefaultLine) << std::optional(defaults);
-        QTest::newRow("after use") << QByteArray::fromStdString(formatSettings(usedRecord()))
+        QTest::newRow("after use") << QByteArray::fromStdString(files::formatSettings(usedRecord()))
                                    << std::optional(usedRecord());
         QTest::newRow("flag 1.0 counts") << QByteArray("255,\"<mynickname>\",\"<aznickname>\","
                                                        "\"#Vextilers\",1.0,1e0\r\n")
-                                         << with([](SettingsRecord& r) {
+                                         << with([](files::SettingsRecord& r) {
                                                 r.topMost = 1;
                                                 r.showGrid = 1;
                                             });
@@ -103,9 +103,9 @@ private Q_SLOTS:
             << std::optional(defaults);
         QTest::newRow("flag 0.5 is 0")
             << QByteArray("255,\"<mynickname>\",\"<aznickname>\",\"#Vextilers\",0.5,1\r\n")
-            << with([](SettingsRecord& r) { r.showGrid = 1; });
+            << with([](files::SettingsRecord& r) { r.showGrid = 1; });
         QTest::newRow("comma inside quotes")
-            << QByteArray("0,\"a,b\",\"c\",\"d\",0,0\r\n") << with([](SettingsRecord& r) {
+            << QByteArray("0,\"a,b\",\"c\",\"d\",0,0\r\n") << with([](files::SettingsRecord& r) {
                    r.backColor = 0;
                    r.myNick = "a,b";
                    r.azNick = "c";
@@ -113,9 +113,9 @@ private Q_SLOTS:
                });
         QTest::newRow("quote inside a nick ends it")
             << QByteArray("255,\"Bo\"b\",\"<aznickname>\",\"#Vextilers\",0,0\r\n")
-            << with([](SettingsRecord& r) { r.myNick = "Bo"; });
+            << with([](files::SettingsRecord& r) { r.myNick = "Bo"; });
         QTest::newRow("unquoted texts")
-            << QByteArray("16777215,Bob,Al , #x,0,0") << with([](SettingsRecord& r) {
+            << QByteArray("16777215,Bob,Al , #x,0,0") << with([](files::SettingsRecord& r) {
                    r.backColor = 16777215;
                    r.myNick = "Bob";
                    r.azNick = "Al";
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QTest::newRow("after the sixth field ignored")
             << QByteArray("255,\"<mynickname>\",\"<aznickname>\",\"#Vextilers\",0,1,junk,\"x\r\n"
                           "more\r\n")
-            << with([](SettingsRecord& r) { r.showGrid = 1; });
+            << with([](files::SettingsRecord& r) { r.showGrid = 1; });
         QTest::newRow("fields on lines of their own")
             << QByteArray("255\n\"<mynickname>\"\r\n\"<aznickname>\"\n\"#Vextilers\"\n0\n0\n")
             << std::optional(defaults);
@@ -153,19 +153,19 @@ private Q_SLOTS:
     }
     void parsing() {
         QFETCH(QByteArray, bytes);
-        QFETCH(std::optional<SettingsRecord>, expected);
-        const auto got = parseSettings(std::string_view(bytes.constData(), bytes.size()));
+        QFETCH(std::optional<files::SettingsRecord>, expected);
+        const auto got = files::parseSettings(std::string_view(bytes.constData(), bytes.size()));
         QCOMPARE(got.has_value(), expected.has_value());
         if (expected)
-            QCOMPARE(formatSettings(*got), formatSettings(*expected));
+            QCOMPARE(files::formatSettings(*got), files::formatSettings(*expected));
     }
 
     void readsWhatItWrote() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a/b/vextil.ini"));
-        QVERIFY(writeSettingsFile(path, usedRecord())); // the folders are made
-        QCOMPARE(fileBytes(path), QByteArray::fromStdString(formatSettings(usedRecord())));
-        const auto back = readSettingsFile(path);
+        QVERIFY(files::writeSettingsFile(path, usedRecord())); // the folders are made
+        QCOMPARE(fileBytes(path), QByteArray::fromStdString(files::formatSettings(usedRecord())));
+        const auto back = files::readSettingsFile(path);
         QVERIFY(back);
         QCOMPARE(*back, usedRecord());
     }
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("vextil.ini"));
         QVERIFY(putFile(path, QByteArray(5000, 'z')));
-        QVERIFY(writeSettingsFile(path, SettingsRecord{}));
+        QVERIFY(files::writeSettingsFile(path, files::SettingsRecord{}));
         QCOMPARE(fileBytes(path), QByteArray::fromStdString(kDefaultLine));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"vextil.ini"});
     }
@@ -201,7 +201,7 @@ private Q_SLOTS:
             f.write("255,\"");
             QVERIFY(f.resize(400LL * 1024 * 1024));
         }
-        QVERIFY(!readSettingsFile(path));
+        QVERIFY(!files::readSettingsFile(path));
     }
 
     // Only the fields count; what follows them, however long, is never looked at.
@@ -210,10 +210,10 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("vextil.ini"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(formatSettings(usedRecord()).c_str());
+        f.write(files::formatSettings(usedRecord()).c_str());
         QVERIFY(f.resize(400LL * 1024 * 1024));
         f.close();
-        const auto got = readSettingsFile(path);
+        const auto got = files::readSettingsFile(path);
         QVERIFY(got);
         QCOMPARE(*got, usedRecord());
     }
@@ -223,7 +223,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("vextil.ini"));
         QVERIFY(QDir().mkpath(path));
         QVERIFY(putFile(path + "/keep", "x"));
-        QVERIFY(!writeSettingsFile(path, SettingsRecord{}));
+        QVERIFY(!files::writeSettingsFile(path, files::SettingsRecord{}));
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(fileBytes(path + "/keep"), QByteArray("x"));
     }
@@ -268,7 +268,7 @@ private Q_SLOTS:
         struct stat before {};
         const bool existed = ::lstat(name.constData(), &before) == 0;
 
-        QCOMPARE(writeSettingsFile(path, SettingsRecord{}), written);
+        QCOMPARE(files::writeSettingsFile(path, files::SettingsRecord{}), written);
         QVERIFY(QFileInfo(path).isSymLink());
         struct stat after {};
         QCOMPARE(::lstat(name.constData(), &after), 0);
@@ -294,7 +294,7 @@ private Q_SLOTS:
     void path() {
         QFETCH(QByteArray, xdg);
         QFETCH(QString, expected);
-        QCOMPARE(testing::withEnv("XDG_CONFIG_HOME", xdg, [] { return settingsFilePath(); }),
+        QCOMPARE(testing::withEnv("XDG_CONFIG_HOME", xdg, [] { return files::settingsFilePath(); }),
                  expected);
     }
 
@@ -316,7 +316,7 @@ private Q_SLOTS:
     void centring() {
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, centred);
-        const auto got = centredName(name.toStdString());
+        const auto got = files::centredName(name.toStdString());
         QCOMPARE(got.has_value(), !centred.isEmpty());
         if (got)
             QCOMPARE(QByteArray::fromStdString(*got), centred);
@@ -329,14 +329,14 @@ private Q_SLOTS:
         if (!disk.mounted())
             QSKIP(qPrintable(disk.why()));
         const QString path = dir.filePath(QStringLiteral("vextil.ini"));
-        QVERIFY(writeSettingsFile(path, usedRecord()));
+        QVERIFY(files::writeSettingsFile(path, usedRecord()));
         const QByteArray before = fileBytes(path);
         QVERIFY(disk.fill());
 
-        QVERIFY(!writeSettingsFile(path, SettingsRecord{}));
+        QVERIFY(!files::writeSettingsFile(path, files::SettingsRecord{}));
         QCOMPARE(fileBytes(path), before);
         QString why;
-        QVERIFY(!writeFileCarefully(path, "tiny", &why));
+        QVERIFY(!files::writeFileCarefully(path, "tiny", &why));
         QVERIFY(!why.isEmpty());
         QCOMPARE(fileBytes(path), before);
         // Nothing half-written is left beside it.
@@ -352,7 +352,7 @@ private Q_SLOTS:
         if (!disk.mounted())
             QSKIP(qPrintable(disk.why()));
         const QString path = dir.filePath(QStringLiteral("vextil.ini"));
-        QVERIFY(writeSettingsFile(path, usedRecord()));
+        QVERIFY(files::writeSettingsFile(path, usedRecord()));
         QVERIFY(disk.fill());
 
         QSaveFile raw(path);

@@ -29,10 +29,10 @@ QByteArray goodContent(const QString& kind) {
         return "[art]\ngrid=true\n";
     if (kind == QLatin1String("document"))
         return "ab\r\n";
-    vextil::RecoveryCopy copy;
+    vextil::recovery::RecoveryCopy copy;
     copy.text = "unsaved";
     copy.taken = QDateTime::currentDateTime();
-    return QByteArray::fromStdString(vextil::encodeRecoveryCopy(copy));
+    return QByteArray::fromStdString(vextil::recovery::encodeRecoveryCopy(copy));
 }
 
 // A lock file as a program on this machine leaves it when it is killed.

@@ -557,7 +557,7 @@ void TestFindReplaceWindow::growthPastTheCapacity() {
     QFETCH(QString, button);
     QFETCH(QString, replace);
     QFETCH(bool, admitted);
-    const auto c = static_cast<std::size_t>(capacity::kDocumentBytes);
+    const auto c = static_cast<std::size_t>(document::capacity::kDocumentBytes);
     std::string text = std::string(78, 'a').append("\r\n");
     text = "Q" + [&] {
         std::string t;
@@ -574,12 +574,14 @@ void TestFindReplaceWindow::growthPastTheCapacity() {
     click(d, qPrintable(button));
     const std::string after = f.buffer().text();
     if (admitted) {
-        QCOMPARE(static_cast<std::int64_t>(after.size()), capacity::kDocumentBytes);
+        QCOMPARE(static_cast<std::int64_t>(after.size()), document::capacity::kDocumentBytes);
         QVERIFY(after.starts_with("QQa"));
-        QVERIFY(!messageTexts(f).contains(QString::fromLatin1(capacity::kTooLargeMessage)));
+        QVERIFY(
+            !messageTexts(f).contains(QString::fromLatin1(document::capacity::kTooLargeMessage)));
     } else {
         QVERIFY(after == text);
-        QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kTooLargeMessage)});
+        QCOMPARE(messageTexts(f),
+                 QStringList{QString::fromLatin1(document::capacity::kTooLargeMessage)});
         QCOMPARE(f.dialogs.messages[0].icon, ui::Icon::Exclamation);
     }
 }
@@ -599,7 +601,8 @@ void TestFindReplaceWindow::replaceAllAsksTooMuch() {
     QCOMPARE(d->findChild<QLineEdit*>("Text2")->text().size(), 32767);
     click(d, "Command4");
     QVERIFY(f.buffer().text() == text);
-    QCOMPARE(messageTexts(f), QStringList{QString::fromLatin1(capacity::kTooLargeMessage)});
+    QCOMPARE(messageTexts(f),
+             QStringList{QString::fromLatin1(document::capacity::kTooLargeMessage)});
 }
 
 QTEST_MAIN(TestFindReplaceWindow)

@@ -8,16 +8,29 @@
 
 namespace vextil::testing {
 
+// What the rows look like: cells of mixed formats; runs of cells alike, as in block art; art
+// as painted (runs of spaces and blocks, 16 foregrounds over all 99 backgrounds, some reverse
+// or underlined runs); few colours with bold and italics turned on and off from cell to cell
+// among digits, commas and spaces, where many ways to write a cell cost the same.
+enum class RowKind { Mixed, Runs, Painted, Toggled };
+
 // Random rows for the round trip: runs of cells that share most of their format, characters
 // that trap a writer (digits, commas, spaces), colours of every kind.
 class RowMaker {
 public:
     // runs: characters and formats repeat over several cells, as in block art.
     explicit RowMaker(std::uint32_t seed, bool runs = false)
+        : RowMaker(seed, runs ? RowKind::Runs : RowKind::Mixed) {}
+    RowMaker(std::uint32_t seed, RowKind kind)
         : random_(seed)
-        , runs_(runs) {}
+        , runs_(kind == RowKind::Runs)
+        , kind_(kind) {}
 
     irc::Row make(int length, irc::Target target) {
+        if (kind_ == RowKind::Painted)
+            return painted(length, target);
+        if (kind_ == RowKind::Toggled)
+            return toggled(length, target);
         irc::Row row;
         irc::Cell c;
         for (int i = 0; i < length; ++i) {
@@ -32,6 +45,58 @@ public:
 
 private:
     bool chance(int percent) { return int(random_() % 100) < percent; }
+    irc::Row painted(int length, irc::Target target) {
+        irc::Row row;
+        irc::Cell c;
+        const char32_t block = target == irc::Target::Utf8 ? U'\u2588' : U'\u00db';
+        while (int(row.size()) < length) {
+            c.fg = irc::Colour::index(int(random_() % 16));
+            c.bg = irc::Colour::index(int(random_() % 99));
+            c.reverse = chance(10);
+            c.underline = chance(10);
+            for (int run = 1 + int(random_() % 12); run > 0 && int(row.size()) < length; --run) {
+                c.ch = chance(75) ? U' ' : block;
+                row.push_back(c);
+            }
+        }
+        return row;
+    }
+    irc::Row toggled(int length, irc::Target target) {
+        static const irc::Colour kColours[] = {
+            irc::Colour::none(),    irc::Colour::index(0),      irc::Colour::index(1),
+            irc::Colour::index(9),  irc::Colour::index(10),     irc::Colour::index(42),
+            irc::Colour::index(98), irc::Colour::rgb(0x123456), irc::Colour::rgb(0xABCDEF)};
+        const char32_t kChars[] = {U' ',
+                                   U' ',
+                                   U' ',
+                                   U' ',
+                                   U',',
+                                   U'1',
+                                   U'0',
+                                   U'a',
+                                   U'F',
+                                   U'x',
+                                   target == irc::Target::Utf8 ? U'\u2588' : U'\u00db'};
+        const int colours = 2 + int(random_() % 8);
+        irc::Row row;
+        irc::Cell c;
+        for (int i = 0; i < length; ++i) {
+            if (i == 0 || chance(30)) {
+                c.fg = kColours[random_() % unsigned(colours)];
+                c.bg = chance(66) ? kColours[random_() % unsigned(colours)] : irc::Colour::none();
+                c.bold = chance(33);
+                c.italics = chance(25);
+                c.underline = chance(12);
+                c.strikethrough = chance(8);
+                c.reverse = chance(20);
+            }
+            c.bold = chance(15) ? !c.bold : c.bold;
+            c.italics = chance(10) ? !c.italics : c.italics;
+            c.ch = kChars[random_() % 11];
+            row.push_back(c);
+        }
+        return row;
+    }
     irc::Colour colour() {
         const int r = int(random_() % 10);
         if (r < 3)
@@ -65,6 +130,7 @@ private:
     }
     std::mt19937 random_;
     bool runs_;
+    RowKind kind_;
 };
 
 } // namespace vextil::testing

@@ -35,21 +35,31 @@ private slots:
     void randomRows_data() {
         QTest::addColumn<Target>("target");
         QTest::addColumn<int>("seed");
-        QTest::addColumn<bool>("runs");
+        QTest::addColumn<RowKind>("kind");
         QTest::addColumn<int>("length");
-        QTest::newRow("cp1252 mixed short") << Target::Cp1252 << 1 << false << 6;
-        QTest::newRow("cp1252 mixed") << Target::Cp1252 << 2 << false << 40;
-        QTest::newRow("cp1252 runs") << Target::Cp1252 << 3 << true << 120;
-        QTest::newRow("utf8 mixed short") << Target::Utf8 << 4 << false << 6;
-        QTest::newRow("utf8 mixed") << Target::Utf8 << 5 << false << 40;
-        QTest::newRow("utf8 runs") << Target::Utf8 << 6 << true << 120;
+        const auto row = [](const char* name, Target target, int seed, RowKind kind, int length) {
+            QTest::newRow(name) << target << seed << kind << length;
+        };
+        row("cp1252 mixed short", Target::Cp1252, 1, RowKind::Mixed, 6);
+        row("cp1252 mixed", Target::Cp1252, 2, RowKind::Mixed, 40);
+        row("cp1252 runs", Target::Cp1252, 3, RowKind::Runs, 120);
+        row("cp1252 painted", Target::Cp1252, 7, RowKind::Painted, 200);
+        row("cp1252 toggled", Target::Cp1252, 8, RowKind::Toggled, 80);
+        row("utf8 mixed short", Target::Utf8, 4, RowKind::Mixed, 6);
+        row("utf8 mixed", Target::Utf8, 5, RowKind::Mixed, 40);
+        row("utf8 runs", Target::Utf8, 6, RowKind::Runs, 120);
+        row("utf8 painted", Target::Utf8, 9, RowKind::Painted, 200);
+        row("utf8 toggled", Target::Utf8, 10, RowKind::Toggled, 80);
+        // Long lines: layers of many states, where some edges are kept that short ones skip.
+        row("utf8 long runs", Target::Utf8, 11, RowKind::Runs, 1200);
+        row("cp1252 long toggled", Target::Cp1252, 12, RowKind::Toggled, 900);
     }
     void randomRows() {
         QFETCH(Target, target);
         QFETCH(int, seed);
-        QFETCH(bool, runs);
+        QFETCH(RowKind, kind);
         QFETCH(int, length);
-        RowMaker rows(std::uint32_t(seed), runs);
+        RowMaker rows(std::uint32_t(seed), kind);
         for (int i = 0; i < 1500; ++i) {
             compareWriters(rows.make(1 + i % length, target), target);
             if (QTest::currentTestFailed())

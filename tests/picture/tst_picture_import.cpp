@@ -3,6 +3,7 @@
 #include "irc/read_line.h"
 #include "picture/art_text.h"
 #include "picture/colour_space.h"
+#include "picture/convert.h"
 #include "picture/picture_import.h"
 
 #include <QImage>
@@ -41,6 +42,63 @@ irc::Colour soleColour(const irc::Cell& cell) {
     return irc::Colour::rgb(0x123456);
 }
 
+// Which quadrants (bit 0 top left, 1 top right, 2 bottom left, 3 bottom right) a block
+// character inks: the block elements' own meaning.
+unsigned inkedQuadrants(char32_t ch) {
+    switch (ch) {
+    case U'\u2598':
+        return 1;
+    case U'\u259D':
+        return 2;
+    case U'\u2580':
+        return 3;
+    case U'\u2596':
+        return 4;
+    case U'\u258C':
+        return 5;
+    case U'\u259E':
+        return 6;
+    case U'\u259B':
+        return 7;
+    case U'\u2597':
+        return 8;
+    case U'\u259A':
+        return 9;
+    case U'\u2590':
+        return 10;
+    case U'\u259C':
+        return 11;
+    case U'\u2584':
+        return 12;
+    case U'\u2599':
+        return 13;
+    case U'\u259F':
+        return 14;
+    case U'\u2588':
+        return 15;
+    default:
+        return 0;
+    }
+}
+
+// The average in linear light of what the rows show over their quadrants (a half block's half
+// counting as its two quadrants).
+Linear averageShown(const std::vector<irc::Row>& rows) {
+    Linear sum;
+    int count = 0;
+    for (const irc::Row& row : rows)
+        for (const irc::Cell& cell : row) {
+            const unsigned ink = inkedQuadrants(cell.ch);
+            for (int q = 0; q < 4; ++q) {
+                const irc::Colour& c = (ink >> q) & 1u ? cell.fg : cell.bg;
+                const Linear l = linearFromRgb(irc::rgbOf(static_cast<int>(c.value)));
+                sum = {sum.r + l.r, sum.g + l.g, sum.b + l.b};
+                ++count;
+            }
+        }
+    return {sum.r / count, sum.g / count, sum.b / count};
+}
+
 ImportChoices choicesFor(CellKind kind, PaletteChoice palette, Dither dither, int width) {
     ImportChoices c;
     c.convert.cells = kind;
@@ -59,6 +117,8 @@ private slots:
     void flatColourBecomesThatColour();
     void twoColourHalfBlocks_data();
     void twoColourHalfBlocks();
+    void diffusionKeepsTheAverage_data();
+    void diffusionKeepsTheAverage();
     void transparentBecomesDefault_data();
     void transparentBecomesDefault();
     void widestWidthFitsTheMessage_data();
@@ -107,6 +167,52 @@ void TestPictureImport::flatColourBecomesThatColour() {
         for (const irc::Cell& cell : row)
             QCOMPARE(soleColour(cell), irc::Colour::index(colour));
     }
+}
+
+// Error diffusion passes on what a sub-cell could not show, so a flat colour no palette colour
+// matches comes out, averaged over the art, as that colour. A quadrant cell's top-left once
+// had its error dropped (all its neighbours are decided with it), and the other sub-cells of
+// a cell never took the errors of those before them. The colours lie inside the sRGB cube: an
+// error that pushes a channel past 0 or 1 cannot be shown by any colour.
+void TestPictureImport::diffusionKeepsTheAverage_data() {
+    QTest::addColumn<CellKind>("kind");
+    QTest::addColumn<PaletteChoice>("palette");
+    QTest::addColumn<QRgb>("colour");
+    const std::pair<CellKind, const char*> kinds[] = {{CellKind::HalfBlocks, "half"},
+                                                      {CellKind::Quadrants, "quadrants"}};
+    const std::pair<PaletteChoice, const char*> palettes[] = {{PaletteChoice::Classic16, "16"},
+                                                              {PaletteChoice::All99, "99"}};
+    const std::pair<QRgb, const char*> colours[] = {{0xBCBCBC, "light grey"},
+                                                    {0xA0522D, "sienna"},
+                                                    {0x556B2F, "dark olive"},
+                                                    {0x8B4A6B, "plum"},
+                                                    {0x4682B4, "steel blue"}};
+    for (const auto& [kind, kindName] : kinds)
+        for (const auto& [palette, paletteName] : palettes)
+            for (const auto& [colour, colourName] : colours)
+                QTest::addRow("%s %s %s", kindName, paletteName, colourName)
+                    << kind << palette << colour;
+}
+
+void TestPictureImport::diffusionKeepsTheAverage() {
+    QFETCH(CellKind, kind);
+    QFETCH(PaletteChoice, palette);
+    QFETCH(QRgb, colour);
+    const SubCells sub = subCellsOf(kind);
+    constexpr int kCells = 48;
+    SubPixelGrid grid;
+    grid.width = kCells * sub.across;
+    grid.height = kCells * sub.down;
+    grid.pixels.assign(static_cast<std::size_t>(grid.width) * grid.height,
+                       SubPixel{linearFromRgb(colour), 1.0f});
+    const std::vector<irc::Row> rows =
+        convert(grid, {kind, palette, Dither::ErrorDiffusion, Adjustments{}});
+    QCOMPARE(rows.size(), std::size_t{kCells});
+    const Linear shown = averageShown(rows);
+    const float difference = ciede2000(cielab(shown), cielab(linearFromRgb(colour)));
+    if (difference >= 1.0f)
+        qWarning() << "shown on average" << shown.r << shown.g << shown.b << "ΔE" << difference;
+    QVERIFY(difference < 1.0f);
 }
 
 void TestPictureImport::twoColourHalfBlocks_data() {

@@ -187,12 +187,12 @@ private slots:
         QFETCH(QString, nick);
         QFETCH(QString, channel);
         EditorFixture f;
-        SettingsDialog* dialog = f.ctx->newSettingsDialog();
+        files::SettingsDialog* dialog = f.ctx->newSettingsDialog();
         dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(nick);
         dialog->findChild<QLineEdit*>(QStringLiteral("Text3"))->setText(channel);
         dialog->Command1_Click();
-        QCOMPARE(f.ctx->settings.myNick.size(), kNameWidth); // stored centred
-        QCOMPARE(f.ctx->settings.channel.size(), kNameWidth);
+        QCOMPARE(f.ctx->settings.myNick.size(), files::kNameWidth); // stored centred
+        QCOMPARE(f.ctx->settings.channel.size(), files::kNameWidth);
 
         PlayWindow w(*f.ctx);
         QCOMPARE(w.nickBox().text(), nick);
@@ -344,7 +344,7 @@ private slots:
         QCOMPARE(w.progressBar().text(), QStringLiteral("line 2 of 2"));
         QVERIFY(f.dialogs.messages.empty());
 
-        StoreSettings(*f.ctx);
+        app::StoreSettings(*f.ctx);
         QVERIFY(QFile::exists(f.ctx->settingsPath));
         QCOMPARE(filesHolding(f.configDir.path(), password), QStringList());
         const QString log = w.logPane().toPlainText();

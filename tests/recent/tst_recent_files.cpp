@@ -19,12 +19,12 @@ private Q_SLOTS:
     void init() { QFile::remove(store()); }
 
     void liesBesideTheSettingsFile() {
-        QCOMPARE(recentFilesPath(QStringLiteral("/home/u/.config/vextil.ini")),
+        QCOMPARE(recent::recentFilesPath(QStringLiteral("/home/u/.config/vextil.ini")),
                  QStringLiteral("/home/u/.config/vextil-recent.txt"));
     }
 
     void newestFirstEachOnceAtMostEight() {
-        RecentFiles recent(store());
+        recent::RecentFiles recent(store());
         QVERIFY(recent.paths().isEmpty());
         for (int i = 1; i <= 10; ++i)
             recent.add(QStringLiteral("/d/%1.txt").arg(i));
@@ -39,8 +39,8 @@ private Q_SLOTS:
     }
 
     void twoProgramsAddToOneList() {
-        RecentFiles one(store());
-        RecentFiles two(store());
+        recent::RecentFiles one(store());
+        recent::RecentFiles two(store());
         one.add(QStringLiteral("/a.txt"));
         two.add(QStringLiteral("/b.txt"));
         one.add(QStringLiteral("/c.txt"));
@@ -48,7 +48,7 @@ private Q_SLOTS:
     }
 
     void oddNamesSurvive() {
-        RecentFiles recent(store());
+        recent::RecentFiles recent(store());
         const QString odd = QStringLiteral("/d/line\nbreak %41 \u00e9\r.txt");
         recent.add(odd);
         recent.add(QStringLiteral("/d/plain.txt"));
@@ -58,17 +58,17 @@ private Q_SLOTS:
     }
 
     void parsingDropsEmptyAndDoubledLinesAndKeepsEight() {
-        QCOMPARE(RecentFiles::parse("\n/a\n\n/b\n/a\n/c"), (QStringList{"/a", "/b", "/c"}));
+        QCOMPARE(recent::RecentFiles::parse("\n/a\n\n/b\n/a\n/c"), (QStringList{"/a", "/b", "/c"}));
         QByteArray many;
         for (int i = 0; i < 20; ++i)
             many += "/f" + QByteArray::number(i) + '\n';
-        QCOMPARE(RecentFiles::parse(many).size(), RecentFiles::kMax);
+        QCOMPARE(recent::RecentFiles::parse(many).size(), recent::RecentFiles::kMax);
     }
 
     void aDamagedOrHugeStoreIsAnEmptyList() {
         QVERIFY(QDir().mkpath(QFileInfo(store()).absolutePath()));
         QVERIFY(putFile(store(), QByteArray(100 * 1024, 'x')));
-        RecentFiles recent(store());
+        recent::RecentFiles recent(store());
         QVERIFY(recent.paths().isEmpty());
         recent.add(QStringLiteral("/a.txt"));
         QCOMPARE(recent.paths(), QStringList{"/a.txt"});

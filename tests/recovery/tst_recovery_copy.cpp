@@ -13,8 +13,8 @@ std::string everyByte() {
     return s + "\r\n\n\n" + s; // blank lines in the text are not the header's end
 }
 
-RecoveryCopy sample() {
-    RecoveryCopy c;
+recovery::RecoveryCopy sample() {
+    recovery::RecoveryCopy c;
     c.text = everyByte();
     c.taken = QDateTime::fromMSecsSinceEpoch(1'798'000'000'123);
     c.sourcePath = QStringLiteral("/home/a b/%20 odd\nname \u00e9.txt");
@@ -40,10 +40,10 @@ private Q_SLOTS:
     void roundTrip() {
         QFETCH(std::string, text);
         QFETCH(QString, source);
-        RecoveryCopy c = sample();
+        recovery::RecoveryCopy c = sample();
         c.text = text;
         c.sourcePath = source;
-        const auto back = decodeRecoveryCopy(encodeRecoveryCopy(c), 1 << 20);
+        const auto back = recovery::decodeRecoveryCopy(recovery::encodeRecoveryCopy(c), 1 << 20);
         QVERIFY(back);
         QCOMPARE(back->text, c.text);
         QCOMPARE(back->sourcePath, c.sourcePath);
@@ -52,7 +52,7 @@ private Q_SLOTS:
 
     void damagedCopiesAreRefused_data() {
         QTest::addColumn<std::string>("bytes");
-        const std::string good = encodeRecoveryCopy(sample());
+        const std::string good = recovery::encodeRecoveryCopy(sample());
         QTest::newRow("empty") << std::string();
         QTest::newRow("header only") << good.substr(0, good.find("\n\n") + 2);
         QTest::newRow("text cut short") << good.substr(0, good.size() - 1);
@@ -73,14 +73,14 @@ private Q_SLOTS:
     }
     void damagedCopiesAreRefused() {
         QFETCH(std::string, bytes);
-        QVERIFY(!decodeRecoveryCopy(bytes, 1 << 20));
+        QVERIFY(!recovery::decodeRecoveryCopy(bytes, 1 << 20));
     }
 
     void textBeyondTheLimitIsRefused() {
-        RecoveryCopy c = sample();
+        recovery::RecoveryCopy c = sample();
         c.text = std::string(100, 'a');
-        QVERIFY(decodeRecoveryCopy(encodeRecoveryCopy(c), 100));
-        QVERIFY(!decodeRecoveryCopy(encodeRecoveryCopy(c), 99));
+        QVERIFY(recovery::decodeRecoveryCopy(recovery::encodeRecoveryCopy(c), 100));
+        QVERIFY(!recovery::decodeRecoveryCopy(recovery::encodeRecoveryCopy(c), 99));
     }
 };
 

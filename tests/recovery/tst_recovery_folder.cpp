@@ -20,17 +20,17 @@ namespace {
 constexpr std::int64_t kMax = 1 << 20;
 
 bool writeCopy(const QString& path, const std::string& text) {
-    RecoveryCopy c;
+    recovery::RecoveryCopy c;
     c.text = text;
     c.taken = QDateTime::currentDateTime();
-    const std::string bytes = encodeRecoveryCopy(c);
+    const std::string bytes = recovery::encodeRecoveryCopy(c);
     return putFile(path, QByteArray::fromStdString(bytes));
 }
 
 // Run as a child: opens a session in the folder, writes its copy, says where, and waits to be
 // killed, as a program that crashes mid-edit would be.
 int holdSession(const QString& folder, const QString& text) {
-    RecoverySession session(folder);
+    recovery::RecoverySession session(folder);
     if (!session.isOpen() || !writeCopy(session.ownCopyPath(), text.toStdString()))
         return 2;
     QFile out;
@@ -42,9 +42,9 @@ int holdSession(const QString& folder, const QString& text) {
         QThread::sleep(1);
 }
 
-QStringList leftoverPaths(const std::vector<Leftover>& found) {
+QStringList leftoverPaths(const std::vector<recovery::Leftover>& found) {
     QStringList paths;
-    for (const Leftover& l : found)
+    for (const recovery::Leftover& l : found)
         paths << l.path();
     return paths;
 }
@@ -76,17 +76,18 @@ private Q_SLOTS:
     void folderFollowsXdgStateHome() {
         const QByteArray old = qgetenv("XDG_STATE_HOME");
         qputenv("XDG_STATE_HOME", "/some/state");
-        QCOMPARE(recoveryFolderPath(), QStringLiteral("/some/state/vextil32"));
+        QCOMPARE(recovery::recoveryFolderPath(), QStringLiteral("/some/state/vextil32"));
         qputenv("XDG_STATE_HOME", "");
-        QCOMPARE(recoveryFolderPath(), QDir::homePath() + QStringLiteral("/.local/state/vextil32"));
+        QCOMPARE(recovery::recoveryFolderPath(),
+                 QDir::homePath() + QStringLiteral("/.local/state/vextil32"));
         qputenv("XDG_STATE_HOME", old);
     }
 
     void sessionMakesItsFolderAndOwnName() {
         testing::TempFolder tmp;
         const QString folder = tmp.at(QStringLiteral("a/b/vextil32"));
-        RecoverySession one(folder);
-        RecoverySession two(folder);
+        recovery::RecoverySession one(folder);
+        recovery::RecoverySession two(folder);
         QVERIFY(one.isOpen());
         QVERIFY(two.isOpen());
         QVERIFY(QFileInfo(folder).isDir());
@@ -106,7 +107,7 @@ private Q_SLOTS:
                                   QStringLiteral(".recovery-9-9.vxr.2hq0")};
         for (const QString& name : gone + stay)
             QVERIFY(putFile(folder + '/' + name, "left"));
-        RecoverySession session(folder);
+        recovery::RecoverySession session(folder);
         QVERIFY(session.isOpen());
         for (const QString& name : gone)
             QVERIFY2(!QFileInfo::exists(folder + '/' + name), qPrintable(name));
@@ -117,7 +118,7 @@ private Q_SLOTS:
     void unusableFolderGivesNoSession() {
         testing::TempFolder tmp;
         QVERIFY(putFile(tmp.at(QStringLiteral("file")), "x"));
-        RecoverySession s(tmp.at(QStringLiteral("file/vextil32")));
+        recovery::RecoverySession s(tmp.at(QStringLiteral("file/vextil32")));
         QVERIFY(!s.isOpen());
         QVERIFY(s.claimLeftovers().empty());
     }
@@ -129,20 +130,20 @@ private Q_SLOTS:
         const QString theirs = startHolder(child, folder, QStringLiteral("their text"));
         QVERIFY2(!theirs.isEmpty(), child.readAllStandardError().constData());
 
-        RecoverySession mine(folder);
+        recovery::RecoverySession mine(folder);
         QVERIFY(mine.isOpen());
         QVERIFY(mine.claimLeftovers().empty());
         QCOMPARE(fileBytes(theirs).endsWith("their text"), true);
 
         killHard(child);
-        std::vector<Leftover> found = mine.claimLeftovers();
+        std::vector<recovery::Leftover> found = mine.claimLeftovers();
         QCOMPARE(leftoverPaths(found), QStringList{theirs});
         const auto copy = found.front().read(kMax);
         QVERIFY(copy);
         QCOMPARE(copy->text, std::string("their text"));
 
         // While this program holds it, a third one started meanwhile does not get it.
-        RecoverySession third(folder);
+        recovery::RecoverySession third(folder);
         QVERIFY(third.claimLeftovers().empty());
     }
 
@@ -157,13 +158,13 @@ private Q_SLOTS:
             killHard(child);
         }
         {
-            RecoverySession first(folder);
-            std::vector<Leftover> found = first.claimLeftovers();
+            recovery::RecoverySession first(folder);
+            std::vector<recovery::Leftover> found = first.claimLeftovers();
             QCOMPARE(found.size(), std::size_t(1));
             found.front().release();
         }
-        RecoverySession next(folder);
-        std::vector<Leftover> again = next.claimLeftovers();
+        recovery::RecoverySession next(folder);
+        std::vector<recovery::Leftover> again = next.claimLeftovers();
         QCOMPARE(leftoverPaths(again), QStringList{theirs});
         again.front().remove();
         QVERIFY(!QFile::exists(theirs));
@@ -185,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
                               QFileDevice::FileModificationTime));
         f.close();
-        RecoverySession s(folder);
+        recovery::RecoverySession s(folder);
         QCOMPARE(leftoverPaths(s.claimLeftovers()), (QStringList{newer, older}));
     }
 
@@ -195,8 +196,8 @@ private Q_SLOTS:
         QDir().mkpath(folder);
         const QString bad = folder + QStringLiteral("/recovery-7-7.vxr");
         QVERIFY(putFile(bad, "VEXTIL32 RECOVERY 1\ngarbage"));
-        RecoverySession s(folder);
-        std::vector<Leftover> found = s.claimLeftovers();
+        recovery::RecoverySession s(folder);
+        std::vector<recovery::Leftover> found = s.claimLeftovers();
         QCOMPARE(found.size(), std::size_t(1));
         QVERIFY(!found.front().read(kMax));
         const QString aside = found.front().setAside();
@@ -215,8 +216,8 @@ private Q_SLOTS:
         const QString path = folder + QStringLiteral("/recovery-8-8.vxr");
         QVERIFY(writeCopy(path, "x"));
         QFile::setPermissions(path, QFileDevice::WriteOwner);
-        RecoverySession s(folder);
-        std::vector<Leftover> found = s.claimLeftovers();
+        recovery::RecoverySession s(folder);
+        std::vector<recovery::Leftover> found = s.claimLeftovers();
         QCOMPARE(found.size(), std::size_t(1));
         QVERIFY(!found.front().read(kMax));
     }
@@ -225,7 +226,7 @@ private Q_SLOTS:
         testing::TempFolder tmp;
         const QString folder = tmp.at(QStringLiteral("state"));
         QDir().mkpath(folder + QStringLiteral("/recovery-9-9.vxr"));
-        RecoverySession s(folder);
+        recovery::RecoverySession s(folder);
         QVERIFY(s.claimLeftovers().empty());
     }
 };

@@ -16,9 +16,9 @@ namespace {
 struct Document {
     std::string text;
     int taken = 0;
-    RecoverySource take() {
+    recovery::RecoverySource take() {
         ++taken;
-        RecoverySource c;
+        recovery::RecoverySource c;
         c.text = textbuf::TextSnapshot::of(text);
         c.taken = QDateTime::currentDateTime();
         c.sourcePath = QStringLiteral("/docs/art.txt");
@@ -26,9 +26,10 @@ struct Document {
     }
 };
 
-std::optional<RecoveryCopy> onDisk(const QString& path) {
+std::optional<recovery::RecoveryCopy> onDisk(const QString& path) {
     const QByteArray b = fileBytes(path);
-    return decodeRecoveryCopy(std::string_view(b.constData(), std::size_t(b.size())), 1 << 20);
+    return recovery::decodeRecoveryCopy(std::string_view(b.constData(), std::size_t(b.size())),
+                                        1 << 20);
 }
 
 } // namespace
@@ -38,7 +39,7 @@ class TestRecoveryJournal : public QObject {
 
     testing::TempFolder tmp_;
     Document doc_;
-    std::unique_ptr<RecoveryJournal> journal_;
+    std::unique_ptr<recovery::RecoveryJournal> journal_;
 
     QString path() const { return tmp_.at(QStringLiteral("recovery-1-1.vxr")); }
 
@@ -46,12 +47,13 @@ private Q_SLOTS:
     void init() {
         QFile::remove(path());
         doc_ = Document{};
-        journal_ = std::make_unique<RecoveryJournal>(path(), 1000, [this] { return doc_.take(); });
+        journal_ = std::make_unique<recovery::RecoveryJournal>(path(), 1000,
+                                                               [this] { return doc_.take(); });
     }
     void cleanup() { journal_.reset(); }
 
     void manyChangesGiveOneCopyAfterThePause() {
-        QSignalSpy written(journal_.get(), &RecoveryJournal::copyWritten);
+        QSignalSpy written(journal_.get(), &recovery::RecoveryJournal::copyWritten);
         // A pause long enough that no stall of a busy machine ends it inside the loop.
         journal_->setIntervals(1000, 60000);
         for (int i = 0; i < 200; ++i) {
@@ -73,7 +75,7 @@ private Q_SLOTS:
     }
 
     void longEditsAreCopiedWithoutAPause() {
-        QSignalSpy written(journal_.get(), &RecoveryJournal::copyWritten);
+        QSignalSpy written(journal_.get(), &recovery::RecoveryJournal::copyWritten);
         // The pause never comes: changes every 10 ms, a pause of a minute.
         journal_->setIntervals(60000, 100);
         QTimer typist;
@@ -103,11 +105,11 @@ private Q_SLOTS:
         std::vector<qint64> changes;
         std::vector<qint64> takes;
         std::vector<qint64> writes;
-        journal_ = std::make_unique<RecoveryJournal>(path(), 1 << 20, [&] {
+        journal_ = std::make_unique<recovery::RecoveryJournal>(path(), 1 << 20, [&] {
             takes.push_back(clock.elapsed());
             return doc_.take();
         });
-        connect(journal_.get(), &RecoveryJournal::copyWritten, this,
+        connect(journal_.get(), &recovery::RecoveryJournal::copyWritten, this,
                 [&](bool ok) { writes.push_back(ok ? clock.elapsed() : -1); });
         QTimer typist;
         typist.setSingleShot(true);
@@ -142,8 +144,8 @@ private Q_SLOTS:
     }
 
     void cleanRemovesTheCopyAndCancelsWhatWasDue() {
-        QSignalSpy written(journal_.get(), &RecoveryJournal::copyWritten);
-        QSignalSpy removed(journal_.get(), &RecoveryJournal::copyRemoved);
+        QSignalSpy written(journal_.get(), &recovery::RecoveryJournal::copyWritten);
+        QSignalSpy removed(journal_.get(), &recovery::RecoveryJournal::copyRemoved);
         doc_.text = "unsaved";
         journal_->documentChanged();
         journal_->writeDue();
@@ -167,7 +169,7 @@ private Q_SLOTS:
     }
 
     void aTextPastTheLimitKeepsTheLastCopyThatFitted() {
-        QSignalSpy written(journal_.get(), &RecoveryJournal::copyWritten);
+        QSignalSpy written(journal_.get(), &recovery::RecoveryJournal::copyWritten);
         doc_.text = std::string(1000, 'x');
         journal_->documentChanged();
         journal_->writeDue();
@@ -182,10 +184,10 @@ private Q_SLOTS:
     }
 
     void aFailedWriteIsReported() {
-        QSignalSpy written(journal_.get(), &RecoveryJournal::copyWritten);
-        RecoveryJournal nowhere(tmp_.at(QStringLiteral("missing/folder/copy.vxr")), 1000,
-                                [this] { return doc_.take(); });
-        QSignalSpy failed(&nowhere, &RecoveryJournal::copyWritten);
+        QSignalSpy written(journal_.get(), &recovery::RecoveryJournal::copyWritten);
+        recovery::RecoveryJournal nowhere(tmp_.at(QStringLiteral("missing/folder/copy.vxr")), 1000,
+                                          [this] { return doc_.take(); });
+        QSignalSpy failed(&nowhere, &recovery::RecoveryJournal::copyWritten);
         nowhere.documentChanged();
         nowhere.writeDue();
         QVERIFY(failed.wait(5000));

@@ -24,10 +24,10 @@ class TestRecoveryOffer : public QObject {
     // A leftover copy as a dead program leaves it, taken `ageSecs` ago.
     QString leave(const QString& name, const std::string& text, int ageSecs) {
         const QString path = folder_ + QLatin1Char('/') + name;
-        RecoveryCopy c;
+        recovery::RecoveryCopy c;
         c.text = text;
         c.taken = QDateTime::currentDateTime().addSecs(-ageSecs);
-        putFile(path, QByteArray::fromStdString(encodeRecoveryCopy(c)));
+        putFile(path, QByteArray::fromStdString(recovery::encodeRecoveryCopy(c)));
         QFile f(path);
         f.open(QIODevice::ReadWrite);
         f.setFileTime(c.taken, QFileDevice::FileModificationTime);
@@ -50,10 +50,10 @@ private Q_SLOTS:
     void questionNamesTheDocumentAndTheTime() {
         QFETCH(QString, source);
         QFETCH(QString, named);
-        RecoveryCopy copy;
+        recovery::RecoveryCopy copy;
         copy.taken = QDateTime(QDate(2026, 12, 22), QTime(10, 45));
         copy.sourcePath = source;
-        QCOMPARE(recoveryQuestion(copy),
+        QCOMPARE(recovery::recoveryQuestion(copy),
                  QStringLiteral("Recover the unsaved text of “%1” from %2?")
                      .arg(named, QLocale().toString(copy.taken, QLocale::ShortFormat)));
     }
@@ -63,14 +63,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("recovered");
         QTest::addColumn<int>("asked");
         QTest::addColumn<QStringList>("stay"); // copies left in the folder
-        QTest::newRow("recover the newest") << QList<int>{int(RecoveryChoice::Recover)} << "new"
-                                            << 1 << QStringList{"a.vxr", "b.vxr"};
-        QTest::newRow("discard, then recover")
-            << QList<int>{int(RecoveryChoice::Discard), int(RecoveryChoice::Recover)} << "old" << 2
-            << QStringList{"a.vxr"};
-        QTest::newRow("later, then discard")
-            << QList<int>{int(RecoveryChoice::Later), int(RecoveryChoice::Discard)} << "" << 2
-            << QStringList{"b.vxr"};
+        QTest::newRow("recover the newest") << QList<int>{int(recovery::RecoveryChoice::Recover)}
+                                            << "new" << 1 << QStringList{"a.vxr", "b.vxr"};
+        QTest::newRow("discard, then recover") << QList<int>{int(recovery::RecoveryChoice::Discard),
+                                                             int(recovery::RecoveryChoice::Recover)}
+                                               << "old" << 2 << QStringList{"a.vxr"};
+        QTest::newRow("later, then discard") << QList<int>{int(recovery::RecoveryChoice::Later),
+                                                           int(recovery::RecoveryChoice::Discard)}
+                                             << "" << 2 << QStringList{"b.vxr"};
     }
     void choices() {
         QFETCH(QList<int>, answers);
@@ -79,14 +79,14 @@ private Q_SLOTS:
         QFETCH(QStringList, stay);
         leave(QStringLiteral("recovery-1-1.vxr"), "old", 600);
         leave(QStringLiteral("recovery-2-2.vxr"), "new", 60);
-        RecoverySession session(folder_);
+        recovery::RecoverySession session(folder_);
         QStringList questions;
         QStringList told;
-        RecoveryOffer offer = offerLeftovers(
+        recovery::RecoveryOffer offer = recovery::offerLeftovers(
             session.claimLeftovers(), kMax,
-            [&](const RecoveryCopy& c) {
+            [&](const recovery::RecoveryCopy& c) {
                 questions << QString::fromStdString(c.text);
-                return RecoveryChoice(answers.at(questions.size() - 1));
+                return recovery::RecoveryChoice(answers.at(questions.size() - 1));
             },
             [&](const QString& m) { told << m; });
         QCOMPARE(questions.size(), asked);
@@ -98,7 +98,7 @@ private Q_SLOTS:
             left << (name == QLatin1String("recovery-1-1.vxr") ? "a.vxr" : "b.vxr");
         QCOMPARE(left, stay);
         if (offer.from) {
-            RecoverySession other(folder_);
+            recovery::RecoverySession other(folder_);
             QCOMPARE(other.claimLeftovers().size(), std::size_t(left.size() - 1));
         }
     }
@@ -122,14 +122,14 @@ private Q_SLOTS:
         }
         const QString good =
             withGood ? leave(QStringLiteral("recovery-4-4.vxr"), "fine", 3600) : QString();
-        RecoverySession session(folder_);
+        recovery::RecoverySession session(folder_);
         QStringList told;
         int asked = 0;
-        RecoveryOffer offer = offerLeftovers(
+        recovery::RecoveryOffer offer = recovery::offerLeftovers(
             session.claimLeftovers(), kMax,
-            [&](const RecoveryCopy&) {
+            [&](const recovery::RecoveryCopy&) {
                 ++asked;
-                return RecoveryChoice::Later;
+                return recovery::RecoveryChoice::Later;
             },
             [&](const QString& m) { told << m; });
         QCOMPARE(asked, withGood ? 1 : 0);

@@ -22,8 +22,8 @@ namespace vextil::testing {
 struct EditorFixture {
     QTemporaryDir configDir;
     ScriptedDialogs dialogs;
-    std::unique_ptr<AppContext> ctx;
-    std::unique_ptr<EditorWindow> form;
+    std::unique_ptr<app::AppContext> ctx;
+    std::unique_ptr<app::EditorWindow> form;
 
     // prepareState, when given, is run on the state folder's parent before the window starts.
     explicit EditorFixture(bool load = true, bool show = true,
@@ -33,8 +33,8 @@ struct EditorFixture {
         qputenv("XDG_STATE_HOME", stateDir().toLocal8Bit());
         if (prepareState)
             prepareState(stateDir());
-        ctx = std::make_unique<AppContext>(configDir.filePath(QStringLiteral("vextil.ini")));
-        form = std::make_unique<EditorWindow>(*ctx);
+        ctx = std::make_unique<app::AppContext>(configDir.filePath(QStringLiteral("vextil.ini")));
+        form = std::make_unique<app::EditorWindow>(*ctx);
         if (load)
             form->Form_Load(10);
         if (show) {

@@ -186,23 +186,23 @@ private slots:
     void newDocumentPreference() {
         QTemporaryDir dir;
         const QString settings = dir.filePath(QStringLiteral("conf/vextil.ini"));
-        const QString path = formatPreferencePath(settings);
+        const QString path = files::formatPreferencePath(settings);
         QCOMPARE(QFileInfo(path).dir().absolutePath(), dir.filePath(QStringLiteral("conf")));
         QVERIFY(path != settings);
-        QCOMPARE(readNewDocumentEncoding(path), Encoding::Cp1252);
-        QVERIFY(writeNewDocumentEncoding(path, Encoding::Utf8));
-        QCOMPARE(readNewDocumentEncoding(path), Encoding::Utf8);
+        QCOMPARE(files::readNewDocumentEncoding(path), Encoding::Cp1252);
+        QVERIFY(files::writeNewDocumentEncoding(path, Encoding::Utf8));
+        QCOMPARE(files::readNewDocumentEncoding(path), Encoding::Utf8);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("UTF-8\r\n"));
         f.close();
-        QVERIFY(writeNewDocumentEncoding(path, Encoding::Cp1252));
-        QCOMPARE(readNewDocumentEncoding(path), Encoding::Cp1252);
+        QVERIFY(files::writeNewDocumentEncoding(path, Encoding::Cp1252));
+        QCOMPARE(files::readNewDocumentEncoding(path), Encoding::Cp1252);
         // Anything else in the file is the default.
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("utf8?\r\n");
         f.close();
-        QCOMPARE(readNewDocumentEncoding(path), Encoding::Cp1252);
+        QCOMPARE(files::readNewDocumentEncoding(path), Encoding::Cp1252);
     }
 };
 

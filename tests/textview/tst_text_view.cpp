@@ -33,8 +33,8 @@ struct Key {
 class TestTextView : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Document> document;
-    TextView* view = nullptr;
+    std::unique_ptr<document::Document> document;
+    textview::TextView* view = nullptr;
 
     void load(const QByteArray& text, DocumentFormat format = kCrLf) {
         view->document()->setFormat(format);
@@ -103,8 +103,8 @@ class TestTextView : public QObject {
 
 private Q_SLOTS:
     void init() {
-        document = std::make_unique<Document>();
-        view = new TextView(*document);
+        document = std::make_unique<document::Document>();
+        view = new textview::TextView(*document);
         view->resize(400, 300);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
@@ -397,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(text(), std::string("ab\r\ncd"));
 
         // A file is handed over once the drop is done, and nothing is inserted for it.
-        QSignalSpy got(view, &TextView::fileDropped);
+        QSignalSpy got(view, &textview::TextView::fileDropped);
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/art.txt"))});
         files.setText(QStringLiteral("file:///tmp/art.txt"));
@@ -415,12 +415,12 @@ private Q_SLOTS:
     // with one caret, and each view tells its own listeners.
     void viewsOfOneDocumentStayInStep() {
         load("ab\r\ncd");
-        TextView second(*document);
+        textview::TextView second(*document);
         second.resize(400, 300);
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));
-        QSignalSpy secondCaret(&second, &TextView::cursorPositionChanged);
-        QSignalSpy secondSelection(&second, &TextView::selectionChanged);
+        QSignalSpy secondCaret(&second, &textview::TextView::cursorPositionChanged);
+        QSignalSpy secondSelection(&second, &textview::TextView::selectionChanged);
 
         view->activateWindow();
         view->setFocus();

@@ -15,7 +15,7 @@ namespace vextil::testing {
 
 // The window's side of the view: records messages (with whether the grid was visible when each
 // was shown) and every change of the grid's visibility.
-class FakeViewerHost final : public ViewerHost {
+class FakeViewerHost final : public viewer::ViewerHost {
 public:
     void message(const std::string& text) override {
         messages.push_back(text);
@@ -26,9 +26,9 @@ public:
         gridVisible = visible;
         visibility.push_back(visible);
     }
-    const SettingsRecord& settings() const override { return record; }
+    const files::SettingsRecord& settings() const override { return record; }
 
-    SettingsRecord record;
+    files::SettingsRecord record;
     bool drag = false;
     bool gridVisible = true;
     std::vector<std::string> messages;
@@ -37,7 +37,7 @@ public:
 };
 
 // Bytes of the text in a row, from column 0 up to the first never-painted cell.
-inline QByteArray rowText(const CellGrid& grid, int row) {
+inline QByteArray rowText(const viewer::CellGrid& grid, int row) {
     QByteArray out;
     for (int c = 0; c < grid.cols() && !grid.cell(row, c).text.empty(); ++c)
         out += QByteArray::fromStdString(grid.cell(row, c).text);
@@ -52,14 +52,14 @@ inline std::string bytes(const QByteArray& b) {
 // reset() before each case.
 struct ViewerLogic {
     FakeViewerHost host;
-    ViewerState state;
+    viewer::ViewerState state;
 
     void reset() {
         host = FakeViewerHost();
-        state = ViewerState();
+        state = viewer::ViewerState();
     }
     // Views the text, '^' standing for the colour code.
-    void view(const QByteArray& text) { IrcView(state, host, irc(bytes(text))); }
+    void view(const QByteArray& text) { viewer::IrcView(state, host, irc(bytes(text))); }
 };
 
 } // namespace vextil::testing

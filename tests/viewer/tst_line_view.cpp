@@ -18,7 +18,7 @@ QByteArray lines(int count, bool finalBreak, const QByteArray& line = "^4x") {
     return list.join("\r\n") + (finalBreak ? "\r\n" : "");
 }
 
-bool viewLinesEmpty(const ViewLineSlots& viewLines) {
+bool viewLinesEmpty(const viewer::ViewLineSlots& viewLines) {
     return std::all_of(viewLines.begin(), viewLines.end(), [](const auto& s) { return !s; });
 }
 
@@ -66,12 +66,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(bool, accepted);
         QFETCH(QByteArrayList, expected);
-        ViewLineSlots got;
-        QCOMPARE(splitViewLines(bytes(text), got), accepted);
+        viewer::ViewLineSlots got;
+        QCOMPARE(viewer::splitViewLines(bytes(text), got), accepted);
         if (!accepted)
             return;
         QVERIFY(!got[0]);
-        for (int i = 1; i <= kViewRows; ++i) {
+        for (int i = 1; i <= viewer::kViewRows; ++i) {
             if (i <= expected.size()) {
                 QVERIFY2(got[i], qPrintable(QString::number(i)));
                 QCOMPARE(QByteArray::fromStdString(*got[i]), expected[i - 1]);
@@ -87,7 +87,7 @@ private Q_SLOTS:
         view(lines(40, false, "^4,1" + QByteArray(100, 'x')));
         QVERIFY(host.messages.empty());
         QCOMPARE(host.visibility, (std::vector<bool>{false, true}));
-        for (int r = 0; r < kViewRows; ++r)
+        for (int r = 0; r < viewer::kViewRows; ++r)
             QCOMPARE(rowText(state.FG, r), QByteArray(100, 'x'));
         QCOMPARE(state.FG.cell(39, 99).fore, std::optional<std::int32_t>(0x0000FF));
         QVERIFY(viewLinesEmpty(state.ViewLines));
@@ -100,8 +100,8 @@ private Q_SLOTS:
         host.setGridVisible(false);
         host.visibility.clear();
         state.ViewLines[5] = "kept";
-        IrcView(state, host, "");
-        QCOMPARE(host.messages, std::vector<std::string>{kEmptyViewMessage});
+        viewer::IrcView(state, host, "");
+        QCOMPARE(host.messages, std::vector<std::string>{viewer::kEmptyViewMessage});
         QVERIFY(host.visibility.empty());
         QCOMPARE(rowText(state.FG, 0), QByteArray("old"));
         QCOMPARE(state.ViewLines[5], std::optional<std::string>("kept"));
@@ -118,7 +118,7 @@ private Q_SLOTS:
         view("^4old");
         host.visibility.clear();
         view(text);
-        QCOMPARE(host.messages, std::vector<std::string>{kViewLimitMessage});
+        QCOMPARE(host.messages, std::vector<std::string>{viewer::kViewLimitMessage});
         QCOMPARE(host.visibility, std::vector<bool>{false});
         QCOMPARE(rowText(state.FG, 0), QByteArray("old"));
         QVERIFY(viewLinesEmpty(state.ViewLines));
@@ -152,17 +152,17 @@ private Q_SLOTS:
 
     void refreshEmptiesTheGridFirst() {
         view("^4longer line");
-        RefreshView(state, host, irc("^4short"));
+        viewer::RefreshView(state, host, irc("^4short"));
         QCOMPARE(rowText(state.FG, 0), QByteArray("short"));
 
         // An empty text: the grid is emptied, the message shown, the visibility kept.
         host.visibility.clear();
-        RefreshView(state, host, "");
+        viewer::RefreshView(state, host, "");
         QCOMPARE(rowText(state.FG, 0), QByteArray());
-        QCOMPARE(host.messages, std::vector<std::string>{kEmptyViewMessage});
+        QCOMPARE(host.messages, std::vector<std::string>{viewer::kEmptyViewMessage});
         QVERIFY(host.visibility.empty());
-        QCOMPARE(state.CellFore, CarriedColour(0));
-        QCOMPARE(state.CellBack, CarriedColour(0));
+        QCOMPARE(state.CellFore, viewer::CarriedColour(0));
+        QCOMPARE(state.CellBack, viewer::CarriedColour(0));
     }
 
     // A UTF-8 view paints one cell per character, each cell holding its character's bytes, and
@@ -173,26 +173,28 @@ private Q_SLOTS:
         std::string wide;
         for (int i = 0; i < 100; ++i)
             wide += block;
-        IrcView(state, host,
-                irc("^4,1" + block +
-                    "\xF0\x9F\x98\x80"
-                    "a\r\n^5" +
-                    wide + "\n\n^3,2\xC3\xA9\n"),
-                utfLf);
+        viewer::IrcView(state, host,
+                        irc("^4,1" + block +
+                            "\xF0\x9F\x98\x80"
+                            "a\r\n^5" +
+                            wide + "\n\n^3,2\xC3\xA9\n"),
+                        utfLf);
         QVERIFY(host.messages.empty());
         QCOMPARE(state.FG.cell(0, 0).text, block);
         QCOMPARE(state.FG.cell(0, 1).text, std::string("\xF0\x9F\x98\x80"));
         QCOMPARE(state.FG.cell(0, 2).text, std::string("a"));
         // The CR before the LF is a character of the line.
         QCOMPARE(state.FG.cell(0, 3).text, std::string("\r"));
-        QCOMPARE(state.FG.cell(0, 0).back, std::optional<std::int32_t>(paletteColourValue("1")));
-        QCOMPARE(state.FG.cell(0, 2).fore, std::optional<std::int32_t>(paletteColourValue("4")));
+        QCOMPARE(state.FG.cell(0, 0).back,
+                 std::optional<std::int32_t>(viewer::paletteColourValue("1")));
+        QCOMPARE(state.FG.cell(0, 2).fore,
+                 std::optional<std::int32_t>(viewer::paletteColourValue("4")));
         QCOMPARE(rowText(state.FG, 1), QByteArray::fromStdString(wide));
         QCOMPARE(state.FG.cell(1, 99).text, block);
         QCOMPARE(rowText(state.FG, 3), QByteArray("\xC3\xA9"));
         // The same bytes in a Windows-1252 view: a cell per byte, one line.
         reset();
-        IrcView(state, host, irc("^4" + block + "x\n^5y"));
+        viewer::IrcView(state, host, irc("^4" + block + "x\n^5y"));
         QCOMPARE(state.FG.cell(0, 0).text, std::string("\xE2"));
         QCOMPARE(state.FG.cell(0, 3).text, std::string("x"));
         QCOMPARE(rowText(state.FG, 1), QByteArray());
@@ -203,12 +205,12 @@ private Q_SLOTS:
         std::string text;
         for (int i = 0; i < 32765; ++i)
             text += "\xE2\x96\x88";
-        ViewLineSlots got;
-        QVERIFY(
-            splitViewLines(text + "\r\nb", got, DocumentFormat{Encoding::Utf8, LineBreak::CrLf}));
+        viewer::ViewLineSlots got;
+        QVERIFY(viewer::splitViewLines(text + "\r\nb", got,
+                                       DocumentFormat{Encoding::Utf8, LineBreak::CrLf}));
         QCOMPARE(*got[2], std::string("b"));
-        QVERIFY(
-            !splitViewLines(text + "x\r\nb", got, DocumentFormat{Encoding::Utf8, LineBreak::CrLf}));
+        QVERIFY(!viewer::splitViewLines(text + "x\r\nb", got,
+                                        DocumentFormat{Encoding::Utf8, LineBreak::CrLf}));
     }
 };
 

@@ -79,17 +79,18 @@ private Q_SLOTS:
         state.LastLine = 1;
         state.CellFore = kCarriedFore;
         state.CellBack = kCarriedBack;
-        PaintShapes(state, host, bytes(afterCodeAndRest.left(5)), 1, 0, 1);
+        viewer::PaintShapes(state, host, bytes(afterCodeAndRest.left(5)), 1, 0, 1);
 
         QCOMPARE(rowText(state.FG, 0), segment);
         for (int c = 0; c < segment.size(); ++c) {
             QCOMPARE(this->fore(0, c), fore);
             QCOMPARE(this->back(0, c), back);
-            QCOMPARE(state.FG.cell(0, c).alignment, std::uint8_t(CellGrid::AlignCenterCenter));
+            QCOMPARE(state.FG.cell(0, c).alignment,
+                     std::uint8_t(viewer::CellGrid::AlignCenterCenter));
         }
         QCOMPARE(int(state.CellCol), int(segment.size()));
-        QCOMPARE(state.CellFore, CarriedColour(fore));
-        QCOMPARE(state.CellBack, CarriedColour(back));
+        QCOMPARE(state.CellFore, viewer::CarriedColour(fore));
+        QCOMPARE(state.CellBack, viewer::CarriedColour(back));
         QCOMPARE(int(state.LastLine), 1);
         QVERIFY(host.messages.empty());
     }
@@ -117,7 +118,7 @@ private Q_SLOTS:
     void palette() {
         QFETCH(QByteArray, form);
         QFETCH(int, colourValue);
-        QCOMPARE(paletteColourValue(bytes(form)), colourValue);
+        QCOMPARE(viewer::paletteColourValue(bytes(form)), colourValue);
         view("^" + form + "," + form + "x");
         QCOMPARE(rowText(state.FG, 0), QByteArray("x"));
         QCOMPARE(fore(0, 0), colourValue);
@@ -135,8 +136,8 @@ private Q_SLOTS:
         QCOMPARE(rowText(state.FG, 1), QByteArray("z"));
         QCOMPARE(fore(1, 0), 0x64BE50);
         QCOMPARE(back(1, 0), kWhite);
-        QCOMPARE(state.CellFore, CarriedColour(0x3C3C96));
-        QCOMPARE(state.CellBack, CarriedColour(kWhite));
+        QCOMPARE(state.CellFore, viewer::CarriedColour(0x3C3C96));
+        QCOMPARE(state.CellBack, viewer::CarriedColour(kWhite));
         QCOMPARE(int(state.LastLine), 2);
     }
 
@@ -171,7 +172,7 @@ private Q_SLOTS:
         view("^4,2x");
         QCOMPARE(int(state.LastLine), 1);
         if (refresh)
-            RefreshView(state, host, irc(bytes(text)));
+            viewer::RefreshView(state, host, irc(bytes(text)));
         else
             view(text);
         QCOMPARE(rowText(state.FG, 0), QByteArray("y"));
@@ -188,12 +189,12 @@ private Q_SLOTS:
             QCOMPARE(back(0, c), 1);
         }
         // A code without text passes its own colours on; Drag plays no part there.
-        QCOMPARE(state.CellFore, CarriedColour(0xFF0000));
-        QCOMPARE(state.CellBack, CarriedColour(0xF050FF));
+        QCOMPARE(state.CellFore, viewer::CarriedColour(0xFF0000));
+        QCOMPARE(state.CellBack, viewer::CarriedColour(0xF050FF));
 
         view("^4,2ab^3c");
-        QCOMPARE(state.CellFore, CarriedColour(kWhite));
-        QCOMPARE(state.CellBack, CarriedColour(1));
+        QCOMPARE(state.CellFore, viewer::CarriedColour(kWhite));
+        QCOMPARE(state.CellBack, viewer::CarriedColour(1));
     }
 
     void sampleVariables_data() {
@@ -248,7 +249,7 @@ private Q_SLOTS:
     void sampleVariableFailures() {
         QFETCH(QByteArray, segment);
         view("^4,1" + segment + "^5ok");
-        QCOMPARE(host.messages, std::vector<std::string>{kPainterMessage});
+        QCOMPARE(host.messages, std::vector<std::string>{viewer::kPainterMessage});
         QCOMPARE(rowText(state.FG, 0), QByteArray("ok"));
         QCOMPARE(fore(0, 0), 0x3C3C96);
         // The failed call kept the reset colours and did not count as finished.
@@ -259,8 +260,8 @@ private Q_SLOTS:
         host.record.myNick = "";
         view("^4,2ab^5,3%me");
         QCOMPARE(rowText(state.FG, 0), QByteArray("ab"));
-        QCOMPARE(state.CellFore, CarriedColour(0x0000FF));
-        QCOMPARE(state.CellBack, CarriedColour(0x800000));
+        QCOMPARE(state.CellFore, viewer::CarriedColour(0x0000FF));
+        QCOMPARE(state.CellBack, viewer::CarriedColour(0x800000));
         QCOMPARE(int(state.LastLine), 1);
         QVERIFY(host.messages.empty());
     }
@@ -271,7 +272,7 @@ private Q_SLOTS:
         view("^4" + QByteArray(99, 'a') + "^5bb^6cc^7\r\n^9x");
         QCOMPARE(rowText(state.FG, 0), QByteArray(99, 'a') + "b");
         QCOMPARE(fore(0, 99), 0x3C3C96);
-        QCOMPARE(host.messages, std::vector<std::string>{kPainterMessage});
+        QCOMPARE(host.messages, std::vector<std::string>{viewer::kPainterMessage});
         QCOMPARE(host.gridVisibleAtMessage, std::vector<bool>{false});
         QCOMPARE(rowText(state.FG, 1), QByteArray("x"));
         QCOMPARE(fore(1, 0), 0x00FF00);
@@ -280,16 +281,16 @@ private Q_SLOTS:
 
     void failureAtColumn100LeavesTheState() {
         state.ViewLines[1] = irc(bytes("^4,2" + QByteArray(101, 'a') + "^5b"));
-        PaintShapes(state, host, "4,2aa", 1, 106, 1);
+        viewer::PaintShapes(state, host, "4,2aa", 1, 106, 1);
         QCOMPARE(rowText(state.FG, 0), QByteArray(100, 'a'));
         QCOMPARE(int(state.CellCol), 100);
         QCOMPARE(int(state.LastLine), 0);
-        QCOMPARE(state.CellFore, CarriedColour(0x0000FF));
-        QCOMPARE(state.CellBack, CarriedColour(0x800000));
+        QCOMPARE(state.CellFore, viewer::CarriedColour(0x0000FF));
+        QCOMPARE(state.CellBack, viewer::CarriedColour(0x800000));
         QCOMPARE(host.messages.size(), std::size_t(1));
         // Still at column 100: the next code of the line fails the same way, without a second
         // message.
-        PaintShapes(state, host, "5b", 106, 0, 1);
+        viewer::PaintShapes(state, host, "5b", 106, 0, 1);
         QCOMPARE(host.messages.size(), std::size_t(1));
         QCOMPARE(rowText(state.FG, 0), QByteArray(100, 'a'));
         QCOMPARE(int(state.CellCol), 100);
@@ -315,7 +316,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, lastRow);
         for (int viewNo = 1; viewNo <= 2; ++viewNo) {
             view(text);
-            QCOMPARE(host.messages, std::vector<std::string>(std::size_t(viewNo), kPainterMessage));
+            QCOMPARE(host.messages,
+                     std::vector<std::string>(std::size_t(viewNo), viewer::kPainterMessage));
             QCOMPARE(rowText(state.FG, 0), QByteArray(100, 'a'));
             const int last = static_cast<int>(text.count("\r\n"));
             QCOMPARE(rowText(state.FG, last), lastRow);
@@ -323,7 +325,7 @@ private Q_SLOTS:
     }
 
     void gridCellsFailOutsideTheGrid() {
-        CellGrid grid(40, 100);
+        viewer::CellGrid grid(40, 100);
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setCol(100));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, grid.setRow(40));
         grid.setRow(39);
@@ -332,7 +334,7 @@ private Q_SLOTS:
         grid.setText("x");
         QCOMPARE(grid.cell(39, 99).back, std::optional<std::int32_t>(5));
         grid.clear();
-        QCOMPARE(grid.cell(39, 99), CellGrid::Cell{});
+        QCOMPARE(grid.cell(39, 99), viewer::CellGrid::Cell{});
     }
 };
 

@@ -30,10 +30,10 @@ QByteArray irc(QByteArray s) {
     return s.replace('^', '\x03');
 }
 
-bool gridEmpty(const CellGrid& grid) {
+bool gridEmpty(const viewer::CellGrid& grid) {
     for (int r = 0; r < grid.rows(); ++r) {
         for (int c = 0; c < grid.cols(); ++c) {
-            if (!(grid.cell(r, c) == CellGrid::Cell{}))
+            if (!(grid.cell(r, c) == viewer::CellGrid::Cell{}))
                 return false;
         }
     }
@@ -48,7 +48,7 @@ int colourDistance(QRgb a, QRgb b) {
 // The editor and a viewer opened with its "Pelura" button.
 struct Viewer {
     EditorFixture f;
-    QPointer<ViewerWindow> form;
+    QPointer<viewer::ViewerWindow> form;
 
     explicit Viewer(const QByteArray& document = {}) {
         f.buffer().setText(irc(document).toStdString());
@@ -61,8 +61,8 @@ struct Viewer {
     template <typename W = QWidget> W* child(const char* name) {
         return form->findChild<W*>(QLatin1String(name));
     }
-    CellGridWidget* fg() { return child<CellGridWidget>("FG"); }
-    const CellGrid& cells() { return form->viewerState().FG; }
+    viewer::CellGridWidget* fg() { return child<viewer::CellGridWidget>("FG"); }
+    const viewer::CellGrid& cells() { return form->viewerState().FG; }
     void click(const char* name) {
         QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
     }
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QFETCH(QString, tooltip);
         QFETCH(bool, sansSerif);
         EditorFixture f(false, false);
-        ViewerWindow* viewer = f.ctx->viewer();
+        viewer::ViewerWindow* viewer = f.ctx->viewer();
         QVERIFY(viewer->isHidden());
         auto* w = viewer->findChild<QWidget*>(name);
         QVERIFY(w);
@@ -187,9 +187,9 @@ private Q_SLOTS:
     void gridBox() {
         EditorFixture f(false, false);
         f.ctx->settings.showGrid = 1;
-        ViewerWindow* viewer = f.ctx->viewer();
+        viewer::ViewerWindow* viewer = f.ctx->viewer();
         auto* check1 = viewer->findChild<QCheckBox*>("Check1");
-        auto* fg = viewer->findChild<CellGridWidget*>("FG");
+        auto* fg = viewer->findChild<viewer::CellGridWidget*>("FG");
         QVERIFY(check1->isChecked());
         QCOMPARE(fg->gridLines(), 1);
         viewer->show();
@@ -204,8 +204,8 @@ private Q_SLOTS:
 
     void gridBoxFromCode() {
         EditorFixture f(false, false);
-        ViewerWindow* viewer = f.ctx->viewer();
-        auto* fg = viewer->findChild<CellGridWidget*>("FG");
+        viewer::ViewerWindow* viewer = f.ctx->viewer();
+        auto* fg = viewer->findChild<viewer::CellGridWidget*>("FG");
         QCOMPARE(fg->gridLines(), 0);
         viewer->setGridChecked(true);
         QCOMPARE(fg->gridLines(), 1);
@@ -374,8 +374,8 @@ private Q_SLOTS:
     // told and the document and the grid stay as they were.
     void modifyFileUpToTheCapacity_data() {
         QTest::addColumn<qint64>("size");
-        QTest::newRow("up to the capacity") << qint64(capacity::kDocumentBytes);
-        QTest::newRow("one past it") << qint64(capacity::kDocumentBytes + 1);
+        QTest::newRow("up to the capacity") << qint64(document::capacity::kDocumentBytes);
+        QTest::newRow("one past it") << qint64(document::capacity::kDocumentBytes + 1);
     }
     void modifyFileUpToTheCapacity() {
         QFETCH(qint64, size);
@@ -388,13 +388,14 @@ private Q_SLOTS:
         text.append(static_cast<std::size_t>(size) - text.size(), 'x');
         v.form->text1().setText(text);
         v.click("Command2");
-        if (size <= capacity::kDocumentBytes) {
+        if (size <= document::capacity::kDocumentBytes) {
             QVERIFY(v.messages().empty());
             QVERIFY(v.f.buffer().text() == text);
             QVERIFY(gridEmpty(v.cells()));
         } else {
             QCOMPARE(v.messages().size(), std::size_t(1));
-            QCOMPARE(v.messages()[0].text, QString::fromLatin1(capacity::kTooLargeMessage));
+            QCOMPARE(v.messages()[0].text,
+                     QString::fromLatin1(document::capacity::kTooLargeMessage));
             QCOMPARE(QByteArray::fromStdString(v.f.buffer().text()), irc("^4old document"));
             QCOMPARE(rowText(v.cells(), 0), QByteArray("old document"));
         }
@@ -408,7 +409,7 @@ private Q_SLOTS:
             line += "^5b";
         Viewer v(line + "\r\n^3ok");
         v.click("Command1");
-        const ui::Message painter{QString::fromLatin1(kPainterMessage)};
+        const ui::Message painter{QString::fromLatin1(viewer::kPainterMessage)};
         QCOMPARE(v.messages(), std::vector<ui::Message>{painter});
         QCOMPARE(rowText(v.cells(), 0), QByteArray(100, 'a'));
         QCOMPARE(rowText(v.cells(), 1), QByteArray("ok"));
@@ -437,7 +438,7 @@ private Q_SLOTS:
         QTRY_VERIFY(v.form.isNull());
         QVERIFY(!v.f.ctx->existingViewer());
 
-        ViewerWindow* again = v.f.ctx->viewer();
+        viewer::ViewerWindow* again = v.f.ctx->viewer();
         QVERIFY(again->isHidden());
         QVERIFY(again->text1().text().empty());
         QVERIFY(!again->findChild<QCheckBox*>("Check2")->isChecked());
