@@ -34,6 +34,7 @@
 
 #include "bench/support/paint_counter.h"
 #include "bench/support/qt_bench_main.h"
+#include "tests/irc/reference_writer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -364,6 +365,18 @@ void BM_WritePainted200x100(benchmark::State& state) {
     state.counters["longer_lines"] = longer;
 }
 
+// The earlier shortest writer (the frozen copy the writing tests compare with) on the same rows:
+// the figure before the search was made faster, in the same run.
+void BM_WritePaintedBefore200x100(benchmark::State& state) {
+    const std::vector<irc::Row> rows = paintedRows();
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const irc::Row& r : rows)
+            n += vextil::testing::reference::writeLine(r, irc::Target::Cp1252).size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 // The plain writing of the same rows, one code per change: what the shortest writing is timed
 // against.
 void BM_WritePlain200x100_Anchor(benchmark::State& state) {
@@ -393,6 +406,7 @@ BENCHMARK(BM_Read250k_Anchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillCells)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPlainArray_Anchor)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePaintedBefore200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePlain200x100_Anchor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
