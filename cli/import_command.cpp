@@ -10,6 +10,8 @@
 #include "picture/picture_import.h"
 #include "ui/art_font.h"
 
+#include <future>
+
 namespace vextil::cli {
 
 namespace {
@@ -111,7 +113,6 @@ int runImport(const QStringList& arguments) {
     if (!cells || !colours || !dither || !adjust)
         return kUsage;
     choices.convert = {*cells, *colours, *dither, *adjust};
-    choices.cellSize = cells::CellRenderer(ui::artFont()).cellSize();
     if (parser.isSet(QStringLiteral("height"))) {
         const std::optional<int> h =
             numberOption(parser, QStringLiteral("height"), 1, 1000, arguments);
@@ -120,7 +121,12 @@ int runImport(const QStringList& arguments) {
         choices.keepAspect = false;
         choices.height = *h;
     }
-    const picture::PictureRead read = picture::readPicture(files.front());
+    // The picture decodes while the art font is loaded for the cell's size: each takes a good
+    // part of the command's time.
+    std::future<picture::PictureRead> reading =
+        std::async(std::launch::async, picture::readPicture, files.front());
+    choices.cellSize = cells::CellRenderer(ui::artFont()).cellSize();
+    const picture::PictureRead read = reading.get();
     if (!read.ok()) {
         complain(read.error);
         return kFileError;

@@ -39,7 +39,8 @@ std::optional<QList<QSslCertificate>> readCertificates(const QString& path) {
 void addTlsTrustOptions(QCommandLineParser& parser) {
     parser.addOption({kCert,
                       QStringLiteral("With --tls: trust the server when it presents the "
-                                     "certificate in FILE (PEM or DER), whoever signed it."),
+                                     "certificate in FILE (PEM or DER), whoever signed it, or one "
+                                     "that the authority in FILE signed for its name."),
                       QStringLiteral("FILE")});
     parser.addOption({kFingerprint,
                       QStringLiteral("With --tls: trust the server when its certificate has "

@@ -71,14 +71,16 @@ Lab oklab(Linear c) {
 float ciede2000(const Lab& x, const Lab& y) {
     constexpr float pi = std::numbers::pi_v<float>;
     constexpr float deg = pi / 180.0f;
-    const float c1 = std::hypot(x.a, x.b);
-    const float c2 = std::hypot(y.a, y.b);
+    // Square roots rather than std::hypot, which guards against overflow these values never
+    // reach and takes several times as long.
+    const float c1 = std::sqrt(x.a * x.a + x.b * x.b);
+    const float c2 = std::sqrt(y.a * y.a + y.b * y.b);
     const float cMean7 = pow7((c1 + c2) / 2.0f);
     const float g = 0.5f * (1.0f - std::sqrt(cMean7 / (cMean7 + 6103515625.0f))); // 25^7
     const float a1 = (1.0f + g) * x.a;
     const float a2 = (1.0f + g) * y.a;
-    const float cp1 = std::hypot(a1, static_cast<float>(x.b));
-    const float cp2 = std::hypot(a2, static_cast<float>(y.b));
+    const float cp1 = std::sqrt(a1 * a1 + x.b * x.b);
+    const float cp2 = std::sqrt(a2 * a2 + y.b * y.b);
     auto hue = [&](float b, float a) {
         if (a == 0 && b == 0)
             return 0.0f;
@@ -108,9 +110,19 @@ float ciede2000(const Lab& x, const Lab& y) {
             hMean += hMean < 2.0f * pi ? 2.0f * pi : -2.0f * pi;
         hMean /= 2.0f;
     }
-    const float t = 1.0f - 0.17f * std::cos(hMean - 30.0f * deg) + 0.24f * std::cos(2.0f * hMean) +
-                    0.32f * std::cos(3.0f * hMean + 6.0f * deg) -
-                    0.20f * std::cos(4.0f * hMean - 63.0f * deg);
+    // The cosines of the mean hue's multiples from its own cosine and sine, one call for four.
+    const float c = std::cos(hMean);
+    const float s = std::sin(hMean);
+    const float cos2 = 2.0f * c * c - 1.0f;
+    const float sin2 = 2.0f * s * c;
+    const float cos3 = c * (4.0f * c * c - 3.0f);
+    const float sin3 = s * (3.0f - 4.0f * s * s);
+    const float cos4 = 2.0f * cos2 * cos2 - 1.0f;
+    const float sin4 = 2.0f * sin2 * cos2;
+    const float t = 1.0f - 0.17f * (c * std::cos(30.0f * deg) + s * std::sin(30.0f * deg)) +
+                    0.24f * cos2 +
+                    0.32f * (cos3 * std::cos(6.0f * deg) - sin3 * std::sin(6.0f * deg)) -
+                    0.20f * (cos4 * std::cos(63.0f * deg) + sin4 * std::sin(63.0f * deg));
     const float turn = (hMean / deg - 275.0f) / 25.0f;
     const float dTheta = 30.0f * deg * std::exp(-turn * turn);
     const float cpMean7 = pow7(cpMean);

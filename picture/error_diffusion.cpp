@@ -102,8 +102,13 @@ CellChoice ErrorDiffusion::bestFirst(const CellTarget& t, Trial& best) {
     CellChoice choice{shown[0], shown[t.count - 1], 1u};
     if (!t.opaque[0])
         return choice;
-    const std::array<int, 4> near = palette_.nearestFour(clamped(t.colour[0]));
+    const Linear top = clamped(t.colour[0]);
+    const Lab topLab = cielab(top);
+    const std::array<int, 4> near = palette_.nearestFour(top);
     for (std::size_t k = 1; k < near.size(); ++k) { // the nearest is the one tried above
+        // The top alone costs that much: no need to look further.
+        if (ciede2000(topLab, palette_.lab(near[k])) >= best.cost)
+            continue;
         const Trial tried = freeChoice(t, shown, near[k]);
         if (tried.cost < best.cost) {
             best = tried;

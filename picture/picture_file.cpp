@@ -4,12 +4,28 @@
 #include <QImageReader>
 #include <QStringList>
 
+#include <memory>
+
 namespace vextil::picture {
 
 namespace {
 
 PictureRead refused(const QString& text) {
     return {QImage(), text};
+}
+
+// The reader of the format the file's name ends in, where its content is that format: asked
+// first, so that Qt need not load every image plugin to ask each whether it knows the file
+// (which it does before trying its own PNG reader). Otherwise Qt's search by content.
+std::unique_ptr<QImageReader> readerFor(const QString& path, const QFileInfo& info) {
+    const QByteArray suffix = info.suffix().toLower().toLatin1();
+    if (!suffix.isEmpty()) {
+        auto named = std::make_unique<QImageReader>(path, suffix);
+        named->setAutoDetectImageFormat(false);
+        if (named->canRead())
+            return named;
+    }
+    return std::make_unique<QImageReader>(path);
 }
 
 } // namespace
@@ -21,7 +37,8 @@ PictureRead readPicture(const QString& path) {
         return refused(QStringLiteral("%1 could not be opened.").arg(name));
     if (info.size() == 0)
         return refused(QStringLiteral("%1 is empty.").arg(name));
-    QImageReader reader(path);
+    const std::unique_ptr<QImageReader> found = readerFor(path, info);
+    QImageReader& reader = *found;
     // A second guard below the pixel count, for formats whose header understates the pixels.
     reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 / (1024 * 1024)));
     if (!reader.canRead())

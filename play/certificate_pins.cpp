@@ -32,6 +32,8 @@ bool pinAnswersFor(QSslError::SslError error) {
 
 void CertificatePins::add(const QSslCertificate& certificate) {
     addDigest(digestOf(certificate));
+    if (!authorities_.contains(certificate))
+        authorities_.append(certificate);
 }
 
 void CertificatePins::addDigest(const QByteArray& sha256) {

@@ -16,15 +16,20 @@ namespace vextil::play {
 // certificate's dates and everything else still count.
 class CertificatePins {
 public:
+    // Pins the certificate, and takes it as an authority too: a private network's own
+    // authority vouches for the servers it signed, as the system's authorities do.
     void add(const QSslCertificate& certificate);
     void addDigest(const QByteArray& sha256);
     bool isEmpty() const { return digests_.isEmpty(); }
     bool holds(const QSslCertificate& certificate) const;
     // True when `presented` is pinned and every error is one the pin answers for.
     bool accepts(const QSslCertificate& presented, const QList<QSslError>& errors) const;
+    // The certificates given whole, for the socket's authorities beside the system's.
+    const QList<QSslCertificate>& authorities() const { return authorities_; }
 
 private:
     QList<QByteArray> digests_;
+    QList<QSslCertificate> authorities_;
 };
 
 // "AB:CD:..." the SHA-256 digest of the certificate, as `openssl x509 -fingerprint -sha256`

@@ -2,6 +2,7 @@
 
 #include "play/names.h"
 
+#include <QSslConfiguration>
 #include <QSslSocket>
 
 #include <algorithm>
@@ -169,6 +170,11 @@ void PlaySession::connectToServer() {
         connect(socket, &QSslSocket::encrypted, this, &PlaySession::onConnected);
         if (!trusted_.isEmpty())
             socket->ignoreSslErrors(trusted_);
+        if (!pins_.authorities().isEmpty()) {
+            QSslConfiguration tls = socket->sslConfiguration();
+            tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + pins_.authorities());
+            socket->setSslConfiguration(tls);
+        }
         socket->connectToHostEncrypted(target_.host, target_.port);
     } else {
         connect(socket, &QAbstractSocket::connected, this, &PlaySession::onConnected);

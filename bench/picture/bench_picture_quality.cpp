@@ -3,7 +3,8 @@
 // quadrants). The metric: the picture averaged over each sub-cell (a half or a quadrant of a
 // cell) in linear light, against what the art shows there as the art window draws it (IRC's
 // palette, light client colours), both blurred by one sub-cell, mean CIEDE2000; lower is
-// better. Then the time to convert a 1000 x 1000 picture at 80 cells, against img2txt's.
+// better. Then the time to convert a 1000 x 1000 picture at 80 cells, against img2txt's: in
+// process, and `vextil32 import` as a whole process.
 //
 // Pictures: ImageMagick's built-in wizard:, logo: and rose:, and matplotlib's sample photo
 // and drawing (python-matplotlib-data, which tools/setup.sh installs). A missing peer prints
@@ -21,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -222,6 +225,65 @@ double medianMs(const std::function<void()>& run, int times) {
     return ms[ms.size() / 2];
 }
 
+// Both commands as whole processes, in turn (so that a change in the machine's load falls on
+// both), their output thrown away; the median of each and the median of the pairs' ratios.
+//
+// Where `vextil32 import` spends its time (perf, strace -c, LD_DEBUG=statistics,
+// QT_DEBUG_PLUGINS and stamps at each step, 1000 x 1000 PNG at 80 cells, a loaded machine):
+// about 15 ms to reach main (loading and binding Qt Gui and Widgets and their 58 libraries
+// against img2txt's 5 ms; a program that links Qt Gui alone takes 13 ms), 2 ms for the
+// QGuiApplication with the offscreen platform, 7-10 ms for fontconfig and the art font that give
+// the cell's size (now while the picture decodes in a second thread), 4 ms that went to loading
+// all nine image plugins to ask each about a PNG (now the suffix's own reader is asked first),
+// 15-20 ms decoding the PNG (libpng and zlib, as img2txt's), 3-5 ms averaging it over the
+// sub-cells, 11-15 ms error diffusion, 1 ms writing and 4-5 ms ending the process (skipping
+// the destructors saves only 1.5 ms of it). The start-up and the decode alone come to about
+// img2txt's whole run.
+void wholeProcesses(const QString& big, int h) {
+    const QString ours = QStringLiteral(VEXTIL32_BINARY);
+    const QString theirs = QStandardPaths::findExecutable(QStringLiteral("img2txt"));
+    if (theirs.isEmpty() || !QFileInfo::exists(ours))
+        return;
+    auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer t;
+        t.start();
+        p.start(program, arguments);
+        p.waitForFinished(60000);
+        return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    };
+    const QStringList oursArgs = {QStringLiteral("import"),  big,
+                                  QStringLiteral("--width"), QStringLiteral("80"),
+                                  QStringLiteral("-o"),      QStringLiteral("-")};
+    const QStringList theirArgs = {QStringLiteral("-f"),
+                                   QStringLiteral("irc"),
+                                   QStringLiteral("-W"),
+                                   QStringLiteral("80"),
+                                   QStringLiteral("-H"),
+                                   QString::number(h),
+                                   big};
+    constexpr int kRuns = 21;
+    std::vector<double> a, b, ratio;
+    for (int i = 0; i < kRuns + 2; ++i) {
+        const double x = run(ours, oursArgs);
+        const double y = run(theirs, theirArgs);
+        if (i < 2) // warming the file cache and the plugin caches
+            continue;
+        a.push_back(x);
+        b.push_back(y);
+        ratio.push_back(x / y);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("\nThe same as whole processes, in turn (median of %d):\n", kRuns);
+    std::printf("  vextil32 import --width 80 -o -            %8.1f ms\n", median(a));
+    std::printf("  img2txt -f irc                             %8.1f ms\n", median(b));
+    std::printf("  ratio vextil32 / img2txt (median of pairs) %8.2f\n", median(ratio));
+}
+
 void timing(const QTemporaryDir& dir, QSize cell) {
     const QString big = dir.filePath(QStringLiteral("big.png"));
     if (!bench::runPeer(QStringLiteral("convert"),
@@ -244,6 +306,7 @@ void timing(const QTemporaryDir& dir, QSize cell) {
     std::printf("  ours (half blocks, 16 colours, in process) %8.1f ms, %zu bytes\n", mine, bytes);
     std::printf("  img2txt -f irc (whole process)             %8.1f ms\n", theirs);
     std::printf("  ratio ours / img2txt                       %8.2f\n", mine / theirs);
+    wholeProcesses(big, h);
 }
 
 } // namespace

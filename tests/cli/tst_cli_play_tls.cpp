@@ -43,13 +43,35 @@ QList<QByteArray> fromArtist(const IrcObserver& watcher) {
 } // namespace
 
 // vextil32 play --tls against an ngircd of the test's own that serves a self-signed
-// certificate, and the ways to trust it.
+// certificate or one signed by a private authority, and the ways to trust it.
 class TestCliPlayTls : public QObject, TempFolder {
     Q_OBJECT
 
     QString other_;      // a certificate the server does not present
     QByteArray otherFp_; // its fingerprint
+    QString authority_;  // a private authority, and the server certificate it signed
+    QString signedCert_;
+    QString signedKey_;
     QString art_;
+
+    // A private authority, and a certificate for 127.0.0.1 that it signed.
+    bool makeAuthority() {
+        authority_ = at(QStringLiteral("authority.pem"));
+        signedCert_ = at(QStringLiteral("signed.pem"));
+        signedKey_ = at(QStringLiteral("signed-key.pem"));
+        const QString request = at(QStringLiteral("signed.csr"));
+        const QString extensions = at(QStringLiteral("signed.cnf"));
+        return putFile(extensions, "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n") &&
+               openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", at(QStringLiteral("authority-key.pem")), "-out",
+                        authority_, "-days", "2", "-subj", "/CN=Private test authority"}) &&
+               openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", signedKey_, "-out", request, "-subj",
+                        "/CN=127.0.0.1"}) &&
+               openssl({"x509", "-req", "-in", request, "-CA", authority_, "-CAkey",
+                        at(QStringLiteral("authority-key.pem")), "-set_serial", "1", "-days", "2",
+                        "-extfile", extensions, "-out", signedCert_});
+    }
 
     // The row's words with the files and fingerprints of this run put in.
     QStringList filledIn(const QStringList& trust, const NgircdServer& server) const {
@@ -63,9 +85,37 @@ class TestCliPlayTls : public QObject, TempFolder {
             word.replace(QStringLiteral("{bare-fp}"),
                          QString::fromLatin1(fp).remove(QLatin1Char(':')).toLower());
             word.replace(QStringLiteral("{other-fp}"), QString::fromLatin1(otherFp_));
+            word.replace(QStringLiteral("{authority}"), authority_);
+            word.replace(QStringLiteral("{authority-fp}"),
+                         QString::fromLatin1(fingerprintOf(authority_)));
             filled << word;
         }
         return filled;
+    }
+
+    // Rows of plays() against a server with a self-signed certificate.
+    static void addSelfSignedRows() {
+        QTest::newRow("untrusted") << false << "127.0.0.1" << QStringList() << false;
+        QTest::newRow("its certificate")
+            << false << "127.0.0.1" << QStringList{"--tls-cert", "{cert}"} << true;
+        QTest::newRow("its certificate, DER")
+            << false << "127.0.0.1" << QStringList{"--tls-cert", "{der}"} << true;
+        QTest::newRow("its fingerprint")
+            << false << "127.0.0.1" << QStringList{"--tls-fingerprint", "{fp}"} << true;
+        QTest::newRow("its fingerprint, bare lower case")
+            << false << "127.0.0.1" << QStringList{"--tls-fingerprint", "{bare-fp}"} << true;
+        QTest::newRow("one of several pins")
+            << false << "127.0.0.1" << QStringList{"--tls-fingerprint", "{other-fp}", "--tls-cert",
+                                                   "{other}",           "--tls-cert", "{cert}"}
+            << true;
+        // The certificate is made for 127.0.0.1: a pin answers for the name too.
+        QTest::newRow("another name, pinned")
+            << false << "localhost" << QStringList{"--tls-cert", "{cert}"} << true;
+        QTest::newRow("another name, untrusted") << false << "localhost" << QStringList() << false;
+        QTest::newRow("another certificate")
+            << false << "127.0.0.1" << QStringList{"--tls-cert", "{other}"} << false;
+        QTest::newRow("another fingerprint")
+            << false << "127.0.0.1" << QStringList{"--tls-fingerprint", "{other-fp}"} << false;
     }
 
 private Q_SLOTS:
@@ -79,6 +129,7 @@ private Q_SLOTS:
                          "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}));
         otherFp_ = fingerprintOf(other_);
         QCOMPARE(otherFp_.size(), 95); // 32 bytes in hex with colons between
+        QVERIFY(makeAuthority());
         art_ = at(QStringLiteral("art.txt"));
         writeBytes(art_, "\x03"
                          "4,4  \x03"
@@ -88,37 +139,35 @@ private Q_SLOTS:
     // Trusted, the lines arrive over TLS; untrusted, nothing is sent, and the message gives
     // the certificate's fingerprint and the options that trust it.
     void plays_data() {
+        QTest::addColumn<bool>("byAuthority"); // the server's certificate: signed, or self-signed
         QTest::addColumn<QString>("host");
         QTest::addColumn<QStringList>("trust");
         QTest::addColumn<bool>("arrives");
-        QTest::newRow("untrusted") << "127.0.0.1" << QStringList() << false;
-        QTest::newRow("its certificate")
-            << "127.0.0.1" << QStringList{"--tls-cert", "{cert}"} << true;
-        QTest::newRow("its certificate, DER")
-            << "127.0.0.1" << QStringList{"--tls-cert", "{der}"} << true;
-        QTest::newRow("its fingerprint")
-            << "127.0.0.1" << QStringList{"--tls-fingerprint", "{fp}"} << true;
-        QTest::newRow("its fingerprint, bare lower case")
-            << "127.0.0.1" << QStringList{"--tls-fingerprint", "{bare-fp}"} << true;
-        QTest::newRow("one of several pins")
-            << "127.0.0.1" << QStringList{"--tls-fingerprint", "{other-fp}", "--tls-cert",
-                                          "{other}",           "--tls-cert", "{cert}"}
-            << true;
-        // The certificate is made for 127.0.0.1: a pin answers for the name too.
-        QTest::newRow("another name, pinned")
-            << "localhost" << QStringList{"--tls-cert", "{cert}"} << true;
-        QTest::newRow("another name, untrusted") << "localhost" << QStringList() << false;
-        QTest::newRow("another certificate")
-            << "127.0.0.1" << QStringList{"--tls-cert", "{other}"} << false;
-        QTest::newRow("another fingerprint")
-            << "127.0.0.1" << QStringList{"--tls-fingerprint", "{other-fp}"} << false;
+        addSelfSignedRows();
+        // The authority vouches for the names it signed, as the system's authorities do; its
+        // fingerprint pins the authority's own certificate, which no server presents.
+        QTest::newRow("private authority, untrusted")
+            << true << "127.0.0.1" << QStringList() << false;
+        QTest::newRow("its authority")
+            << true << "127.0.0.1" << QStringList{"--tls-cert", "{authority}"} << true;
+        QTest::newRow("its authority, another name")
+            << true << "localhost" << QStringList{"--tls-cert", "{authority}"} << false;
+        QTest::newRow("its authority's fingerprint")
+            << true << "127.0.0.1" << QStringList{"--tls-fingerprint", "{authority-fp}"} << false;
+        QTest::newRow("its own certificate, another name")
+            << true << "localhost" << QStringList{"--tls-cert", "{cert}"} << true;
     }
     void plays() {
+        QFETCH(bool, byAuthority);
         QFETCH(QString, host);
         QFETCH(QStringList, trust);
         QFETCH(bool, arrives);
         NgircdOptions options;
         options.tls = true;
+        if (byAuthority) {
+            options.certificateFile = signedCert_;
+            options.keyFile = signedKey_;
+        }
         NgircdServer server(options);
         QVERIFY2(server.start(), qPrintable(server.error()));
         QVERIFY(openssl({"x509", "-in", server.certificatePath(), "-outform", "der", "-out",

@@ -130,6 +130,13 @@ bool NgircdServer::prepare() {
 }
 
 bool NgircdServer::makeCertificate() {
+    if (!options_.certificateFile.isEmpty()) {
+        if (QFile::copy(options_.certificateFile, certificatePath()) &&
+            QFile::copy(options_.keyFile, dir_.filePath(QStringLiteral("key.pem"))))
+            return true;
+        error_ = QStringLiteral("cannot copy the given certificate and key");
+        return false;
+    }
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
     openssl.start(QStringLiteral("openssl"),

@@ -13,7 +13,10 @@ namespace vextil::testing {
 
 // How the test server is set up. The defaults suit a test that sends many lines quickly.
 struct NgircdOptions {
-    bool tls = false;       // also listen for TLS, with a self-signed certificate
+    bool tls = false; // also listen for TLS, with a self-signed certificate
+    // With tls: the certificate and key (PEM files) to serve instead of a self-signed one.
+    QString certificateFile;
+    QString keyFile;
     QString password;       // server password every client must give; empty for none
     int maxPenaltyTime = 0; // ngircd's flood throttle per command in seconds; 0 turns it off
     int maxNickLength = 30; // ngircd's default is 9
