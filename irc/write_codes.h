@@ -67,12 +67,15 @@ struct Code {
 // The shortest of colourWays (the first of equal length) where nothing can run into the code.
 Code anyShortestColours(Key b0, Key f1, Key b1, Follow follow);
 
-// The same, worked out for numbered colours, as nearly every edge has them: a bare 03 for the
-// defaults; else with the background kept, the foreground code; else with a default
-// background, 03 and the foreground code; else the pair.
-inline Code shortestColours(Key f0, Key b0, Key f1, Key b1, Follow follow) {
-    if (f0 == f1 && b0 == b1)
+// The same from state `from` to state `to`, worked out for numbered colours, as nearly every
+// edge has them: a bare 03 for the defaults; else with the background kept, the foreground
+// code; else with a default background, 03 and the foreground code; else the pair.
+inline Code shortestColours(State from, State to, Follow follow) {
+    if (from.colours() == to.colours())
         return {};
+    const Key f1 = to.fg();
+    const Key b1 = to.bg();
+    const Key b0 = from.bg();
     if (isRgb(f1) || isRgb(b1))
         return anyShortestColours(b0, f1, b1, follow);
     const bool digit = follow == Follow::Digit;

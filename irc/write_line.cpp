@@ -110,8 +110,9 @@ void Search::run(const std::vector<Key>* all) {
     std::size_t wentOn = 0; // cells since the last step, as the layer is the same for all
     for (std::size_t i = 0; i < needs.size(); ++i) {
         const auto [begin, end] = layers[i];
-        if (!all && i > 0 && repeats(needs[i - 1], needs[i]) &&
-            (wentOn > 0 || canGoOn(arena, begin, end))) {
+        const bool again = needs[i].alikeBefore ? needs[i].follow == Follow::Other
+                                                : i > 0 && repeats(needs[i - 1], needs[i]);
+        if (!all && again && (wentOn > 0 || canGoOn(arena, begin, end))) {
             ++wentOn;
             layers.emplace_back(begin, end);
             continue;

@@ -73,14 +73,14 @@ void relaxBreaking(const Node& from, int fromIndex, State to, const CellNeeds& c
     const std::uint8_t toggles = to.toggles();
     const auto flips = static_cast<std::uint8_t>(from.state.toggles() ^ toggles);
     const Follow follow = kFlipCount[flips] > 0 ? Follow::Other : c.follow;
-    const Code code = shortestColours(from.state.fg(), from.state.bg(), to.fg(), to.bg(), follow);
+    const Code code = shortestColours(from.state, to, follow);
     int bytes = code.bytes + kFlipCount[flips];
     Code resetCode;
     Follow resetFollow = Follow::Other;
     bool reset = false;
     if (tryReset) {
         resetFollow = kFlipCount[toggles] > 0 ? Follow::Other : c.follow;
-        resetCode = shortestColours(0, 0, to.fg(), to.bg(), resetFollow);
+        resetCode = shortestColours(State{}, to, resetFollow);
         const int resetBytes = 1 + resetCode.bytes + kFlipCount[toggles];
         if (resetBytes < bytes)
             bytes = resetBytes, reset = true;
