@@ -9,7 +9,7 @@
 // program's modes use the program's style (ui::useAppStyle, as main does), the bare ones Fusion.
 //
 // Where the editor's start-up went beyond the bare window's (callgrind and perf over the whole
-// process, offscreen and under Xvfb, Qt 6.4; first 130 M instructions against 82 M):
+// process, offscreen and under Xvfb, Qt 6.4; 130 M instructions against 82 M, 115 M since):
 // - Every QMenuBar asks its style for the extension button's icon as it is made; reading that
 //   picture makes QImageReader probe every image format plug-in (nine dlopens, with libtiff,
 //   libwebp and the rest): about 3 ms, in the bare window too. The program's style hands out an
