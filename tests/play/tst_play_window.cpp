@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(f.ctx->settings.myNick.size(), files::kNameWidth); // stored centred
         QCOMPARE(f.ctx->settings.channel.size(), files::kNameWidth);
 
-        PlayWindow w(*f.ctx);
+        PlayWindow w(f.ctx->host());
         QCOMPARE(w.nickBox().text(), nick);
         QCOMPARE(w.channelBox().text(), channel);
         QCOMPARE(play::nickProblem(nick.toStdString()), std::optional<QString>());
@@ -240,7 +240,7 @@ private slots:
         QVERIFY2(irc.open(), qPrintable(irc.error()));
         EditorFixture f;
         f.buffer().setText(doc.toStdString(), DocumentFormat{Encoding(encoding), LineBreak::CrLf});
-        PlayWindow w(*f.ctx);
+        PlayWindow w(f.ctx->host());
         pointAt(w, irc.server);
         w.nickBox().setText(QStringLiteral("artist"));
         w.channelBox().setText(QStringLiteral("#art"));
@@ -325,7 +325,7 @@ private slots:
                            "4two\r\nthree\r\nfour");
         f.buffer().setSelStart(7);  // inside line 2
         f.buffer().setSelLength(6); // into line 3
-        PlayWindow w(*f.ctx);
+        PlayWindow w(f.ctx->host());
         // The settings' default nick is none a server takes: the box starts empty.
         QCOMPARE(w.nickBox().text(), QString());
         QCOMPARE(w.channelBox().text(), QStringLiteral("#Vextilers"));
