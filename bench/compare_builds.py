@@ -64,6 +64,12 @@ BENCH_GROUPS = [
 ]
 
 
+# Cases renamed since: the older name -> the newer (bench_text_view's open took a document
+# argument beside the capture one).
+RENAMED = {
+    "BM_OpenShow_view/0/real_time": "BM_OpenShow_view/doc:0/capture:0/real_time",
+    "BM_OpenShow_view/1/real_time": "BM_OpenShow_view/doc:0/capture:1/real_time",
+}
 # (build, program) -> the file run instead of the build's own.
 OVERRIDES = {}
 
@@ -94,7 +100,8 @@ def run_bench(which, build, program, flt, extra, work):
         if b.get("error_occurred"):
             times[b["name"]] = "error: " + b.get("error_message", "")
         else:
-            times[b["name"]] = b["real_time"] * UNIT_MS[b.get("time_unit", "ns")]
+            times[RENAMED.get(b["name"], b["name"])] = (
+                b["real_time"] * UNIT_MS[b.get("time_unit", "ns")])
     return times, None
 
 
