@@ -288,10 +288,12 @@ bool EditorWindow::closePrompt() {
         // the user can try again, and the recovery copy is brought up to date meanwhile.
         if (saveCommand())
             return true;
-        journal_->writeDue();
+        if (journal_)
+            journal_->writeDue();
         return false;
     default:
-        journal_->documentClean();
+        if (journal_)
+            journal_->documentClean();
         return true;
     }
 }

@@ -37,28 +37,18 @@ recovery::RecoveryChoice askAboutCopy(QWidget* parent, const recovery::RecoveryC
 } // namespace
 
 void EditorWindow::startRecovery() {
-    recoverySession_ = std::make_unique<recovery::RecoverySession>(recovery::recoveryFolderPath());
-    // Without a usable folder the copy has nowhere to go; the editor works on without one.
-    journal_ = std::make_unique<recovery::RecoveryJournal>(
-        recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
-        document::capacity::kLargestDocument, [this] { return recoveryCopy(); });
     recoveryRetry_ = new QTimer(this);
     recoveryRetry_->setInterval(recovery::RecoveryJournal::kLongestMs);
     connect(recoveryRetry_, &QTimer::timeout, this, &EditorWindow::retryRecovery);
-    connect(journal_.get(), &recovery::RecoveryJournal::copyNotWritten, this,
-            &EditorWindow::recoveryUnprotected);
-    connect(journal_.get(), &recovery::RecoveryJournal::copyWritten, this, [this](bool ok) {
-        if (ok)
-            unprotectedTold_ = false;
-    });
     // After each change of the text and each change of the modified state.
     auto follow = [this] {
         if (!document_->isModified()) {
             recoveryRetry_->stop();
-            if (recoverySession_->isOpen())
+            if (journal_ && recoverySession_->isOpen())
                 journal_->documentClean();
             return;
         }
+        openRecovery();
         if (recoverySession_->isOpen())
             journal_->documentChanged();
         else if (!recoveryRetry_->isActive())
@@ -68,7 +58,29 @@ void EditorWindow::startRecovery() {
     connect(document_.get(), &document::Document::modificationChanged, this, follow);
 }
 
+void EditorWindow::openRecovery() {
+    if (journal_)
+        return;
+    recoverySession_ = std::make_unique<recovery::RecoverySession>(recovery::recoveryFolderPath());
+    // Without a usable folder the copy has nowhere to go; the editor works on without one.
+    journal_ = std::make_unique<recovery::RecoveryJournal>(
+        recoverySession_->isOpen() ? recoverySession_->ownCopyPath() : QString(),
+        document::capacity::kLargestDocument, [this] { return recoveryCopy(); });
+    connect(journal_.get(), &recovery::RecoveryJournal::copyNotWritten, this,
+            &EditorWindow::recoveryUnprotected);
+    connect(journal_.get(), &recovery::RecoveryJournal::copyWritten, this, [this](bool ok) {
+        if (ok)
+            unprotectedTold_ = false;
+    });
+}
+
+recovery::RecoveryJournal& EditorWindow::journal() {
+    openRecovery();
+    return *journal_;
+}
+
 void EditorWindow::retryRecovery() {
+    openRecovery();
     if (!buffer_->isModified()) {
         recoveryRetry_->stop();
         return;
@@ -106,6 +118,7 @@ recovery::RecoverySource EditorWindow::recoveryCopy() const {
 }
 
 void EditorWindow::offerRecovery() {
+    openRecovery();
     if (!recoverySession_->isOpen())
         return;
     recovery::RecoveryOffer offer = recovery::offerLeftovers(

@@ -402,8 +402,10 @@ void EditorWindow::Command5_Click() {
 void EditorWindow::Exit_Click() {
     // At once: no question, no settings store, no close events. The unsaved text stays in its
     // recovery copy, brought up to date first.
-    journal_->writeDue();
-    journal_->waitForWriter();
+    if (journal_) {
+        journal_->writeDue();
+        journal_->waitForWriter();
+    }
     QCoreApplication::exit(0);
 }
 

@@ -137,7 +137,7 @@ public:
     // recovery copy of the document in the recovery folder while it is unsaved.
     // offerRecovery() offers, once, the copies that programs no longer running left there.
     void offerRecovery();
-    recovery::RecoveryJournal& journal() { return *journal_; }
+    recovery::RecoveryJournal& journal();
     // The file the document was opened from or saved to; empty for a new one.
     const QString& documentPath() const { return document_->path(); }
     // File > Recent's item: opens the path as Open does; a file that is gone leaves the list.
@@ -200,7 +200,11 @@ private:
     bool admitsConversion(std::int64_t before, std::int64_t after);
     void refreshCaption();
 
+    // Follows the document's changes; the folder and the copy's writer are taken only when
+    // first needed (openRecovery): at the first change of the text, or the look for copies
+    // left behind, so that a session that never edits pays for neither at start.
     void startRecovery();
+    void openRecovery();
     // Without a usable recovery folder, or after a copy that could not be written, the user is
     // told once that the unsaved text is not protected, and the copy is tried again every few
     // seconds while the text is unsaved; a copy written again ends the outage.

@@ -2,6 +2,7 @@
 #include "app/editor_window.h"
 #include "cli/command_line.h"
 #include "files/settings_file.h"
+#include "ui/app_style.h"
 #include "ui/memory_guard.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vextil32"));
     QApplication::setDesktopFileName(QStringLiteral("vextil32"));
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    vextil::ui::useAppStyle();
 
     vextil::app::AppContext context(vextil::files::settingsFilePath());
     vextil::app::EditorWindow editor(context);

@@ -1,11 +1,15 @@
 #include "ui/app_icon.h"
 
+#include "ui/deferred_icon.h"
+
 #include <QPainter>
 #include <QPixmap>
 
 namespace vextil::ui {
 
-QIcon appIcon() {
+namespace {
+
+QIcon drawAppIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         QPixmap pm(size, size);
@@ -31,6 +35,13 @@ QIcon appIcon() {
         icon.addPixmap(pm);
     }
     return icon;
+}
+
+} // namespace
+
+QIcon appIcon() {
+    // Drawn when the window system first asks for it; some never do (no display, no task bar).
+    return deferredIcon(drawAppIcon);
 }
 
 } // namespace vextil::ui

@@ -8,6 +8,7 @@
 // exits. Run it under a whole-process timer for the process figures (see bench/README.md).
 #include "app/app_context.h"
 #include "app/editor_window.h"
+#include "ui/app_style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +44,12 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const char* mode = argc > 1 ? argv[1] : "editor";
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    const bool bareMode = std::strcmp(mode, "bare-editor") == 0 || std::strcmp(mode, "bare") == 0;
+    // The program's own style for the program; plain Fusion for the bare windows.
+    if (bareMode)
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    else
+        vextil::ui::useAppStyle();
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     qputenv("XDG_STATE_HOME", config.filePath(QStringLiteral("state")).toLocal8Bit());

@@ -100,6 +100,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(own()), 5000);
     }
 
+    // A session that has not edited yet has made nothing in the state folder.
+    void folderTakenAtTheFirstChange() {
+        f = std::make_unique<EditorFixture>();
+        QVERIFY(!QFileInfo::exists(folder()));
+        type("a");
+        QVERIFY(QFileInfo::exists(own().chopped(4) + QStringLiteral(".lock")));
+        QTRY_COMPARE_WITH_TIMEOUT(copyText(own()), QStringLiteral("a"), 5000);
+    }
+
     void closeAnswersDecideTheCopy_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("saveChosen");
