@@ -25,7 +25,7 @@ void LoadSettings(AppContext& ctx) {
     files::SettingsRecord defaults;
     defaults.backColor = ui::toColourValue(ctx.editor->backColor());
     ctx.settings = defaults;
-    files::writeSettingsFile(ctx.settingsPath, ctx.settings);
+    files::writeSettingsFile(ctx.settingsPath, ctx.settings, files::Durability::Replaceable);
 }
 
 void StoreSettings(AppContext& ctx) {

@@ -222,11 +222,16 @@ Step fail(WriteOutcome& out, const char* what, const std::string& path) {
     return Step::Failed;
 }
 
+// Whether the file is flushed to the disk, for a durable write.
+bool synced(int fd, Durability durability) {
+    return durability == Durability::Replaceable || ::fsync(fd) == 0;
+}
+
 // A new file beside the target, renamed over it once whole and synced. `old` is the target's
 // state when it exists.
 Step writeByRename(const std::string& target, const struct stat* old,
                    std::span<const std::string_view> parts, const ChunkObserver& observer,
-                   WriteOutcome& out) {
+                   Durability durability, WriteOutcome& out) {
     const std::string folder = folderOf(target);
     std::string temp;
     // A new file takes the usual permissions; a replacement is private until it has the old
@@ -269,7 +274,7 @@ Step writeByRename(const std::string& target, const struct stat* old,
     // After the owner, which clears the set-id bits.
     if (old && ::fchmod(fd.get(), old->st_mode & 07777) != 0)
         return abandon("cannot set the permissions of a copy of");
-    if (!writeParts(fd.get(), parts, observer) || ::fsync(fd.get()) != 0 || !fd.close())
+    if (!writeParts(fd.get(), parts, observer) || !synced(fd.get(), durability) || !fd.close())
         return abandon("cannot write");
     if (!replaceable(target)) {
         errno = EEXIST;
@@ -277,7 +282,7 @@ Step writeByRename(const std::string& target, const struct stat* old,
     }
     if (::rename(temp.c_str(), target.c_str()) != 0)
         return abandon("cannot replace");
-    if (!syncFolder(folder))
+    if (durability == Durability::Durable && !syncFolder(folder))
         return fail(out, "cannot sync the folder of", target);
     return Step::Done;
 }
@@ -315,7 +320,7 @@ bool reserve(int fd, std::int64_t size) {
 // The target rewritten as it stands, after a copy of it in the state folder; a failed write
 // is undone from that copy, which is kept if even that fails.
 Step writeInPlace(const std::string& target, std::span<const std::string_view> parts,
-                  const ChunkObserver& observer, WriteOutcome& out) {
+                  const ChunkObserver& observer, Durability durability, WriteOutcome& out) {
     Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0)
@@ -338,7 +343,7 @@ Step writeInPlace(const std::string& target, std::span<const std::string_view> p
         return step;
     }
     if (writeParts(fd.get(), parts, observer) && ::ftruncate(fd.get(), size) == 0 &&
-        ::fsync(fd.get()) == 0 && fd.close()) {
+        synced(fd.get(), durability) && fd.close()) {
         removeBackup(backup);
         return Step::Done;
     }
@@ -406,7 +411,7 @@ WriteMethod chooseWriteMethod(const WriteTarget& t) {
 }
 
 WriteOutcome writeFileCarefully(const QString& path, std::span<const std::string_view> parts,
-                                const ChunkObserver& observer) {
+                                const ChunkObserver& observer, Durability durability) {
     WriteOutcome out;
     if (path.isEmpty()) {
         out.error = QStringLiteral("no file name");
@@ -438,18 +443,20 @@ WriteOutcome writeFileCarefully(const QString& path, std::span<const std::string
     out.method = chooseWriteMethod(facts);
     Step step = Step::NeedsInPlace;
     if (out.method == WriteMethod::Rename)
-        step = writeByRename(*target, facts.exists ? &st : nullptr, parts, observer, out);
+        step =
+            writeByRename(*target, facts.exists ? &st : nullptr, parts, observer, durability, out);
     if (step == Step::NeedsInPlace) {
         facts.ownerKept = false;
         out.method = chooseWriteMethod(facts);
-        step = writeInPlace(*target, parts, observer, out);
+        step = writeInPlace(*target, parts, observer, durability, out);
     }
     out.ok = step == Step::Done;
     return out;
 }
 
-bool writeFileCarefully(const QString& path, std::string_view bytes, QString* error) {
-    const WriteOutcome out = writeFileCarefully(path, std::span(&bytes, 1));
+bool writeFileCarefully(const QString& path, std::string_view bytes, QString* error,
+                        Durability durability) {
+    const WriteOutcome out = writeFileCarefully(path, std::span(&bytes, 1), {}, durability);
     if (!out.ok && error)
         *error = out.error;
     return out.ok;

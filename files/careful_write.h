@@ -57,16 +57,23 @@ inline constexpr std::int64_t kWriteChunk = 64 * 1024;
 // makes the write fail there, as an I/O error would. For tests of a write cut short.
 using ChunkObserver = std::function<bool(std::int64_t written)>;
 
+// Durable: the file and its folder are synced before success is reported. Replaceable: the
+// syncs are left to the system, for a file the program makes again when it is lost or damaged
+// (the settings' defaults): a crash soon after may lose the write, and writing it does not wait
+// for the disk.
+enum class Durability { Durable, Replaceable };
+
 // Writes the parts, one after the other, as the whole file at path, choosing the method by
 // chooseWriteMethod. A link is followed to the file it names (a dangling one makes that file);
 // anything there but a regular file (a folder, a device, a pipe) is refused and left alone, as
 // is a file that may not be written.
 // An existing file keeps its owner, group and permissions; the file and its folder are synced
-// before success is reported. Whatever fails, and wherever the program is killed, the earlier
-// text survives: in its place (rename) or in the copy in the state folder (in place), which a
-// successful or cleanly failed write removes again.
+// before success is reported (unless the write is Replaceable). Whatever fails, and wherever the
+// program is killed, the earlier text survives: in its place (rename) or in the copy in the state
+// folder (in place), which a successful or cleanly failed write removes again.
 WriteOutcome writeFileCarefully(const QString& path, std::span<const std::string_view> parts,
-                                const ChunkObserver& observer = {});
+                                const ChunkObserver& observer = {},
+                                Durability durability = Durability::Durable);
 
 // A new file is written under a hidden name beside the target, "." + its name +
 // kTemporaryMark + random letters, locked for as long as it is written.
@@ -77,6 +84,7 @@ inline constexpr const char* kTemporaryMark = ".vextil-tmp-";
 void removeWriteLeftovers(const QString& folder);
 
 // The same for one block of bytes; false on failure, with the reason if asked for.
-bool writeFileCarefully(const QString& path, std::string_view bytes, QString* error = nullptr);
+bool writeFileCarefully(const QString& path, std::string_view bytes, QString* error = nullptr,
+                        Durability durability = Durability::Durable);
 
 } // namespace vextil::files

@@ -63,8 +63,10 @@ std::optional<FileHead> readHead(const QString& path, std::int64_t limit, bool r
         return std::nullopt;
     if (refuseLarger && st.st_size > limit)
         return std::nullopt;
-    // One byte past the limit tells that the file is larger, whatever its size said.
-    std::optional<std::string> bytes = readUpTo(fd.get(), limit + 1, st.st_size);
+    // One byte past the limit tells that the file is larger, whatever its size said. Room for
+    // one byte more than the size, so that the read that finds the end needs no larger buffer
+    // (growing one copies it all).
+    std::optional<std::string> bytes = readUpTo(fd.get(), limit + 1, st.st_size + 1);
     if (!bytes)
         return std::nullopt;
     FileHead head;

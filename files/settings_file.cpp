@@ -160,10 +160,10 @@ std::optional<SettingsRecord> readSettingsFile(const QString& path) {
     return parseSettings(bytes);
 }
 
-bool writeSettingsFile(const QString& path, const SettingsRecord& record) {
+bool writeSettingsFile(const QString& path, const SettingsRecord& record, Durability durability) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    return writeFileCarefully(path, formatSettings(record));
+    return writeFileCarefully(path, formatSettings(record), nullptr, durability);
 }
 
 QString fileBesideSettings(const QString& settingsPath, const QString& name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/careful_write.h"
+
 #include "files/settings_record.h"
 
 #include <QString>
@@ -27,6 +29,8 @@ std::optional<SettingsRecord> readSettingsFile(const QString& path);
 // Writes the record as a document is saved (writeFileCarefully), creating the folder when it is
 // missing: a link is followed to a regular file, and anything else there (a folder, a device, a
 // pipe) is left alone. False on failure, and then the earlier file, if any, is left as it was.
-bool writeSettingsFile(const QString& path, const SettingsRecord& record);
+// The defaults, which the next load writes again if they are lost, need not wait for the disk.
+bool writeSettingsFile(const QString& path, const SettingsRecord& record,
+                       Durability durability = Durability::Durable);
 
 } // namespace vextil::files

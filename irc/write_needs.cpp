@@ -89,6 +89,8 @@ void fillLookahead(std::vector<CellNeeds>& needs) {
         n.nextFg = fg;
         n.nextBg = bg;
         n.nextToggles = toggles;
+        if (i + 1 < needs.size() && needs[i + 1].alikeBefore)
+            continue; // what this cell adds, the one after it (alike) added already
         Keys f, b;
         bool fgOpen = false, bgOpen = false;
         for (int w = 0; w < n.wayCount; ++w) {
@@ -141,6 +143,7 @@ void needsOf(const Row& row, Target target, std::vector<CellNeeds>& needs) {
         CellNeeds& n = needs[i];
         if (i > 0 && alike(row[i - 1], c)) { // as in runs of art: the same needs again
             n = needs[i - 1];
+            n.alikeBefore = true;
             needs[i - 1].nextDigit = n.follow == Follow::Digit;
             needs[i - 1].nextHex = isHex(n.bytes[0]);
             continue;

@@ -61,6 +61,7 @@ struct CellNeeds {
     Keys nextFg;
     Keys nextBg;
     std::uint8_t nextToggles = 0;
+    bool alikeBefore = false; // the same character and format as the cell before
 };
 
 // The needs of every cell of the row, into `needs` (whose storage is kept).

@@ -1,5 +1,7 @@
 #include "text/utf8.h"
 
+#include "text/utf8_blocks.h"
+
 namespace vextil::utf8 {
 
 namespace {
@@ -54,8 +56,11 @@ char32_t decodeAt(std::string_view bytes, std::size_t i, int length) {
     return cp;
 }
 
-std::size_t firstInvalid(std::string_view bytes) {
-    std::size_t i = 0;
+namespace {
+
+// Character by character from `from`, which starts one.
+std::size_t firstInvalidFrom(std::string_view bytes, std::size_t from) {
+    std::size_t i = from;
     const std::size_t size = bytes.size();
     while (i < size) {
         const std::uint8_t lead = at(bytes, i);
@@ -76,6 +81,23 @@ std::size_t firstInvalid(std::string_view bytes) {
         i += static_cast<std::size_t>(n);
     }
     return std::string_view::npos;
+}
+
+} // namespace
+
+std::size_t firstInvalid(std::string_view bytes) {
+    // Checked many bytes at a time where the processor can: opening 8 MiB of UTF-8 feels the
+    // check. The stretch where something is wrong is then read character by character, from the
+    // start of a character at most four bytes before it.
+    const std::optional<std::size_t> stretch = firstSuspectStretch(bytes);
+    if (!stretch)
+        return firstInvalidFrom(bytes, 0);
+    if (*stretch == std::string_view::npos)
+        return std::string_view::npos;
+    std::size_t from = *stretch >= 4 ? *stretch - 4 : 0;
+    while (from < *stretch && !startsChar(at(bytes, from)))
+        ++from;
+    return firstInvalidFrom(bytes, from);
 }
 
 int encodeInto(char32_t cp, char out[4]) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,41 +78,132 @@ std::size_t chunkLength(std::size_t at, std::size_t total, ByteAt byteAt) {
     return n;
 }
 
-// Bit k set where byte k of the 64 at p is an LF.
-std::uint64_t lineFeeds(const unsigned char* p) {
+// Where the bytes of one block of 64 are line feeds, UTF-8 continuation bytes (80..BF) and the
+// first bytes of four-byte characters (F0..F4): bit k for byte k.
+struct BlockMasks {
+    std::uint64_t feeds = 0;
+    std::uint64_t continuations = 0;
+    std::uint64_t astral = 0;
+};
+
+template <bool Utf8> [[gnu::always_inline]] inline BlockMasks blockMasks(const unsigned char* p) {
+    BlockMasks m;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
-    auto bits = [&](int k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))};
+    auto bits = [](__m128i match, int k) {
+        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(match))} << (16 * k);
     };
-    return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+    const __m128i v[4] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48))};
+    m.feeds = bits(_mm_cmpeq_epi8(v[0], lf), 0) | bits(_mm_cmpeq_epi8(v[1], lf), 1) |
+              bits(_mm_cmpeq_epi8(v[2], lf), 2) | bits(_mm_cmpeq_epi8(v[3], lf), 3);
+    if constexpr (Utf8) {
+        m.continuations = bits(Continuation::block(v[0]), 0) | bits(Continuation::block(v[1]), 1) |
+                          bits(Continuation::block(v[2]), 2) | bits(Continuation::block(v[3]), 3);
+        // Four-byte characters are rare: their bits only where the block has one.
+        const __m128i a[4] = {AstralLead::block(v[0]), AstralLead::block(v[1]),
+                              AstralLead::block(v[2]), AstralLead::block(v[3])};
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a[0], a[1]), _mm_or_si128(a[2], a[3]))))
+            m.astral = bits(a[0], 0) | bits(a[1], 1) | bits(a[2], 2) | bits(a[3], 3);
+    }
 #else
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 64; ++k)
-        mask |= std::uint64_t{p[k] == '\n'} << k;
-    return mask;
-#endif
-}
-
-// Calls onBreak with the index of the LF that ends every line break of the bytes. Whole blocks
-// of 64 bytes at a time: art breaks its lines every eighty bytes or so, too often for a memchr
-// call per line to pay off.
-template <typename OnBreak> void forEachBreak(std::string_view c, bool lf, OnBreak onBreak) {
-    const auto* u = reinterpret_cast<const unsigned char*>(c.data());
-    const std::size_t n = c.size();
-    std::size_t at = 0;
-    for (; at + 64 <= n; at += 64) {
-        for (std::uint64_t feeds = lineFeeds(u + at); feeds != 0; feeds &= feeds - 1) {
-            const std::size_t j = at + static_cast<std::size_t>(std::countr_zero(feeds));
-            if (lf || (j > 0 && u[j - 1] == '\r'))
-                onBreak(j);
+    for (int k = 0; k < 64; ++k) {
+        m.feeds |= std::uint64_t{p[k] == '\n'} << k;
+        if constexpr (Utf8) {
+            m.continuations |= std::uint64_t(Continuation::one(p[k])) << k;
+            m.astral |= std::uint64_t(AstralLead::one(p[k])) << k;
         }
     }
-    for (std::size_t j = at; j < n; ++j) {
-        if (u[j] == '\n' && (lf || (j > 0 && u[j - 1] == '\r')))
-            onBreak(j);
+#endif
+    return m;
+}
+
+// What one pass over a chunk finds: its breaks, the columns of its lines, the four-byte
+// characters.
+struct ChunkScan {
+    std::int64_t breaks = 0;
+    std::int64_t columns = 0; // of all its lines, breaks not counted
+    std::int64_t astral = 0;
+    std::int64_t head = 0;
+    std::int64_t tail = 0;
+    std::int64_t inner = 0;
+};
+
+// One pass over the chunk 64 bytes at a time, whatever the length of its lines: art breaks its
+// lines every eighty bytes or so, too often for a call per line to pay off. A line's columns are
+// its bytes less the continuation bytes in it, counted from the masks.
+template <bool Utf8>
+[[gnu::always_inline]] inline ChunkScan scanChunkIn(std::string_view c, LineBreak lineBreak) {
+    const bool lf = lineBreak == LineBreak::Lf;
+    const auto* u = reinterpret_cast<const unsigned char*>(c.data());
+    const std::size_t n = c.size();
+    ChunkScan s;
+    std::int64_t lineStart = 0;
+    std::int64_t contsBeforeLine = 0; // continuation bytes in front of the line's start
+    std::int64_t contsBeforeBlock = 0;
+    unsigned char last[64];
+    for (std::size_t at = 0; at < n; at += 64) {
+        const unsigned char* block = u + at;
+        std::uint64_t valid = ~std::uint64_t{0};
+        if (n - at < 64) {
+            // The end, padded with bytes that match nothing.
+            std::memset(last, 0, sizeof last);
+            std::memcpy(last, block, n - at);
+            block = last;
+            valid = (std::uint64_t{1} << (n - at)) - 1;
+        }
+        const BlockMasks m = blockMasks<Utf8>(block);
+        for (std::uint64_t feeds = m.feeds & valid; feeds != 0; feeds &= feeds - 1) {
+            const int k = std::countr_zero(feeds);
+            const std::int64_t j = static_cast<std::int64_t>(at) + k;
+            if (!lf && (j == 0 || u[j - 1] != '\r'))
+                continue;
+            // Neither the LF nor the CR before it is a continuation byte.
+            const std::int64_t conts =
+                Utf8 ? contsBeforeBlock +
+                           std::popcount(m.continuations & ((std::uint64_t{1} << k) - 1))
+                     : 0;
+            const std::int64_t lineEnd = lf ? j : j - 1;
+            const std::int64_t length = lineEnd - lineStart - (conts - contsBeforeLine);
+            s.columns += length;
+            if (s.breaks++ == 0)
+                s.head = length;
+            else
+                s.inner = std::max(s.inner, length);
+            lineStart = j + 1;
+            contsBeforeLine = conts;
+        }
+        if (Utf8) {
+            contsBeforeBlock += std::popcount(m.continuations & valid);
+            s.astral += std::popcount(m.astral & valid);
+        }
     }
+    s.tail = static_cast<std::int64_t>(n) - lineStart - (contsBeforeBlock - contsBeforeLine);
+    s.columns += s.tail;
+    if (s.breaks == 0)
+        s.head = s.tail;
+    return s;
+}
+
+// Counting the continuation bytes of each line takes a popcount per line: the processor's own
+// instruction where it has one (the compiler may not assume it), a library call otherwise.
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("popcnt")]] ChunkScan scanUtf8Popcnt(std::string_view c, LineBreak lineBreak) {
+    return scanChunkIn<true>(c, lineBreak);
+}
+#endif
+
+ChunkScan scanChunk(std::string_view c, DocumentFormat format) {
+    if (format.encoding == Encoding::Cp1252)
+        return scanChunkIn<false>(c, format.lineBreak);
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool popcnt = __builtin_cpu_supports("popcnt");
+    if (popcnt)
+        return scanUtf8Popcnt(c, format.lineBreak);
+#endif
+    return scanChunkIn<true>(c, format.lineBreak);
 }
 
 } // namespace
@@ -209,37 +301,14 @@ std::size_t ChunkStore::scanTo(std::string_view c, Measure m, std::int64_t value
 }
 
 void ChunkStore::recount(std::size_t i, bool updateSums) {
-    const std::string_view c = chunks_[i].view();
-    // One pass from break to break gives the breaks and the line lengths inside the chunk (for
-    // the widest line).
-    Shape s;
-    const char* d = c.data();
-    std::size_t lineStart = 0;
-    std::int64_t breaks = 0;
-    std::int64_t lineChars = 0;
-    const bool lf = format_.lineBreak == LineBreak::Lf;
-    forEachBreak(c, lf, [&](std::size_t j) {
-        const std::size_t lineEnd = lf ? j : j - 1;
-        const std::int64_t length = charsIn(d + lineStart, lineEnd - lineStart);
-        lineChars += length;
-        if (breaks++ == 0)
-            s.head = length;
-        else
-            s.inner = std::max(s.inner, length);
-        lineStart = j + 1;
-    });
-    s.tail = charsIn(d + lineStart, c.size() - lineStart);
-    lineChars += s.tail;
-    if (breaks == 0)
-        s.head = s.tail;
-    shapes_[i] = s;
-
+    const ChunkScan scan = scanChunk(chunks_[i].view(), format_);
+    shapes_[i] = Shape{scan.head, scan.tail, scan.inner};
     Counts n{};
-    n[Bytes] = static_cast<std::int64_t>(c.size());
-    n[Breaks] = breaks;
+    n[Bytes] = static_cast<std::int64_t>(chunks_[i].size());
+    n[Breaks] = scan.breaks;
     // Every byte of a break is a character of its own.
-    n[Chars] = lineChars + breaks * format_.breakLength();
-    n[Units] = n[Chars] + astralIn(d, c.size()) - breaks * (format_.breakLength() - 1);
+    n[Chars] = scan.columns + scan.breaks * format_.breakLength();
+    n[Units] = n[Chars] + scan.astral - scan.breaks * (format_.breakLength() - 1);
     if (updateSums) {
         for (int m = 0; m < kMeasures; ++m)
             sums_[m].add(i, n[m] - counts_[i][m]);

@@ -43,6 +43,11 @@ TextView::TextView(document::Document& document, QWidget* parent)
     viewport()->setAutoFillBackground(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The bars are always on, so a new range never shows or hides one. The scroll area lays its
+    // children out again after every range change all the same, which repaints the frame and
+    // both bars: most of opening a document went to it.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        disconnect(bar, &QScrollBar::rangeChanged, this, nullptr);
     setFont(ui::artFont());
 
     // White, and the selection stays highlighted while a colour box has the focus.
@@ -67,6 +72,7 @@ void TextView::updateMetrics() {
     lineHeight_ = std::max(1, qCeil(fm.height()));
     ascent_ = qCeil(fm.ascent());
     rawFont_ = QRawFont::fromFont(font());
+    glyphs_.clear();
     updateScrollBars();
     viewport()->update();
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QHash>
 #include <QPoint>
 #include <QRawFont>
 #include <QUrl>
@@ -188,6 +189,8 @@ private:
     void paintCells(QPainter& p, const QString& shown, qreal x0, qreal baseline,
                     std::int64_t selFrom, std::int64_t selTo, const QColor& text,
                     const QColor& selectedText) const;
+    // The art font's glyph for a character (its UTF-16 units), 0 when the font has none.
+    quint32 glyphOf(char32_t c, const QChar* units, int n) const;
 
     bool windowHasShortcut(const QKeyEvent* k) const;
     bool handleMove(QKeyEvent* e);
@@ -221,6 +224,7 @@ private:
     int lineHeight_ = 16;
     int ascent_ = 12;
     QRawFont rawFont_;
+    mutable QHash<char32_t, quint32> glyphs_; // glyphOf()'s answers for rawFont_
     bool caretShown_ = true;
     QBasicTimer blink_;
     QString preedit_;

@@ -66,26 +66,27 @@ void TextView::paintLine(QPainter& p, std::int64_t line, int row) const {
     const QColor text = palette().color(group, QPalette::Text);
     const QColor selectedText = palette().color(group, QPalette::HighlightedText);
     const qreal baseline = y + ascent_;
-    if (doc_.format().encoding == Encoding::Cp1252) {
-        // The art font draws each of the 256 glyphs one cell wide: a run goes in one call.
-        const qsizetype a = std::clamp<qsizetype>(selFrom, 0, shown.size());
-        const qsizetype b = std::clamp<qsizetype>(selTo, a, shown.size());
-        const qsizetype cuts[] = {0, a, b, shown.size()};
-        for (int k = 0; k < 3; ++k) {
-            if (cuts[k + 1] <= cuts[k])
-                continue;
-            p.setPen(k == 1 ? selectedText : text);
-            p.drawText(QPointF(x0 + cuts[k] * cellWidth(), baseline),
-                       shown.mid(cuts[k], cuts[k + 1] - cuts[k]));
-        }
-        return;
-    }
     paintCells(p, shown, x0, baseline, selFrom, selTo, text, selectedText);
+}
+
+quint32 TextView::glyphOf(char32_t c, const QChar* units, int n) const {
+    const auto known = glyphs_.constFind(c);
+    if (known != glyphs_.cend())
+        return *known;
+    quint32 glyph = 0;
+    int count = 1;
+    if (!rawFont_.supportsCharacter(c) ||
+        !rawFont_.glyphIndexesForChars(units, n, &glyph, &count) || count != 1)
+        glyph = 0;
+    glyphs_.insert(c, glyph);
+    return glyph;
 }
 
 // Any character at its own column, so that a glyph of another width cannot shift the columns
 // after it: what the art font has goes out as one run of glyphs at fixed places per colour, and
-// only a character it lacks is drawn on its own, from a fallback font.
+// only a character it lacks is drawn on its own, from a fallback font. The glyphs are looked up
+// once per character and font: drawing text through QPainter::drawText, which lays it out
+// again for every line, took most of a paint.
 void TextView::paintCells(QPainter& p, const QString& shown, qreal x0, qreal baseline,
                           std::int64_t selFrom, std::int64_t selTo, const QColor& text,
                           const QColor& selectedText) const {
@@ -98,11 +99,8 @@ void TextView::paintCells(QPainter& p, const QString& shown, qreal x0, qreal bas
             n == 2 ? QChar::surrogateToUcs4(shown.at(i), shown.at(i + 1)) : shown.at(i).unicode();
         const bool selected = column >= selFrom && column < selTo;
         const QPointF at(x0 + column * cellWidth(), baseline);
-        quint32 glyph = 0;
-        int count = 1;
-        if (rawFont_.supportsCharacter(c) &&
-            rawFont_.glyphIndexesForChars(shown.constData() + i, int(n), &glyph, &count) &&
-            count == 1 && glyph != 0) {
+        const quint32 glyph = glyphOf(c, shown.constData() + i, int(n));
+        if (glyph != 0) {
             glyphs[selected].append(glyph);
             places[selected].append(at);
         } else {

@@ -5,7 +5,31 @@
 //   startup_harness bare-editor     the anchor of the editor's start-up: a QMainWindow with five
 //                                   menus and a no-wrap QPlainTextEdit, shown the same way
 // It prints the milliseconds from entering main() to the first expose, and the peak memory, and
-// exits. Run it under a whole-process timer for the process figures (see bench/README.md).
+// exits. Run it under a whole-process timer for the process figures (see bench/README.md). The
+// program's modes use the program's style (ui::useAppStyle, as main does), the bare ones Fusion.
+//
+// Where the editor's start-up went beyond the bare window's (callgrind and perf over the whole
+// process, offscreen and under Xvfb, Qt 6.4; 130 M instructions against 82 M, 115 M since):
+// - Every QMenuBar asks its style for the extension button's icon as it is made; reading that
+//   picture makes QImageReader probe every image format plug-in (nine dlopens, with libtiff,
+//   libwebp and the rest): about 3 ms, in the bare window too. The program's style hands out an
+//   icon that reads the picture when it is first drawn, which a wide enough menu bar never is.
+// - The first font load (the first group box title's metrics) builds fontconfig's database,
+//   35 M instructions, as the bare window's QPlainTextEdit does: the same in both.
+// - Each further font of the design (bold and fixed captions, the condensed RESET, the serif Top
+//   Most box, the splash's fixed face) costs about 1.7 M instructions in FcConfigSubstitute and
+//   FcFontMatch for its rendering options, and its glyphs in FreeType: kept, they are the look.
+// - The first paint: the text box's vertical scroll bar (always shown) is tall enough that the
+//   raster engine splits its fills over the global thread pool, about 70 tasks on seven threads
+//   it starts, 1-2 ms of wake-ups on a loaded machine; the 36 colour boxes are line edits. Kept.
+// - The recovery session (folder, lock, left-over writes, writer thread), about 1.5 ms: now
+//   taken at the first change of the text or the look for copies left behind.
+// - The settings' defaults (every run here is a first start) waited about 2.4 ms for fsync of
+//   the file and its folder: now written without waiting, as the next load rewrites lost ones.
+// - The program icon's seven sizes, about 0.8 ms: drawn when the window system asks (xcb does
+//   at the first show, offscreen never).
+// - The splash: a native window of its own, painted inside show() as Qt does for splash
+//   screens, about 2.3 ms offscreen and 5 ms under Xvfb: the classic start's, kept.
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "ui/app_style.h"

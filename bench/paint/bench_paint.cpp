@@ -16,10 +16,13 @@
 // after an earlier one or the cheapest one of the same kind has tried them. Those edges are now
 // skipped where that provably leaves the same states in the same order (the writer's output is
 // compared byte for byte with the earlier writer's by tst_irc_write_same), states are one
-// packed word in a stamped table, and a cell like the one before goes on in place: about
-// 2.5 times fewer instructions. What is left is spread thin over the edges that matter (each
-// state's own free colour, a state beating earlier ones), reading the cells' needs (8 %) and
-// the table (add 4 %).
+// packed word in a stamped table, and cells like the one before go on in place: 2.9 times
+// fewer instructions, and in one run 27 times the plain writing against 80 times for the
+// earlier writer (BM_WritePaintedBefore200x100). What is left is spread thin over the edges
+// that do matter (each state's own free colour, states beating earlier ones: about 26 edges a
+// space cell at a change of colours, 8 a block cell), about 170 instructions of choices and
+// kinds per state and way, reading the cells' needs (9 %) and adding states (6 %); getting
+// near 10 times needs fewer states, not cheaper edges.
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "art/tools/colour_palette.h"
@@ -34,6 +37,7 @@
 
 #include "bench/support/paint_counter.h"
 #include "bench/support/qt_bench_main.h"
+#include "tests/irc/reference_writer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -364,6 +368,18 @@ void BM_WritePainted200x100(benchmark::State& state) {
     state.counters["longer_lines"] = longer;
 }
 
+// The earlier shortest writer (the frozen copy the writing tests compare with) on the same rows:
+// the figure before the search was made faster, in the same run.
+void BM_WritePaintedBefore200x100(benchmark::State& state) {
+    const std::vector<irc::Row> rows = paintedRows();
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const irc::Row& r : rows)
+            n += vextil::testing::reference::writeLine(r, irc::Target::Cp1252).size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 // The plain writing of the same rows, one code per change: what the shortest writing is timed
 // against.
 void BM_WritePlain200x100_Anchor(benchmark::State& state) {
@@ -393,6 +409,7 @@ BENCHMARK(BM_Read250k_Anchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillCells)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPlainArray_Anchor)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePaintedBefore200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePlain200x100_Anchor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,13 +1,29 @@
 // The editor's text view side by side with a bare QPlainTextEdit in the same run, on documents
-// of 8 MiB: opening and showing art (against reading the file alone), a key press with the
-// caret at the start, middle and end of one long line, of empty lines and of art, the memory
-// an open document takes, and handing a whole new text over as one undoable edit.
+// of 8 MiB: opening and showing art in Windows-1252 and in UTF-8 (against reading the file
+// alone), a key press with the caret at the start, middle and end of one long line, of empty
+// lines and of art, the memory an open document takes, and handing a whole new text over as one
+// undoable edit.
 //
-// Ratios to read: BM_OpenShow_view over BM_OpenShow_bare and over BM_ReadFile (argument 0: the
-// box's own paint; 1: a capture of the whole widget on top, as bench_open does); BM_KeyPress in
-// ms; BM_Memory's counters (bytes over the empty view, per document byte); BM_HandOver/view
-// against the click that bench_dialog_replace_all times.
+// Ratios to read: BM_OpenShow_view/doc:0 over BM_ReadFile/doc:0 (goal 3x) and doc:3 over
+// doc:3 (goal 6x), and over BM_OpenShow_bare (capture:0: the box's own paint; 1: a capture of
+// the whole widget on top, as bench_open does); BM_OpenParts_view splits opening into its
+// steps; BM_KeyPress in ms; BM_Memory's counters (bytes over the empty view, per document
+// byte); BM_HandOver/view against the click that bench_dialog_replace_all times.
+//
+// Profiled (perf) opening 8 MiB as Open does. Before: in Windows-1252 the read grew its buffer
+// past the file's size (which copied all of it once more), the document counted its lines, and
+// the view drew the first screen through QPainter::drawText, which lays each line out again; in
+// UTF-8 validating the bytes and counting the characters line by line took twice the whole
+// Windows-1252 open. Now the read fills one buffer of the file's size, the lines and characters
+// are counted in one pass of 64-byte masks, UTF-8 is validated 16 bytes at a time and the view
+// draws runs of glyphs it looked up once. What is left is mostly Qt's: every parallel fill of
+// the raster engine (QThreadPool::start, then a wait) comes from the Fusion scroll bars' paint,
+// which is repainted on open, and the thread wake-ups cost more than the fills on a busy
+// machine; the view's own lines are a few percent of the samples.
+#include "editor/editor_buffer.h"
+#include "files/document_file.h"
 #include "text/display_glyphs.h"
+#include "text/document_format.h"
 #include "textview/text_view.h"
 
 #include "bench/support/art_document.h"
@@ -23,7 +39,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 
 using namespace vextil;
@@ -60,18 +78,33 @@ const char* kindName(int kind) {
                        : "1 KiB of art";
 }
 
+// The files opened: range(0) 0 is the art in Windows-1252, 3 the same art in UTF-8 (its last
+// line ends on a whole character, so that the file opens as UTF-8).
 struct ArtFile {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("art.txt"));
-    ArtFile() {
-        const std::string bytes = document(0);
+    QString path;
+    explicit ArtFile(int kind)
+        : path(dir.filePath(QStringLiteral("art.txt"))) {
+        std::string bytes = document(kind);
+        if (kind == 3) {
+            const std::size_t end = bytes.size() - 2; // the final CR LF
+            std::size_t lead = end - 1;
+            while (lead > 0 && (static_cast<unsigned char>(bytes[lead]) & 0xC0) == 0x80)
+                --lead;
+            const auto b = static_cast<unsigned char>(bytes[lead]);
+            const std::size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            if (lead + length > end)
+                std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(lead),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+        }
         std::ofstream(path.toStdString(), std::ios::binary) << bytes;
     }
 };
 
-ArtFile& artFile() {
-    static ArtFile f;
-    return f;
+ArtFile& artFile(std::int64_t kind) {
+    static ArtFile cp1252(0);
+    static ArtFile utf8(3);
+    return kind == 3 ? utf8 : cp1252;
 }
 
 std::string readFile(const QString& path) {
@@ -94,52 +127,81 @@ void showNow(QAbstractScrollArea& box) {
 }
 
 void BM_ReadFile(benchmark::State& state) {
-    const QString path = artFile().path;
+    const QString path = artFile(state.range(0)).path;
     for (auto _ : state)
         benchmark::DoNotOptimize(readFile(path));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSize));
+    state.SetLabel(kindName(static_cast<int>(state.range(0))));
 }
 
+// Opened as the editor's Open does it: the file read, its format found, the bytes handed over.
+void openAsEditorDoes(EditorBuffer& buffer, const QString& path) {
+    std::optional<std::string> bytes = files::readDocument(path);
+    if (!bytes)
+        qFatal("cannot open the document");
+    const DocumentFormat format = detectFormat(*bytes);
+    buffer.adoptText(std::move(*bytes), format);
+}
+
+// range(0): the file (0 Windows-1252 art, 3 UTF-8 art); range(1): 0 the box's own paint, 1 a
+// capture of the whole widget on top.
 void BM_OpenShow_view(benchmark::State& state) {
-    const QString path = artFile().path;
+    const QString path = artFile(state.range(0)).path;
     vextil::document::Document doc;
+    EditorBuffer buffer(doc);
     textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
     QCoreApplication::processEvents();
-    const bool capture = state.range(0) == 1;
+    const bool capture = state.range(1) == 1;
     for (auto _ : state) {
-        view.document()->setText(readFile(path));
+        openAsEditorDoes(buffer, path);
         capture ? paintNow(view) : showNow(view);
         state.PauseTiming();
-        view.document()->setText({});
+        buffer.setText({}, DocumentFormat{});
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.SetLabel(capture ? "with a capture of the widget" : "shown");
+    state.SetLabel(std::string(kindName(static_cast<int>(state.range(0)))) +
+                   (capture ? ", with a capture of the widget" : ", shown"));
 }
 
-// The parts of opening: the document taking the bytes, and the view painting them.
+// The parts of opening (range(1)): 0 reading the file as Open does, 1 finding its format, 2 the
+// document taking the bytes, 3 the view painting them.
 void BM_OpenParts_view(benchmark::State& state) {
-    const std::string bytes = readFile(artFile().path);
+    const QString path = artFile(state.range(0)).path;
+    const std::string bytes = readFile(path);
+    const DocumentFormat format = detectFormat(bytes);
     vextil::document::Document doc;
+    EditorBuffer buffer(doc);
     textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
+    buffer.setText(bytes, format);
     QCoreApplication::processEvents();
+    const std::int64_t part = state.range(1);
     for (auto _ : state) {
-        if (state.range(0) == 0) {
-            view.document()->setText(bytes);
+        if (part == 0) {
+            benchmark::DoNotOptimize(files::readDocument(path));
+        } else if (part == 1) {
+            benchmark::DoNotOptimize(detectFormat(bytes));
+        } else if (part == 2) {
+            state.PauseTiming();
+            std::string copy = bytes;
+            state.ResumeTiming();
+            buffer.adoptText(std::move(copy), format);
         } else {
             view.viewport()->update();
             paintNow(view);
         }
     }
-    state.SetLabel(state.range(0) == 0 ? "document takes the bytes" : "paint");
+    const char* names[] = {"reading as Open does", "finding the format", "document takes the bytes",
+                           "paint"};
+    state.SetLabel(std::string(kindName(static_cast<int>(state.range(0)))) + ", " + names[part]);
 }
 
 void BM_OpenShow_bare(benchmark::State& state) {
-    const QString path = artFile().path;
+    const QString path = artFile(0).path;
     QPlainTextEdit box;
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.resize(633, 300);
@@ -300,9 +362,22 @@ void BM_HandOver_bare(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenShow_view)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenParts_view)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFile)
+    ->ArgName("doc")
+    ->Arg(0)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenShow_view)
+    ->ArgsProduct({{0, 3}, {0, 1}})
+    ->ArgNames({"doc", "capture"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OpenParts_view)
+    ->ArgsProduct({{0, 3}, {0, 1, 2, 3}})
+    ->ArgNames({"doc", "part"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_OpenShow_bare)
     ->Arg(0)
     ->Arg(1)

@@ -24,6 +24,7 @@ using vextil::testing::kOtherUser;
 using vextil::testing::writeBytes;
 
 Q_DECLARE_METATYPE(vextil::files::WriteMethod)
+Q_DECLARE_METATYPE(vextil::files::Durability)
 
 namespace {
 
@@ -75,17 +76,20 @@ bool needsOtherUser(const QString& reason) {
 
 // The save itself, wherever the case runs. Fails the test when the save did not go as the
 // event says; what it left behind is checked by the caller.
-void save(const QString& target, const QString& event) {
+void save(const QString& target, const QString& event, files::Durability durability) {
     const QByteArray text = newText();
     const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
     const auto parts = std::span(&bytes, 1);
     if (event == QLatin1String("killed")) {
         const pid_t child = ::fork();
         if (child == 0) {
-            files::writeFileCarefully(target, parts, [](std::int64_t) {
-                ::raise(SIGKILL);
-                return true;
-            });
+            files::writeFileCarefully(
+                target, parts,
+                [](std::int64_t) {
+                    ::raise(SIGKILL);
+                    return true;
+                },
+                durability);
             ::_exit(0); // not reached when the write began
         }
         int status = 0;
@@ -94,8 +98,8 @@ void save(const QString& target, const QString& event) {
         return;
     }
     const bool cut = event == QLatin1String("write fails");
-    const files::WriteOutcome out =
-        files::writeFileCarefully(target, parts, [cut](std::int64_t) { return !cut; });
+    const files::WriteOutcome out = files::writeFileCarefully(
+        target, parts, [cut](std::int64_t) { return !cut; }, durability);
     QCOMPARE(out.ok, event == QLatin1String("saved"));
     QCOMPARE(out.error.isEmpty(), out.ok);
     QVERIFY2(out.keptBackup.isEmpty(), qPrintable(out.keptBackup));
@@ -202,23 +206,28 @@ private Q_SLOTS:
     }
 
     // Every reason to write in place, and none, against what can happen during the write:
-    // nothing, a full disk, a write failing half-way, the program killed half-way.
+    // nothing, a full disk, a write failing half-way, the program killed half-way; a write that
+    // leaves the syncs to the system keeps every other promise.
     void saving_data() {
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("event");
+        QTest::addColumn<files::Durability>("durability");
         for (const QString& reason : kReasons) {
             for (const char* event : {"saved", "full disk", "write fails", "killed"}) {
                 QTest::addRow("%s, %s", qPrintable(reason), event)
-                    << reason << QString::fromLatin1(event);
+                    << reason << QString::fromLatin1(event) << files::Durability::Durable;
+                QTest::addRow("%s, %s, not synced", qPrintable(reason), event)
+                    << reason << QString::fromLatin1(event) << files::Durability::Replaceable;
             }
         }
     }
     void saving() {
         QFETCH(QString, reason);
         QFETCH(QString, event);
+        QFETCH(files::Durability, durability);
         if (::geteuid() != 0 && needsOtherUser(reason)) {
             // Run again as the other user: only the save, in what root laid out.
-            save(qEnvironmentVariable("VEXTIL_TEST_TARGET"), event);
+            save(qEnvironmentVariable("VEXTIL_TEST_TARGET"), event, durability);
             return;
         }
         Case c;
@@ -231,7 +240,7 @@ private Q_SLOTS:
             qputenv("VEXTIL_TEST_TARGET", QFile::encodeName(c.target));
             testing::rerunAsOtherUser("TestCarefulWrite");
         } else {
-            save(c.target, event);
+            save(c.target, event, durability);
         }
         if (QTest::currentTestFailed())
             return;

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace vextil;
 
@@ -86,6 +88,56 @@ private slots:
         QCOMPARE(utf8::firstInvalid("ab\xE2\x96\x88\xE2\x96x"), std::size_t(5));
         QCOMPARE(previousCharStart(s, 6, Encoding::Utf8), std::size_t(3));
         QCOMPARE(previousCharStart(s, 6, Encoding::Cp1252), std::size_t(5));
+    }
+
+    // The check of many bytes at a time against the rules applied character by character, over
+    // texts long enough for several stretches of 64 bytes, so that errors and characters fall
+    // on their seams and at the very end.
+    void firstInvalidMatchesCharacterByCharacter() {
+        const std::vector<std::string> valid = {"a",
+                                                "\r\n",
+                                                "\xC2\x80",
+                                                "\xDF\xBF",
+                                                "\xE0\xA0\x80",
+                                                "\xE2\x96\x88",
+                                                "\xED\x9F\xBF",
+                                                "\xEF\xBF\xBF",
+                                                "\xF0\x90\x80\x80",
+                                                "\xF0\x9F\x98\x80",
+                                                "\xF4\x8F\xBF\xBF"};
+        // Overlong forms, surrogates, past U+10FFFF, stray and missing continuations.
+        const std::vector<std::string> invalid = {"\xC0\x80",
+                                                  "\xC1\xBF",
+                                                  "\xE0\x9F\xBF",
+                                                  "\xED\xA0\x80",
+                                                  "\xF0\x8F\xBF\xBF",
+                                                  "\xF4\x90\x80\x80",
+                                                  "\xF5\x80\x80\x80",
+                                                  "\x80",
+                                                  "\xBF",
+                                                  "\xFE",
+                                                  "\xFF",
+                                                  "\xC3",
+                                                  "\xE2\x96",
+                                                  "\xF0\x9F\x98"};
+        auto byCharacter = [](std::string_view s) {
+            for (std::size_t i = 0; i < s.size();) {
+                const int n = utf8::charLength(s, i);
+                if (n == 0)
+                    return i;
+                i += static_cast<std::size_t>(n);
+            }
+            return std::string_view::npos;
+        };
+        std::mt19937 rng(29);
+        for (int round = 0; round < 20000; ++round) {
+            std::string s;
+            const int pieces = static_cast<int>(rng() % 120);
+            for (int k = 0; k < pieces; ++k)
+                s +=
+                    rng() % 50 == 0 ? invalid[rng() % invalid.size()] : valid[rng() % valid.size()];
+            QCOMPARE(utf8::firstInvalid(s), byCharacter(s));
+        }
     }
 
     void splitting() {

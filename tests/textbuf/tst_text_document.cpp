@@ -148,6 +148,12 @@ private Q_SLOTS:
             << QByteArray("\xE2\x96\x88") << kCp1252CrLf << QList<qint64>{0} << qint64(3);
         QTest::newRow("UTF-8 LF") << QByteArray("\xC3\xA9\n\n\xC3\xA9\xC3\xA9") << kUtf8Lf
                                   << QList<qint64>{0, 3, 4} << qint64(2);
+        // Lines are counted 64 bytes at a time: a CR LF pair across two blocks, lines longer
+        // than a block.
+        QTest::newRow("UTF-8 lines across blocks")
+            << QByteArray(63, 'x') + "\r\n" + QByteArray("\xE2\x96\x88").repeated(100) + "\r\n" +
+                   QByteArray("\xF0\x9F\x98\x80").repeated(30)
+            << kUtf8CrLf << QList<qint64>{0, 65, 367} << qint64(100);
     }
     void linesAndColumns() {
         QFETCH(QByteArray, text);

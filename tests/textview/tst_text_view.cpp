@@ -508,6 +508,32 @@ private Q_SLOTS:
 
     // Only the lines in sight are drawn: the view of a long document is the same picture as
     // the view of its first lines.
+    // More lines give the vertical bar a new range, and nothing else: the horizontal bar is not
+    // drawn again for it.
+    void aNewRangeRepaintsOnlyItsBar() {
+        load("short\r\nlines");
+        QApplication::processEvents();
+        struct Paints : QObject {
+            QMap<QObject*, int> seen;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Paint)
+                    ++seen[o];
+                return false;
+            }
+        } paints;
+        QScrollBar* v = view->verticalScrollBar();
+        QScrollBar* h = view->horizontalScrollBar();
+        for (QObject* o : {static_cast<QObject*>(v), static_cast<QObject*>(h),
+                           static_cast<QObject*>(view->viewport())})
+            o->installEventFilter(&paints);
+        const int range = v->maximum();
+        load(QByteArray("short\r\n").repeated(1000));
+        QTRY_VERIFY(paints.seen.value(v) > 0 && paints.seen.value(view->viewport()) > 0);
+        QApplication::processEvents();
+        QVERIFY(v->maximum() > range);
+        QCOMPARE(paints.seen.value(h), 0);
+    }
+
     void paintsOnlyWhatIsInSight_data() {
         QTest::addColumn<DocumentFormat>("format");
         QTest::addColumn<QByteArray>("top");
