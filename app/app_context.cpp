@@ -40,18 +40,6 @@ AppContext::~AppContext() {
     releaseArt();
 }
 
-EditorBuffer& AppContext::document() const {
-    return editor->buffer();
-}
-
-EditorBuffer* AppContext::editorDocument() const {
-    return editor ? &editor->buffer() : nullptr;
-}
-
-QColor AppContext::editorColour() const {
-    return editor->backColor();
-}
-
 ui::HelpWindow* AppContext::help() {
     if (help_)
         return help_.data();
@@ -61,23 +49,24 @@ ui::HelpWindow* AppContext::help() {
 }
 
 viewer::ViewerWindow* AppContext::viewer() {
-    return viewer_ ? viewer_.data() : track(viewer_, new viewer::ViewerWindow(*this));
+    return viewer_ ? viewer_.data() : track(viewer_, new viewer::ViewerWindow(host_));
 }
 
 find::FindReplaceWindow* AppContext::findReplace() {
     return findReplace_ ? findReplace_.data()
-                        : track(findReplace_, new find::FindReplaceWindow(*this));
+                        : track(findReplace_, new find::FindReplaceWindow(host_));
 }
 
 files::SettingsDialog* AppContext::newSettingsDialog() {
     if (settingsDialog_)
         settingsDialog_->close();
-    return track(settingsDialog_, new files::SettingsDialog(*this));
+    return track(settingsDialog_, new files::SettingsDialog(host_));
 }
 
 art::ArtWindow* AppContext::art() {
     if (!art_) {
-        art_ = new art::ArtWindow(document(), settings, art::preferencesPathBeside(settingsPath));
+        art_ = new art::ArtWindow(editor->buffer(), settings,
+                                  art::preferencesPathBeside(settingsPath));
         art_->setServerPrefixesPath(play::serverPrefixesPathBeside(settingsPath));
         editor->addDocumentItems(*art_);
     }
@@ -86,7 +75,7 @@ art::ArtWindow* AppContext::art() {
 
 play::PlayWindow* AppContext::play() {
     if (!play_) {
-        track(play_, new play::PlayWindow(*this, play::playPreferencesPathBeside(settingsPath)));
+        track(play_, new play::PlayWindow(host_, play::playPreferencesPathBeside(settingsPath)));
         play_->setServerPrefixesPath(play::serverPrefixesPathBeside(settingsPath));
     }
     return play_;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/session_host.h"
 #include "files/settings_record.h"
-#include "ui/window_host.h"
 
 #include <QColor>
 #include <QPointer>
@@ -35,11 +35,12 @@ class EditorWindow;
 
 // What the windows share: the settings record, the path of the settings file, the editor, and
 // the other windows, each created hidden when first referred to and gone once its close box
-// destroyed it (the next reference creates it afresh).
-class AppContext : public ui::WindowHost {
+// destroyed it (the next reference creates it afresh). The windows beside the editor are given
+// host(), not this.
+class AppContext {
 public:
     explicit AppContext(QString settingsPath);
-    ~AppContext() override;
+    ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
@@ -48,14 +49,8 @@ public:
 
     EditorWindow* editor = nullptr;
 
-    // What the other windows need of the editor; they reach it only through these. The document
-    // and the colour exist only while the editor window does.
-    bool hasEditor() const { return editor != nullptr; }
-    EditorBuffer& document() const;
-    QColor editorColour() const override;
     // What the windows beside the editor are given of the session.
-    files::SettingsRecord& settingsRecord() override { return settings; }
-    EditorBuffer* editorDocument() const override;
+    ui::WindowHost& host() { return host_; }
 
     ui::HelpWindow* help();
     viewer::ViewerWindow* viewer();
@@ -77,7 +72,7 @@ public:
     play::PlayWindow* existingPlay() const;
 
     // After the settings record changed: the windows that depend on it take it again.
-    void settingsChanged() override;
+    void settingsChanged();
 
     // Closes and releases every window but the editor.
     void closeOtherWindows();
@@ -85,6 +80,7 @@ public:
     void releaseArt();
 
 private:
+    SessionHost host_{*this};
     QPointer<ui::HelpWindow> help_;
     QPointer<viewer::ViewerWindow> viewer_;
     QPointer<files::SettingsDialog> settingsDialog_;

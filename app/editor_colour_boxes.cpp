@@ -55,7 +55,7 @@ void EditorWindow::buildColourBoxes() {
         t->setAccessibleName(QStringLiteral("Text colour ") + colours::colourTooltip(n));
         connect(t, &ui::ClickBox::clicked, this, [this, n] { Tn_Click(n); });
 
-        ui::ClickBox* b = makeBox(frame2_, QStringLiteral("B%1").arg(n),
+        ui::ClickBox* b = makeBox(backgroundFrame_, QStringLiteral("B%1").arg(n),
                                   twipRect(240 + 360 * n, 240, 255, 285), row.box, true);
         // Inside the frame they would take its bold caption font.
         b->setFont(windowFont);
@@ -64,9 +64,9 @@ void EditorWindow::buildColourBoxes() {
         connect(b, &ui::ClickBox::clicked, this, [this, n] { Bn_Click(n); });
     }
     // Only B1 carries a text, black on its black background.
-    frame2_->findChild<ui::ClickBox*>(QStringLiteral("B1"))->setText(QStringLiteral("B1"));
+    backgroundFrame_->findChild<ui::ClickBox*>(QStringLiteral("B1"))->setText(QStringLiteral("B1"));
     // On a dark pending background the black caption could not be read.
-    frame2_->setCaptionFollowsBackground(true);
+    backgroundFrame_->setCaptionFollowsBackground(true);
 
     struct Place {
         FormatBox box;
@@ -109,7 +109,8 @@ void EditorWindow::Tn_Click(int n) {
     const std::string bytes = b.lineBytes(line);
     const auto at = static_cast<std::size_t>(b.selStart() - b.lineStartByte(line));
     const char next = at < bytes.size() ? bytes[at] : '\0';
-    b.insertAtSelection(colours::colourCodeSnippet(n, cp1252::encode(text2_->text()), next));
+    b.insertAtSelection(
+        colours::colourCodeSnippet(n, cp1252::encode(backgroundSuffix_->text()), next));
     b.focus();
 }
 
@@ -119,8 +120,8 @@ void EditorWindow::Bn_Click(int n) {
         return;
     // Nothing goes in and the focus stays on the box, so the document's selection stays
     // highlighted for the text colour that follows.
-    ui::setBackColor(*frame2_, toQColor(row->frame));
-    text2_->setText(QString::fromLatin1(row->suffix.data(), row->suffix.size()));
+    ui::setBackColor(*backgroundFrame_, toQColor(row->frame));
+    backgroundSuffix_->setText(QString::fromLatin1(row->suffix.data(), row->suffix.size()));
 }
 
 void EditorWindow::B_Click() {
@@ -144,8 +145,8 @@ void EditorWindow::P_Click() {
 }
 
 void EditorWindow::Command2_Click() {
-    ui::setBackColor(*frame2_, toQColor(colours::kNoBackgroundFrame));
-    text2_->clear();
+    ui::setBackColor(*backgroundFrame_, toQColor(colours::kNoBackgroundFrame));
+    backgroundSuffix_->clear();
     buffer().focus();
 }
 

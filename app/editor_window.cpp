@@ -65,7 +65,7 @@ EditorWindow::EditorWindow(AppContext& ctx)
     ui::giveAccessKeysIn(this);
     ui::guardChordTyping();
     // A file dropped on the document opens as File > Open would open it.
-    connect(rtb1_, &textview::TextView::fileDropped, this, &EditorWindow::openDropped);
+    connect(editorBox_, &textview::TextView::fileDropped, this, &EditorWindow::openDropped);
 
     setBackColor(QColor(255, 0, 0));
 
@@ -78,8 +78,8 @@ EditorWindow::~EditorWindow() {
     // The art window draws this window's document.
     ctx_.releaseArt();
     // The text box goes before the document it shows.
-    delete rtb1_;
-    rtb1_ = nullptr;
+    delete editorBox_;
+    editorBox_ = nullptr;
 }
 
 void EditorWindow::buildLayout() {
@@ -89,27 +89,27 @@ void EditorWindow::buildLayout() {
 
     // The order of making is the order of the focus chain.
     buildFrames();
-    text2_ = new QLineEdit(client_);
-    text2_->setObjectName(QStringLiteral("Text2"));
-    text2_->setGeometry(twipRect(6360, 960, 255, 375));
-    text2_->hide();
+    backgroundSuffix_ = new QLineEdit(client_);
+    backgroundSuffix_->setObjectName(QStringLiteral("Text2"));
+    backgroundSuffix_->setGeometry(twipRect(6360, 960, 255, 375));
+    backgroundSuffix_->hide();
     buildButtons();
     buildTopMostBox();
 
-    command5_ =
+    faceButton_ =
         ui::makeButton(client_, "Command5", QStringLiteral(":-o)"), twipRect(11400, 0, 615, 360));
-    command5_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
-    connect(command5_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
+    faceButton_->setFont(ui::designFont(FontKind::SansSerif, 13.5));
+    connect(faceButton_, &QPushButton::clicked, this, &EditorWindow::Command5_Click);
 
     document_ = std::make_unique<document::Document>();
-    rtb1_ = new textview::TextView(*document_, client_);
-    rtb1_->setObjectName(QStringLiteral("rtb1"));
-    rtb1_->setAccessibleName(QStringLiteral("Document"));
-    rtb1_->setGeometry(twipRect(120, 1605, 9495, 6330));
+    editorBox_ = new textview::TextView(*document_, client_);
+    editorBox_->setObjectName(QStringLiteral("rtb1"));
+    editorBox_->setAccessibleName(QStringLiteral("Document"));
+    editorBox_->setGeometry(twipRect(120, 1605, 9495, 6330));
     buffer_ = std::make_unique<EditorBuffer>(*document_);
     // rtb1 is where the document's requests for focus, sight of the caret and the capacity
     // message are answered.
-    textview::answerNoticesIn(*rtb1_);
+    textview::answerNoticesIn(*editorBox_);
 
     auto* line1 = new QFrame(client_);
     line1->setObjectName(QStringLiteral("Line1"));
@@ -120,7 +120,7 @@ void EditorWindow::buildLayout() {
     // The buttons and boxes that the design puts in front of the frames.
     for (const char* name : {"Command3", "Cmd2", "Cmd3", "Command1"})
         client_->findChild<QWidget*>(QLatin1String(name))->raise();
-    rtb1_->setFocus();
+    editorBox_->setFocus();
 }
 
 void EditorWindow::buildFrames() {
@@ -129,15 +129,15 @@ void EditorWindow::buildFrames() {
 
     ui::makeFrame(client_, "Frame1", QStringLiteral("Text Color"), twipRect(240, 120, 6015, 615),
                   Qt::white, sansBold);
-    frame2_ = ui::makeFrame(client_, "Frame2", QStringLiteral("Background Color"),
-                            twipRect(240, 720, 6015, 615), Qt::white, sansBold);
+    backgroundFrame_ = ui::makeFrame(client_, "Frame2", QStringLiteral("Background Color"),
+                                     twipRect(240, 720, 6015, 615), Qt::white, sansBold);
     ui::makeFrame(client_, "Frame3", QStringLiteral("Format"), twipRect(6720, 120, 975, 1215),
                   QColor(255, 255, 0), fixed);
-    frame4_ = ui::makeFrame(client_, "Frame4", QStringLiteral("File"),
-                            twipRect(8040, 120, 1695, 1095), QColor(56, 245, 75), fixed);
-    QPalette pal = frame4_->palette();
+    fileFrame_ = ui::makeFrame(client_, "Frame4", QStringLiteral("File"),
+                               twipRect(8040, 120, 1695, 1095), QColor(56, 245, 75), fixed);
+    QPalette pal = fileFrame_->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
-    frame4_->setPalette(pal);
+    fileFrame_->setPalette(pal);
 }
 
 void EditorWindow::buildButtons() {
@@ -162,27 +162,27 @@ void EditorWindow::buildButtons() {
         connect(ui::makeButton(client_, row.name, row.caption, row.geometry, row.tip),
                 &QPushButton::clicked, this, row.handler);
     // Pelura lies inside the "File" frame.
-    connect(ui::makeButton(frame4_, "Command4", QStringLiteral("Pelura"),
+    connect(ui::makeButton(fileFrame_, "Command4", QStringLiteral("Pelura"),
                            twipRect(120, 720, 1455, 255), QStringLiteral("Vextil Viewer")),
             &QPushButton::clicked, this, &EditorWindow::Command4_Click);
 }
 
 void EditorWindow::buildTopMostBox() {
-    check1_ = new QCheckBox(QStringLiteral(" Top Most Window"), client_);
-    check1_->setObjectName(QStringLiteral("Check1"));
-    check1_->setGeometry(twipRect(8040, 1200, 1695, 165));
-    check1_->setFont(ui::designFont(FontKind::Serif, 6.75, true));
-    check1_->setToolTip(QStringLiteral("Don't Hide When Inactive"));
-    QPalette pal = check1_->palette();
+    topMostBox_ = new QCheckBox(QStringLiteral(" Top Most Window"), client_);
+    topMostBox_->setObjectName(QStringLiteral("Check1"));
+    topMostBox_->setGeometry(twipRect(8040, 1200, 1695, 165));
+    topMostBox_->setFont(ui::designFont(FontKind::Serif, 6.75, true));
+    topMostBox_->setToolTip(QStringLiteral("Don't Hide When Inactive"));
+    QPalette pal = topMostBox_->palette();
     // A check box fills its background with the button colour.
     pal.setColor(QPalette::Window, QColor(0, 0, 192));
     pal.setColor(QPalette::Button, QColor(0, 0, 192));
     pal.setColor(QPalette::WindowText, Qt::white);
     pal.setColor(QPalette::ButtonText, Qt::white);
-    check1_->setPalette(pal);
-    check1_->setAutoFillBackground(true);
+    topMostBox_->setPalette(pal);
+    topMostBox_->setAutoFillBackground(true);
     // The box's click runs also when code changes its state, as the settings load does.
-    connect(check1_, &QCheckBox::toggled, this, &EditorWindow::Check1_Click);
+    connect(topMostBox_, &QCheckBox::toggled, this, &EditorWindow::Check1_Click);
 }
 
 void EditorWindow::buildMenus() {
@@ -339,14 +339,14 @@ void EditorWindow::changeEvent(QEvent* event) {
 void EditorWindow::Form_Resize() {
     const double clientW = isMinimized() ? 0 : client_->width();
     const double clientH = isMinimized() ? 0 : client_->height();
-    const double w = clientW - 2.0 * rtb1_->x();
-    const double h = clientH - 1.2 * rtb1_->y();
-    rtb1_->resize(w < 0 ? 0 : static_cast<int>(w), h < 0 ? 0 : static_cast<int>(h));
+    const double w = clientW - 2.0 * editorBox_->x();
+    const double h = clientH - 1.2 * editorBox_->y();
+    editorBox_->resize(w < 0 ? 0 : static_cast<int>(w), h < 0 ? 0 : static_cast<int>(h));
     applyTopMost();
 }
 
 void EditorWindow::applyTopMost() {
-    const bool want = check1_->isChecked();
+    const bool want = topMostBox_->isChecked();
     const bool have = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (want == have)
         return;
@@ -366,12 +366,12 @@ void EditorWindow::applyTopMost() {
 }
 
 void EditorWindow::setTopMostChecked(bool checked) {
-    check1_->setChecked(checked);
+    topMostBox_->setChecked(checked);
 }
 
 void EditorWindow::Check1_Click() {
     applyTopMost();
-    ctx_.settings.topMost = check1_->isChecked() ? 1.0f : 0.0f;
+    ctx_.settings.topMost = topMostBox_->isChecked() ? 1.0f : 0.0f;
 }
 
 void EditorWindow::Command1_Click() {
@@ -395,8 +395,8 @@ void EditorWindow::Command4_Click() {
 }
 
 void EditorWindow::Command5_Click() {
-    command5_->setText(command5_->text() == QLatin1String(":-o)") ? QStringLiteral(";-D")
-                                                                  : QStringLiteral(":-o)"));
+    faceButton_->setText(faceButton_->text() == QLatin1String(":-o)") ? QStringLiteral(";-D")
+                                                                      : QStringLiteral(":-o)"));
 }
 
 void EditorWindow::Exit_Click() {

@@ -62,7 +62,8 @@ public:
 
     document::Document& document() { return *document_; }
     EditorBuffer& buffer() { return *buffer_; }
-    textview::TextView& rtb1() { return *rtb1_; }
+    // The document text box, by its control name rtb1.
+    textview::TextView& rtb1() { return *editorBox_; }
 
     QColor backColor() const;
     void setBackColor(const QColor& c);
@@ -223,13 +224,13 @@ private:
     QWidget* client_ = nullptr;
     // The document the window edits; the views and the other windows show it.
     std::unique_ptr<document::Document> document_;
-    textview::TextView* rtb1_ = nullptr;
+    textview::TextView* editorBox_ = nullptr;
     std::unique_ptr<EditorBuffer> buffer_;
-    QCheckBox* check1_ = nullptr;
-    QPushButton* command5_ = nullptr;
-    ui::ColourFrame* frame2_ = nullptr;
-    ui::ColourFrame* frame4_ = nullptr;
-    QLineEdit* text2_ = nullptr;
+    QCheckBox* topMostBox_ = nullptr;
+    QPushButton* faceButton_ = nullptr;
+    ui::ColourFrame* backgroundFrame_ = nullptr;
+    ui::ColourFrame* fileFrame_ = nullptr;
+    QLineEdit* backgroundSuffix_ = nullptr;
     QMenu* chars_ = nullptr;
     QMenu* vars_ = nullptr;
     QMenu* cmds_ = nullptr;

@@ -53,12 +53,12 @@ SettingsDialog::SettingsDialog(ui::WindowHost& host)
                    Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
     setFont(ui::designFont(FontKind::SansSerif, 8.25));
 
-    text1_ = makeNameBox("Frame1", QStringLiteral("Your Nick"), 0, QColor(255, 0, 0), "Text1",
-                         QStringLiteral("Enter and new nick for you"), this);
-    text2_ = makeNameBox("Frame2", QStringLiteral("%AZ Nick"), 600, QColor(0, 0, 255), "Text2",
-                         QStringLiteral("Enter and new nick for %az"), this);
-    text3_ = makeNameBox("Frame3", QStringLiteral("Channel Name"), 1200, QColor(0, 255, 0), "Text3",
-                         QStringLiteral("Enter a new sample channel name"), this);
+    myNickField_ = makeNameBox("Frame1", QStringLiteral("Your Nick"), 0, QColor(255, 0, 0), "Text1",
+                               QStringLiteral("Enter and new nick for you"), this);
+    azNickField_ = makeNameBox("Frame2", QStringLiteral("%AZ Nick"), 600, QColor(0, 0, 255),
+                               "Text2", QStringLiteral("Enter and new nick for %az"), this);
+    channelField_ = makeNameBox("Frame3", QStringLiteral("Channel Name"), 1200, QColor(0, 255, 0),
+                                "Text3", QStringLiteral("Enter a new sample channel name"), this);
 
     const ui::ButtonRow<SettingsDialog> rows[] = {
         {"Command1", QStringLiteral("OK"), twipRect(2520, 120, 615, 255),
@@ -96,13 +96,13 @@ void SettingsDialog::Form_Load() {
 }
 
 void SettingsDialog::showRecord() {
-    text1_->setText(cp1252::decode(host_.settingsRecord().myNick));
-    text2_->setText(cp1252::decode(host_.settingsRecord().azNick));
-    text3_->setText(cp1252::decode(host_.settingsRecord().channel));
+    myNickField_->setText(cp1252::decode(host_.settingsRecord().myNick));
+    azNickField_->setText(cp1252::decode(host_.settingsRecord().azNick));
+    channelField_->setText(cp1252::decode(host_.settingsRecord().channel));
 }
 
 void SettingsDialog::Command1_Click() {
-    const std::array<QLineEdit*, 3> boxes = {text1_, text2_, text3_};
+    const std::array<QLineEdit*, 3> boxes = {myNickField_, azNickField_, channelField_};
     std::array<std::optional<std::string>, 3> centred;
     bool allFit = true;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -112,7 +112,7 @@ void SettingsDialog::Command1_Click() {
     }
     if (!allFit) {
         ui::inform(this, QStringLiteral("Nick and channel names must be 1 to 12 characters."));
-        text1_->setFocus(Qt::OtherFocusReason);
+        myNickField_->setFocus(Qt::OtherFocusReason);
         return;
     }
     // What the settings file would not give back as typed is refused, naming the character.
@@ -156,10 +156,10 @@ void SettingsDialog::Command3_Click() {
 }
 
 void SettingsDialog::Command4_Click() {
-    text1_->clear();
-    text2_->clear();
-    text3_->clear();
-    text1_->setFocus(Qt::OtherFocusReason);
+    myNickField_->clear();
+    azNickField_->clear();
+    channelField_->clear();
+    myNickField_->setFocus(Qt::OtherFocusReason);
 }
 
 bool SettingsDialog::owns(QWindow* window) const {

@@ -34,9 +34,9 @@ private:
     bool owns(QWindow* window) const;
 
     ui::WindowHost& host_;
-    QLineEdit* text1_ = nullptr;
-    QLineEdit* text2_ = nullptr;
-    QLineEdit* text3_ = nullptr;
+    QLineEdit* myNickField_ = nullptr;
+    QLineEdit* azNickField_ = nullptr;
+    QLineEdit* channelField_ = nullptr;
     // Whether the dialog (or a window of its own) was the last of this program's windows to be
     // active: only then does another of them becoming active mean that it was left.
     bool wasActive_ = false;

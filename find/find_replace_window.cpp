@@ -76,12 +76,12 @@ FindReplaceWindow::FindReplaceWindow(ui::WindowHost& host)
     const QFont fixed = ui::designFont(FontKind::Fixed, 9);
     QWidget* frame1 = ui::makeFrame(this, "Frame1", QStringLiteral("Find What?"),
                                     twipRect(120, 120, 3135, 615), QColor(128, 255, 128), fixed);
-    text1_ = makeBox(frame1, "Text1");
+    findWhatField_ = makeBox(frame1, "Text1");
     // Another search text starts again from the top.
-    connect(text1_, &QLineEdit::textChanged, this, [this] { searched_ = false; });
+    connect(findWhatField_, &QLineEdit::textChanged, this, [this] { searched_ = false; });
     QWidget* frame2 = ui::makeFrame(this, "Frame2", QStringLiteral("Replace With?"),
                                     twipRect(120, 840, 3135, 615), QColor(0, 192, 0), fixed);
-    text2_ = makeBox(frame2, "Text2");
+    replaceWithField_ = makeBox(frame2, "Text2");
 
     const ui::ButtonRow<FindReplaceWindow> rows[] = {
         {"Command1", QStringLiteral("Find"), twipRect(3600, 120, 975, 255),
@@ -136,11 +136,11 @@ void FindReplaceWindow::Form_Load() {
 }
 
 std::string FindReplaceWindow::findWhat() const {
-    return boxBytes(text1_->text(), document().format().encoding);
+    return boxBytes(findWhatField_->text(), document().format().encoding);
 }
 
 std::string FindReplaceWindow::replaceWith() const {
-    return boxBytes(text2_->text(), document().format().encoding);
+    return boxBytes(replaceWithField_->text(), document().format().encoding);
 }
 
 void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position,

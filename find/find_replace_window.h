@@ -60,8 +60,8 @@ private:
     EditorBuffer& document() const { return *host_.editorDocument(); }
 
     ui::WindowHost& host_;
-    QLineEdit* text1_ = nullptr;
-    QLineEdit* text2_ = nullptr;
+    QLineEdit* findWhatField_ = nullptr;
+    QLineEdit* replaceWithField_ = nullptr;
     std::function<void()> beep_;
     SearchPlace place_;
     bool shown_ = false;

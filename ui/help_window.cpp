@@ -24,7 +24,7 @@ constexpr Qt::WindowFlags kFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::Wind
 
 HelpWindow::HelpWindow()
     : QWidget(nullptr, kFlags)
-    , text1_(new QPlainTextEdit(this)) {
+    , helpText_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Vextil-Help"));
     setWindowIcon(ui::appIcon());
@@ -32,23 +32,23 @@ HelpWindow::HelpWindow()
     move(ui::twips(570), ui::twips(735));
     ui::setOuterSize(*this, 9255, 6675);
 
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setGeometry(ui::twipRect(120, 120, 9015, 6375));
-    text1_->setReadOnly(true);
+    helpText_->setObjectName(QStringLiteral("Text1"));
+    helpText_->setGeometry(ui::twipRect(120, 120, 9015, 6375));
+    helpText_->setReadOnly(true);
     // Only a vertical bar: long lines wrap at the box's edge.
-    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text1_->setFont(ui::designFont(ui::FontKind::Fixed, 9));
-    QPalette pal = text1_->palette();
+    helpText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    helpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    helpText_->setFont(ui::designFont(ui::FontKind::Fixed, 9));
+    QPalette pal = helpText_->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
-    text1_->setPalette(pal);
+    helpText_->setPalette(pal);
     // The help text indents with real tabs, eight columns apart.
-    text1_->setTabStopDistance(8 *
-                               QFontMetricsF(text1_->font()).horizontalAdvance(QLatin1Char(' ')));
+    helpText_->setTabStopDistance(
+        8 * QFontMetricsF(helpText_->font()).horizontalAdvance(QLatin1Char(' ')));
     // Shown as readable text rather than through the editor's byte glyphs, so tabs indent.
-    text1_->setPlainText(
+    helpText_->setPlainText(
         cp1252::decode(helpText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 

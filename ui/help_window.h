@@ -13,14 +13,15 @@ public:
     HelpWindow();
     void setBackColor(const QColor& c);
 
-    QPlainTextEdit& text1() { return *text1_; }
+    // The help text box, by its control name Text1.
+    QPlainTextEdit& text1() { return *helpText_; }
 
 protected:
     // Return and Escape close it, as they would a message.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPlainTextEdit* text1_;
+    QPlainTextEdit* helpText_;
 };
 
 } // namespace vextil::ui

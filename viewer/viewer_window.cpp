@@ -68,29 +68,29 @@ ViewerWindow::ViewerWindow(ui::WindowHost& host)
         connect(b, &QPushButton::clicked, this, row.handler);
     }
 
-    check2_ = makeCheckBox(this, "Check2", QStringLiteral("Drag"), 7080,
-                           QStringLiteral("When checked, the \"Refresh\" method simulates IRC "
-                                          "\"drag\""));
-    check1_ = makeCheckBox(this, "Check1", QStringLiteral("Grid"), 8520,
-                           QStringLiteral("Show grid mask for each character"));
+    dragBox_ = makeCheckBox(this, "Check2", QStringLiteral("Drag"), 7080,
+                            QStringLiteral("When checked, the \"Refresh\" method simulates IRC "
+                                           "\"drag\""));
+    gridBox_ = makeCheckBox(this, "Check1", QStringLiteral("Grid"), 8520,
+                            QStringLiteral("Show grid mask for each character"));
     // toggled, not clicked: setting the box from code runs the Grid command too.
-    connect(check1_, &QCheckBox::toggled, this, &ViewerWindow::Check1_Click);
+    connect(gridBox_, &QCheckBox::toggled, this, &ViewerWindow::Check1_Click);
 
-    text1Document_ = std::make_unique<document::Document>();
-    text1_ = new textview::TextView(*text1Document_, this);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setGeometry(twipRect(120, 360, 9735, 660));
-    text1_->setFont(font());
-    text1_->setToolTip(QStringLiteral("Allows advanced editing of Pelura window"));
-    keepOwnWindowColour(*text1_);
-    text1Buffer_ = std::make_unique<EditorBuffer>(*text1Document_);
-    textview::answerNoticesIn(*text1_);
+    lineDocument_ = std::make_unique<document::Document>();
+    lineBox_ = new textview::TextView(*lineDocument_, this);
+    lineBox_->setObjectName(QStringLiteral("Text1"));
+    lineBox_->setGeometry(twipRect(120, 360, 9735, 660));
+    lineBox_->setFont(font());
+    lineBox_->setToolTip(QStringLiteral("Allows advanced editing of Pelura window"));
+    keepOwnWindowColour(*lineBox_);
+    lineBuffer_ = std::make_unique<EditorBuffer>(*lineDocument_);
+    textview::answerNoticesIn(*lineBox_);
 
-    fg_ = new CellGridWidget(state_.FG, this);
-    fg_->setObjectName(QStringLiteral("FG"));
-    fg_->setGeometry(twipRect(120, 1080, 7095, 3975));
-    fg_->setFont(ui::designFont(FontKind::Fixed, 9));
-    keepOwnWindowColour(*fg_);
+    grid_ = new CellGridWidget(state_.FG, this);
+    grid_->setObjectName(QStringLiteral("FG"));
+    grid_->setGeometry(twipRect(120, 1080, 7095, 3975));
+    grid_->setFont(ui::designFont(FontKind::Fixed, 9));
+    keepOwnWindowColour(*grid_);
 
     setBackColor(QColor(255, 0, 0));
     move(ui::twips(60), ui::twips(345));
@@ -101,8 +101,8 @@ ViewerWindow::ViewerWindow(ui::WindowHost& host)
 
 ViewerWindow::~ViewerWindow() {
     // The grid widget goes before the cells it shows, the text box before its document.
-    delete fg_;
-    delete text1_;
+    delete grid_;
+    delete lineBox_;
 }
 
 void ViewerWindow::setBackColor(const QColor& c) {
@@ -114,34 +114,34 @@ void ViewerWindow::clearGrid() {
 }
 
 void ViewerWindow::setGridChecked(bool checked) {
-    check1_->setChecked(checked);
+    gridBox_->setChecked(checked);
 }
 
 void ViewerWindow::Form_Load() {
-    fg_->setColumnWidth(ui::twips(176));
-    fg_->setRowHeight(ui::twips(290));
-    check1_->setChecked(host_.settingsRecord().showGrid == 1.0f);
+    grid_->setColumnWidth(ui::twips(176));
+    grid_->setRowHeight(ui::twips(290));
+    gridBox_->setChecked(host_.settingsRecord().showGrid == 1.0f);
 }
 
 void ViewerWindow::Form_Resize() {
     // A minimised window has no client area.
     const QSize client = isMinimized() ? QSize(0, 0) : size();
-    const QPoint offset = fg_->pos();
+    const QPoint offset = grid_->pos();
     const double w = client.width() - 2.0 * offset.x();
     const double h = client.height() - 1.2 * offset.y();
-    fg_->resize(w < 0 ? 0 : static_cast<int>(std::lround(w)),
-                h < 0 ? 0 : static_cast<int>(std::lround(h)));
+    grid_->resize(w < 0 ? 0 : static_cast<int>(std::lround(w)),
+                  h < 0 ? 0 : static_cast<int>(std::lround(h)));
 }
 
 void ViewerWindow::Check1_Click() {
-    const bool on = check1_->isChecked();
-    fg_->setGridLines(on ? 1 : 0);
+    const bool on = gridBox_->isChecked();
+    grid_->setGridLines(on ? 1 : 0);
     host_.settingsRecord().showGrid = on ? 1.0f : 0.0f;
 }
 
 void ViewerWindow::Command1_Click() {
-    ui::guardMemory(
-        this, [this] { IrcView(state_, *this, text1Buffer_->text(), text1Buffer_->format()); });
+    ui::guardMemory(this,
+                    [this] { IrcView(state_, *this, lineBuffer_->text(), lineBuffer_->format()); });
 }
 
 void ViewerWindow::Command2_Click() {
@@ -151,7 +151,7 @@ void ViewerWindow::Command2_Click() {
 void ViewerWindow::modifyFile() {
     if (EditorBuffer* editor = host_.editorDocument()) {
         EditorBuffer& doc = *editor;
-        const std::string text = text1Buffer_->text();
+        const std::string text = lineBuffer_->text();
         // The document takes the viewer's text only within its capacity; refused, nothing
         // changes, the grid included.
         if (!document::capacity::admitsEdit(doc.size(), static_cast<std::int64_t>(text.size()))) {
@@ -162,23 +162,23 @@ void ViewerWindow::modifyFile() {
         // One step that Undo in the editor can take back, so that a mistaken overwrite of the
         // document is not final. The text is read as the viewer read it, which is the
         // document's format unless the document was converted since.
-        if (doc.format() == text1Buffer_->format())
+        if (doc.format() == lineBuffer_->format())
             doc.replaceText(text);
         else
-            doc.replaceText(text, text1Buffer_->format());
+            doc.replaceText(text, lineBuffer_->format());
     }
     clearGrid();
 }
 
 void ViewerWindow::Command3_Click() {
     ui::guardMemory(
-        this, [this] { RefreshView(state_, *this, text1Buffer_->text(), text1Buffer_->format()); });
+        this, [this] { RefreshView(state_, *this, lineBuffer_->text(), lineBuffer_->format()); });
 }
 
 void ViewerWindow::Command4_Click() {
     if (EditorBuffer* editor = host_.editorDocument())
-        ui::guardMemory(
-            this, [this, editor] { text1Buffer_->setText(editor->text(), editor->format()); });
+        ui::guardMemory(this,
+                        [this, editor] { lineBuffer_->setText(editor->text(), editor->format()); });
 }
 
 void ViewerWindow::resizeEvent(QResizeEvent* event) {
@@ -197,11 +197,11 @@ void ViewerWindow::message(const std::string& text) {
 }
 
 bool ViewerWindow::dragChecked() const {
-    return check2_->isChecked();
+    return dragBox_->isChecked();
 }
 
 void ViewerWindow::setGridVisible(bool visible) {
-    fg_->setVisible(visible);
+    grid_->setVisible(visible);
 }
 
 const files::SettingsRecord& ViewerWindow::settings() const {

@@ -28,7 +28,7 @@ public:
 
     void setBackColor(const QColor& c);
     // The line edit box Text1, byte for byte like the editor's document.
-    EditorBuffer& text1() { return *text1Buffer_; }
+    EditorBuffer& text1() { return *lineBuffer_; }
     // Empties every cell of the grid FG.
     void clearGrid();
     // Sets the Grid box, which runs its click as the user's would.
@@ -59,12 +59,12 @@ private:
 
     ui::WindowHost& host_;
     ViewerState state_;
-    textview::TextView* text1_ = nullptr;
-    std::unique_ptr<document::Document> text1Document_;
-    std::unique_ptr<EditorBuffer> text1Buffer_;
-    CellGridWidget* fg_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QCheckBox* check2_ = nullptr;
+    textview::TextView* lineBox_ = nullptr;
+    std::unique_ptr<document::Document> lineDocument_;
+    std::unique_ptr<EditorBuffer> lineBuffer_;
+    CellGridWidget* grid_ = nullptr;
+    QCheckBox* gridBox_ = nullptr;
+    QCheckBox* dragBox_ = nullptr;
 };
 
 } // namespace vextil::viewer

@@ -14,12 +14,14 @@
 // past the file's size (which copied all of it once more), the document counted its lines, and
 // the view drew the first screen through QPainter::drawText, which lays each line out again; in
 // UTF-8 validating the bytes and counting the characters line by line took twice the whole
-// Windows-1252 open. Now the read fills one buffer of the file's size, the lines and characters
-// are counted in one pass of 64-byte masks, UTF-8 is validated 16 bytes at a time and the view
-// draws runs of glyphs it looked up once. What is left is mostly Qt's: every parallel fill of
-// the raster engine (QThreadPool::start, then a wait) comes from the Fusion scroll bars' paint,
-// which is repainted on open, and the thread wake-ups cost more than the fills on a busy
-// machine; the view's own lines are a few percent of the samples.
+// Windows-1252 open. Most of the rest was Qt's: every parallel fill of the raster engine
+// (QThreadPool::start, then a wait) came from the Fusion scroll bars' paint, whose thread
+// wake-ups cost more than the fills on a busy machine, and the scroll area laid its children out
+// again after each range change, which drew the frame and both bars once more.
+// Now the read fills one buffer of the file's size, lines and characters are counted in one pass
+// of 64-byte masks, UTF-8 is validated 16 or 32 bytes at a time, the view draws runs of glyphs
+// it looked up once, and a new range repaints only its own bar. What is left is mostly the
+// vertical bar's paint and the counting; the view's own lines are a few percent of the samples.
 #include "editor/editor_buffer.h"
 #include "files/document_file.h"
 #include "text/display_glyphs.h"

@@ -172,7 +172,7 @@ private Q_SLOTS:
         artWindow->settingsChanged();
         QCOMPARE(artWindow->view().shownLineCount(), int(lines.size()));
 
-        play::PlayWindow w(*f.ctx);
+        play::PlayWindow w(f.ctx->host());
         w.serverBox().setText(QStringLiteral("127.0.0.1"));
         w.tlsBox().setChecked(false);
         w.portBox().setValue(s->port());

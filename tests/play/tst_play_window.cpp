@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(f.ctx->settings.myNick.size(), files::kNameWidth); // stored centred
         QCOMPARE(f.ctx->settings.channel.size(), files::kNameWidth);
 
-        PlayWindow w(*f.ctx);
+        PlayWindow w(f.ctx->host());
         QCOMPARE(w.nickBox().text(), nick);
         QCOMPARE(w.channelBox().text(), channel);
         QCOMPARE(play::nickProblem(nick.toStdString()), std::optional<QString>());
@@ -240,7 +240,7 @@ private slots:
         QVERIFY2(irc.open(), qPrintable(irc.error()));
         EditorFixture f;
         f.buffer().setText(doc.toStdString(), DocumentFormat{Encoding(encoding), LineBreak::CrLf});
-        PlayWindow w(*f.ctx);
+        PlayWindow w(f.ctx->host());
         pointAt(w, irc.server);
         w.nickBox().setText(QStringLiteral("artist"));
         w.channelBox().setText(QStringLiteral("#art"));
@@ -325,7 +325,7 @@ private slots:
                            "4two\r\nthree\r\nfour");
         f.buffer().setSelStart(7);  // inside line 2
         f.buffer().setSelLength(6); // into line 3
-        PlayWindow w(*f.ctx);
+        PlayWindow w(f.ctx->host());
         // The settings' default nick is none a server takes: the box starts empty.
         QCOMPARE(w.nickBox().text(), QString());
         QCOMPARE(w.channelBox().text(), QStringLiteral("#Vextilers"));
@@ -350,6 +350,38 @@ private slots:
         const QString log = w.logPane().toPlainText();
         QVERIFY2(log.contains(QStringLiteral("PASS ********")), qPrintable(log));
         QVERIFY(!log.contains(QString::fromLatin1(password)));
+    }
+
+    // A server that wants a password and is given a wrong one or none: ngircd answers with
+    // ERROR alone and closes, and the window tells the refusal, not a closed connection.
+    void refusedPasswordIsTold_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("wrong") << QStringLiteral("not-it");
+        QTest::newRow("none") << QString();
+    }
+    void refusedPasswordIsTold() {
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        QFETCH(QString, typed);
+        NgircdOptions options;
+        options.password = QStringLiteral("pw-Rq8-wanted");
+        WatchedChannel irc(options);
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
+        ScriptedDialogs dialogs;
+        PlayWindow w(fixedSource("art\r\n"), {"", "#art"});
+        pointAt(w, irc.server);
+        w.nickBox().setText(QStringLiteral("artist"));
+        w.channelBox().setText(QStringLiteral("#art"));
+        w.passwordBox().setText(typed);
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        const QString told = dialogs.messages[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("The server refused the password.")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("closed the connection")), qPrintable(told));
+        QVERIFY(irc.watcher.sendRaw("PING :settled", "settled"));
+        QCOMPARE(irc.watcher.messages().size(), std::size_t(0));
     }
 
     // The buttons follow the play: Pause while it runs, Resume while paused and after a stop,
