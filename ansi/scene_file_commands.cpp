@@ -85,8 +85,8 @@ bool SceneFileCommands::importFile(QWidget* parent, const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(readFailure(path));
-    DocumentFormat format = buffer_.format();
-    format.encoding = Encoding::Utf8;
+    text::DocumentFormat format = buffer_.format();
+    format.encoding = text::Encoding::Utf8;
     const SceneImport result =
         importScene(std::string_view(bytes.constData(), std::size_t(bytes.size())), colours_,
                     format.breakBytes());

@@ -110,7 +110,7 @@ void EditorWindow::Tn_Click(int n) {
     const auto at = static_cast<std::size_t>(b.selStart() - b.lineStartByte(line));
     const char next = at < bytes.size() ? bytes[at] : '\0';
     b.insertAtSelection(
-        colours::colourCodeSnippet(n, cp1252::encode(backgroundSuffix_->text()), next));
+        colours::colourCodeSnippet(n, text::cp1252::encode(backgroundSuffix_->text()), next));
     b.focus();
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // Menus read a single '&' as the mark of an access key; the captions mean the character itself.
 QString menuText(const std::string& caption) {
-    return cp1252::decode(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text::cp1252::decode(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace
@@ -50,9 +50,9 @@ void EditorWindow::buildInsertMenus() {
 // The focus stays where it was: the menu gives it back when it closes.
 void EditorWindow::menuItem_Click(const MenuItem& item) {
     // The same characters in the document's encoding; a block has no place in Windows-1252.
-    const DocumentFormat f = buffer().format();
-    const EncodingConversion c =
-        convertEncoding(item.snippet, DocumentFormat{item.encoding, f.lineBreak}, f.encoding);
+    const text::DocumentFormat f = buffer().format();
+    const text::EncodingConversion c = text::convertEncoding(
+        item.snippet, text::DocumentFormat{item.encoding, f.lineBreak}, f.encoding);
     if (c.bytes)
         buffer().insertAtSelection(*c.bytes);
 }

@@ -197,7 +197,7 @@ void ArtWindow::settingsChanged() {
     irc::LineCheckContext context;
     context.nick = files::ircName(settings_.myNick);
     context.channel = files::ircName(settings_.channel);
-    context.cp1252Document = view_->buffer().format().encoding == Encoding::Cp1252;
+    context.cp1252Document = view_->buffer().format().encoding == text::Encoding::Cp1252;
     if (const auto known = play::latestKnownPrefix(prefixesPath_)) {
         context.userLength = known->user.size();
         context.hostLength = known->host.size();

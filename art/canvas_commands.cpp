@@ -24,8 +24,8 @@ namespace {
 constexpr int kMessageMs = 6000;
 
 paint::Charset charsetOf(const EditorBuffer& buffer) {
-    return buffer.format().encoding == Encoding::Utf8 ? paint::Charset::Utf8
-                                                      : paint::Charset::Cp1252;
+    return buffer.format().encoding == text::Encoding::Utf8 ? paint::Charset::Utf8
+                                                            : paint::Charset::Cp1252;
 }
 
 // The bytes the runs replace, to weigh the result against the capacity before it is applied.

@@ -47,7 +47,7 @@ private:
     std::vector<cells::ShownLine> lines_;
 };
 
-BannerTextDialog::BannerTextDialog(std::vector<FontEntry> fonts, DocumentFormat format,
+BannerTextDialog::BannerTextDialog(std::vector<FontEntry> fonts, text::DocumentFormat format,
                                    QWidget* parent)
     : QDialog(parent)
     , fonts_(std::move(fonts))

@@ -30,7 +30,7 @@ class BannerPreview;
 class BannerTextDialog : public QDialog {
     Q_OBJECT
 public:
-    BannerTextDialog(std::vector<FontEntry> fonts, DocumentFormat format,
+    BannerTextDialog(std::vector<FontEntry> fonts, text::DocumentFormat format,
                      QWidget* parent = nullptr);
     ~BannerTextDialog() override;
 
@@ -51,7 +51,7 @@ private:
     const FontRead& font(const QString& path);
 
     std::vector<FontEntry> fonts_;
-    DocumentFormat format_;
+    text::DocumentFormat format_;
     std::map<QString, FontRead> loaded_;
     QListWidget* list_ = nullptr;
     QPlainTextEdit* text_ = nullptr;

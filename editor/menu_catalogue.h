@@ -17,7 +17,7 @@ struct MenuItem {
     std::string caption;
     std::string snippet;
     std::vector<MenuItem> children;
-    Encoding encoding = Encoding::Cp1252;
+    text::Encoding encoding = text::Encoding::Cp1252;
 
     bool isSubmenu() const { return !children.empty(); }
 };

@@ -64,7 +64,7 @@ void ImportImageCommand::importFile(const QString& path) {
     ImportSetting setting;
     setting.limit =
         irc::playbackLimit(play::trimmed(settings_.myNick), play::trimmed(settings_.channel));
-    setting.cp1252Document = buffer_.format().encoding == Encoding::Cp1252;
+    setting.cp1252Document = buffer_.format().encoding == text::Encoding::Cp1252;
     setting.font = ui::artFont();
     ImportImageDialog dialog(read.image, QFileInfo(path).fileName(), setting, window_);
     if (dialog.exec() != QDialog::Accepted)
@@ -73,8 +73,8 @@ void ImportImageCommand::importFile(const QString& path) {
     const ImportedArt& art = dialog.art();
     if (dialog.asNewDocument()) {
         const CellKind kind = dialog.choices().convert.cells;
-        DocumentFormat format;
-        format.encoding = kind == CellKind::Whole ? Encoding::Cp1252 : Encoding::Utf8;
+        text::DocumentFormat format;
+        format.encoding = kind == CellKind::Whole ? text::Encoding::Cp1252 : text::Encoding::Utf8;
         openAsNew_(joinLines(art.lines, format.breakBytes()), format);
         return;
     }

@@ -22,7 +22,7 @@ struct SettingsRecord;
 namespace picture {
 
 // Replaces the document with new art (after whatever question the editor asks first).
-using OpenAsNew = std::function<void(const std::string& bytes, DocumentFormat format)>;
+using OpenAsNew = std::function<void(const std::string& bytes, text::DocumentFormat format)>;
 
 // The art as new lines at the caret, as one undo step: in front of the caret's line when the
 // caret stands at its start, else behind the line's part before the caret (the rest of the

@@ -29,8 +29,9 @@ void addUnique(std::vector<char32_t>& to, char32_t ch) {
 void collect(const MenuItem& item, paint::Charset charset, std::vector<char32_t>& out) {
     for (const MenuItem& child : item.children)
         collect(child, charset, out);
-    const QString text = item.encoding == Encoding::Utf8 ? QString::fromStdString(item.snippet)
-                                                         : cp1252::decode(item.snippet);
+    const QString text = item.encoding == text::Encoding::Utf8
+                             ? QString::fromStdString(item.snippet)
+                             : text::cp1252::decode(item.snippet);
     for (char32_t ch : text.toUcs4()) {
         if (paint::canHold(charset, ch))
             addUnique(out, ch);
@@ -51,7 +52,7 @@ std::vector<CharGroup> charGroups(paint::Charset charset) {
         groups.push_back(std::move(blocks));
     }
     for (const MenuItem& sub : menuCatalogue().front().children) {
-        CharGroup g{cp1252::decode(sub.caption), {}};
+        CharGroup g{text::cp1252::decode(sub.caption), {}};
         collect(sub, charset, g.chars);
         if (g.chars.empty())
             continue; // the squares are 0x7F, which no cell holds
@@ -61,7 +62,7 @@ std::vector<CharGroup> charGroups(paint::Charset charset) {
     }
     CharGroup rest{QStringLiteral("All Others"), {}};
     for (int b = 0x20; b <= 0xFF; ++b) {
-        const char32_t ch = cp1252::toUnicode(static_cast<std::uint8_t>(b));
+        const char32_t ch = text::cp1252::toUnicode(static_cast<std::uint8_t>(b));
         if (paint::canHold(charset, ch) && std::find(seen.begin(), seen.end(), ch) == seen.end())
             rest.chars.push_back(ch);
     }

@@ -30,11 +30,12 @@ namespace {
 std::string document(int kind) {
     const std::string crlf =
         bench::artDocument(std::size_t{1} << 20, kind == 2 ? "\xE2\x96\x88" : "\xDB", true);
-    return kind == 0 ? crlf : convertLineBreaks(crlf, LineBreak::CrLf, LineBreak::Lf);
+    return kind == 0 ? crlf
+                     : text::convertLineBreaks(crlf, text::LineBreak::CrLf, text::LineBreak::Lf);
 }
 
-DocumentFormat formatOf(int kind, const std::string& bytes) {
-    return kind == 3 ? DocumentFormat{} : detectFormat(bytes);
+text::DocumentFormat formatOf(int kind, const std::string& bytes) {
+    return kind == 3 ? text::DocumentFormat{} : text::detectFormat(bytes);
 }
 
 void BM_Open(benchmark::State& state) {

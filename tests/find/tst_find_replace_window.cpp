@@ -55,7 +55,7 @@ void type(QWidget* box, const QString& text) {
 QString eachByteShown(const std::string& bytes) {
     QString shown;
     for (char b : bytes)
-        shown += QChar(glyphs::forByte(static_cast<std::uint8_t>(b)));
+        shown += QChar(text::glyphs::forByte(static_cast<std::uint8_t>(b)));
     return shown;
 }
 
