@@ -29,7 +29,7 @@ QString readFailure(const QString& path) {
 
 } // namespace
 
-SceneFileCommands::SceneFileCommands(EditorBuffer& buffer)
+SceneFileCommands::SceneFileCommands(editor::EditorBuffer& buffer)
     : QObject(&buffer.document())
     , buffer_(buffer) {
     setObjectName(QStringLiteral("sceneFileCommands"));
@@ -40,7 +40,7 @@ SceneFileCommands::SceneFileCommands(EditorBuffer& buffer)
             });
 }
 
-SceneFileCommands& SceneFileCommands::of(EditorBuffer& buffer) {
+SceneFileCommands& SceneFileCommands::of(editor::EditorBuffer& buffer) {
     auto* found = buffer.document().findChild<SceneFileCommands*>(
         QStringLiteral("sceneFileCommands"), Qt::FindDirectChildrenOnly);
     return found ? *found : *new SceneFileCommands(buffer);

@@ -87,17 +87,17 @@ void EditorWindow::buildFormatMenus(QMenu* file) {
 
 void EditorWindow::buildBlocksMenu() {
     chars_->setToolTipsVisible(true);
-    const MenuItem& blocks = blocksMenu();
+    const editor::MenuItem& blocks = editor::blocksMenu();
     blocksMenu_ = chars_->addMenu(QString::fromStdString(blocks.caption));
     blocksMenu_->setObjectName(QString::fromStdString(blocks.name));
     blocksMenu_->menuAction()->setObjectName(QStringLiteral("blocksMenu"));
-    for (const MenuItem& set : blocks.children) {
+    for (const editor::MenuItem& set : blocks.children) {
         QMenu* sub = blocksMenu_->addMenu(QString::fromStdString(set.caption));
         sub->setObjectName(QString::fromStdString(set.name));
-        for (const MenuItem& item : set.children) {
+        for (const editor::MenuItem& item : set.children) {
             QAction* a = sub->addAction(QString::fromStdString(item.caption));
             a->setObjectName(QString::fromStdString(item.name));
-            const MenuItem* entry = &item;
+            const editor::MenuItem* entry = &item;
             connect(a, &QAction::triggered, this, [this, entry] { menuItem_Click(*entry); });
         }
     }

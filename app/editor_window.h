@@ -36,7 +36,9 @@ class RecoverySession;
 namespace textview {
 class TextView;
 }
+namespace editor {
 struct MenuItem;
+}
 namespace art {
 class ArtWindow;
 }
@@ -61,7 +63,7 @@ public:
     ~EditorWindow() override;
 
     document::Document& document() { return *document_; }
-    EditorBuffer& buffer() { return *buffer_; }
+    editor::EditorBuffer& buffer() { return *buffer_; }
     // The document text box, by its control name rtb1.
     textview::TextView& rtb1() { return *editorBox_; }
 
@@ -98,7 +100,7 @@ public:
     void Command2_Click(); // RESET
 
     // The Characters, Variables and Commands menus.
-    void menuItem_Click(const MenuItem& item);
+    void menuItem_Click(const editor::MenuItem& item);
 
     // Document commands.
     void Command3_Click(); // NEW
@@ -225,7 +227,7 @@ private:
     // The document the window edits; the views and the other windows show it.
     std::unique_ptr<document::Document> document_;
     textview::TextView* editorBox_ = nullptr;
-    std::unique_ptr<EditorBuffer> buffer_;
+    std::unique_ptr<editor::EditorBuffer> buffer_;
     QCheckBox* topMostBox_ = nullptr;
     QPushButton* faceButton_ = nullptr;
     ui::ColourFrame* backgroundFrame_ = nullptr;

@@ -32,7 +32,7 @@
 
 namespace vextil::art {
 
-ArtWindow::ArtWindow(EditorBuffer& buffer, const files::SettingsRecord& settings,
+ArtWindow::ArtWindow(editor::EditorBuffer& buffer, const files::SettingsRecord& settings,
                      QString preferencesPath, QWidget* parent)
     : QMainWindow(parent)
     , settings_(settings)
@@ -189,7 +189,7 @@ void ArtWindow::updateMarks() {
 }
 
 void ArtWindow::convertToUtf8() {
-    if (const std::optional<QString> problem = vextil::convertToUtf8(view_->buffer()))
+    if (const std::optional<QString> problem = vextil::editor::convertToUtf8(view_->buffer()))
         ui::inform(this, *problem, ui::Icon::Exclamation);
 }
 

@@ -19,7 +19,9 @@ class QSpinBox;
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 
 namespace banner {
 
@@ -66,7 +68,7 @@ private:
 
 // The whole command: the dialog over the fonts of the font folders, then the banner inserted
 // at the caret of the document as one undo step.
-void bannerText(QWidget* parent, EditorBuffer& buffer);
+void bannerText(QWidget* parent, editor::EditorBuffer& buffer);
 
 } // namespace banner
 } // namespace vextil

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-namespace vextil {
+namespace vextil::editor {
 
 EditorBuffer::EditorBuffer(document::Document& document)
     : doc_(document) {}
@@ -243,4 +243,4 @@ void EditorBuffer::setModified(bool modified) {
     doc_.setModified(modified);
 }
 
-} // namespace vextil
+} // namespace vextil::editor

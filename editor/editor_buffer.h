@@ -11,7 +11,7 @@
 
 class QObject;
 
-namespace vextil {
+namespace vextil::editor {
 
 // A document (document/document.h) as bytes and lines, for the windows and commands that
 // change it. Positions count bytes, a CR LF pair two. Reading and writing the selection and
@@ -108,4 +108,4 @@ private:
     document::Document& doc_;
 };
 
-} // namespace vextil
+} // namespace vextil::editor

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace vextil {
+namespace vextil::editor {
 
 namespace {
 
@@ -199,9 +199,9 @@ std::size_t countItems(const MenuItem& entry) {
     return n;
 }
 
-} // namespace vextil
+} // namespace vextil::editor
 
-namespace vextil {
+namespace vextil::editor {
 
 namespace {
 
@@ -281,4 +281,4 @@ const MenuItem& blocksMenu() {
     return m;
 }
 
-} // namespace vextil
+} // namespace vextil::editor

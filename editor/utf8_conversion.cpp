@@ -4,7 +4,7 @@
 #include "editor/editor_buffer.h"
 #include "text/format_conversion.h"
 
-namespace vextil {
+namespace vextil::editor {
 
 std::optional<QString> convertToUtf8(EditorBuffer& buffer) {
     const text::DocumentFormat f = buffer.format();
@@ -20,4 +20,4 @@ std::optional<QString> convertToUtf8(EditorBuffer& buffer) {
     return std::nullopt;
 }
 
-} // namespace vextil
+} // namespace vextil::editor

@@ -145,7 +145,7 @@ std::string FindReplaceWindow::replaceWith() const {
 
 void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position,
                                        std::size_t length) {
-    EditorBuffer& doc = document();
+    editor::EditorBuffer& doc = document();
     const ByteRange range{position - 1, static_cast<std::int64_t>(length)};
     // Only a CR LF document keeps a pair as one break the box cannot select into.
     const bool crlf = doc.format().lineBreak == text::LineBreak::CrLf;
@@ -156,7 +156,7 @@ void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position
 }
 
 std::int64_t FindReplaceWindow::selStart() const {
-    const EditorBuffer& doc = document();
+    const editor::EditorBuffer& doc = document();
     return place_.selStart({doc.selStart(), doc.selLength()}, doc.revision());
 }
 
@@ -217,7 +217,7 @@ void FindReplaceWindow::Command3_Click() {
 
 void FindReplaceWindow::replace(const std::string& t, std::int64_t p, const std::string& f,
                                 const std::string& r) {
-    EditorBuffer& doc = document();
+    editor::EditorBuffer& doc = document();
     const auto lf = static_cast<std::int64_t>(f.size());
     const std::string after = replaceAt(t, p, lf, r);
     if (!document::capacity::admitsEdit(static_cast<std::int64_t>(t.size()),
@@ -244,7 +244,7 @@ void FindReplaceWindow::Command4_Click() {
 }
 
 void FindReplaceWindow::replaceAll() {
-    EditorBuffer& doc = document();
+    editor::EditorBuffer& doc = document();
     const std::string t = doc.text();
     const std::string f = findWhat();
     const std::string r = replaceWith();

@@ -16,7 +16,7 @@
 
 namespace vextil::picture {
 
-bool insertArtLines(EditorBuffer& buffer, const std::vector<std::string>& lines) {
+bool insertArtLines(editor::EditorBuffer& buffer, const std::vector<std::string>& lines) {
     const std::string_view lineBreak = buffer.format().breakBytes();
     const std::int64_t caret = buffer.selStart();
     const int line = buffer.lineOfByte(caret);
@@ -32,7 +32,7 @@ bool insertArtLines(EditorBuffer& buffer, const std::vector<std::string>& lines)
     return buffer.insertAtSelection(snippet);
 }
 
-ImportImageCommand::ImportImageCommand(QWidget* window, EditorBuffer& buffer,
+ImportImageCommand::ImportImageCommand(QWidget* window, editor::EditorBuffer& buffer,
                                        const files::SettingsRecord& settings, OpenAsNew openAsNew)
     : window_(window)
     , buffer_(buffer)

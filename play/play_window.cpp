@@ -38,10 +38,10 @@ QString title() {
 // The document as it is when Play is pressed; nothing once the editor is gone.
 PlayWindow::SourceFn editorSource(ui::WindowHost& host) {
     return [&host] {
-        const EditorBuffer* editor = host.editorDocument();
+        const editor::EditorBuffer* editor = host.editorDocument();
         if (!editor)
             return PlaySource{};
-        const EditorBuffer& b = *editor;
+        const editor::EditorBuffer& b = *editor;
         return PlaySource{b.text(), b.selStart(), b.selLength(), b.format().lineBreak,
                           b.format().encoding};
     };
@@ -74,10 +74,10 @@ PlayWindow::PlayWindow(ui::WindowHost& host, QString preferencesPath, QWidget* p
                   files::ircName(host.settingsRecord().channel), std::move(preferencesPath)},
                  parent) {
     setConvertToUtf8([this, &host] {
-        EditorBuffer* editor = host.editorDocument();
+        editor::EditorBuffer* editor = host.editorDocument();
         if (!editor)
             return false;
-        const std::optional<QString> problem = convertToUtf8(*editor);
+        const std::optional<QString> problem = editor::convertToUtf8(*editor);
         if (problem)
             ui::inform(this, *problem, ui::Icon::Exclamation, title());
         return !problem;

@@ -26,8 +26,8 @@ void addUnique(std::vector<char32_t>& to, char32_t ch) {
         to.push_back(ch);
 }
 
-void collect(const MenuItem& item, paint::Charset charset, std::vector<char32_t>& out) {
-    for (const MenuItem& child : item.children)
+void collect(const editor::MenuItem& item, paint::Charset charset, std::vector<char32_t>& out) {
+    for (const editor::MenuItem& child : item.children)
         collect(child, charset, out);
     const QString text = item.encoding == text::Encoding::Utf8
                              ? QString::fromStdString(item.snippet)
@@ -45,13 +45,13 @@ std::vector<CharGroup> charGroups(paint::Charset charset) {
     std::vector<char32_t> seen;
     // The blocks first where the document can hold them: block art is drawn with them.
     if (charset == paint::Charset::Utf8) {
-        CharGroup blocks{QString::fromStdString(blocksMenu().caption), {}};
-        collect(blocksMenu(), charset, blocks.chars);
+        CharGroup blocks{QString::fromStdString(editor::blocksMenu().caption), {}};
+        collect(editor::blocksMenu(), charset, blocks.chars);
         for (char32_t ch : blocks.chars)
             addUnique(seen, ch);
         groups.push_back(std::move(blocks));
     }
-    for (const MenuItem& sub : menuCatalogue().front().children) {
+    for (const editor::MenuItem& sub : editor::menuCatalogue().front().children) {
         CharGroup g{text::cp1252::decode(sub.caption), {}};
         collect(sub, charset, g.chars);
         if (g.chars.empty())

@@ -42,7 +42,7 @@ void BM_Open(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     for (auto _ : state) {
         buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
         benchmark::DoNotOptimize(buffer.size());
@@ -56,7 +56,7 @@ void BM_KeyPressInTheMiddle(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
     buffer.setSelStart(buffer.size() / 2);
     for (auto _ : state) {

@@ -137,7 +137,7 @@ void BM_ReadFile(benchmark::State& state) {
 }
 
 // Opened as the editor's Open does it: the file read, its format found, the bytes handed over.
-void openAsEditorDoes(EditorBuffer& buffer, const QString& path) {
+void openAsEditorDoes(editor::EditorBuffer& buffer, const QString& path) {
     std::optional<std::string> bytes = files::readDocument(path);
     if (!bytes)
         qFatal("cannot open the document");
@@ -150,7 +150,7 @@ void openAsEditorDoes(EditorBuffer& buffer, const QString& path) {
 void BM_OpenShow_view(benchmark::State& state) {
     const QString path = artFile(state.range(0)).path;
     vextil::document::Document doc;
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
@@ -175,7 +175,7 @@ void BM_OpenParts_view(benchmark::State& state) {
     const std::string bytes = readFile(path);
     const text::DocumentFormat format = text::detectFormat(bytes);
     vextil::document::Document doc;
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     textview::TextView view(doc);
     view.resize(633, 300);
     view.show();

@@ -71,7 +71,7 @@ private Q_SLOTS:
     void toolBarFitsTheFirstView() {
         files::SettingsRecord settings;
         document::Document document;
-        EditorBuffer buffer(document);
+        editor::EditorBuffer buffer(document);
         art::ArtWindow window(buffer, settings, QString());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -19,6 +19,7 @@
 #include <set>
 
 using namespace vextil;
+using namespace vextil::editor;
 using vextil::testing::allBytes;
 using vextil::testing::hex;
 
