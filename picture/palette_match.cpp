@@ -3,6 +3,7 @@
 #include "irc/palette.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -48,7 +49,14 @@ template <std::size_t N> std::array<int, N> PaletteMatcher::search(unsigned key)
     std::array<std::pair<float, int>, N> best;
     best.fill({std::numeric_limits<float>::max(), std::numeric_limits<int>::max()});
     auto consider = [&](int i) {
-        std::pair<float, int> d{ciede2000(lab, lab_[static_cast<std::size_t>(i)]), i};
+        const Lab& other = lab_[static_cast<std::size_t>(i)];
+        // The lightness term alone, with this pair's own weight, is a lower bound that costs
+        // little: a colour it already puts past the N-th best needs no CIEDE2000.
+        const float lMean = (lab.L + other.L) / 2.0f - 50.0f;
+        const float sL = 1.0f + 0.015f * lMean * lMean / std::sqrt(20.0f + lMean * lMean);
+        if (std::abs(other.L - lab.L) / sL > best.back().first)
+            return;
+        std::pair<float, int> d{ciede2000(lab, other), i};
         for (auto& b : best)
             if (d < b)
                 std::swap(d, b);

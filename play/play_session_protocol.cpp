@@ -161,8 +161,9 @@ void PlaySession::handle(const IrcMessage& m) {
         onNotice(m);
     } else if (m.command == "ERROR") {
         serverError_ = shown(m.param(0));
-        // Some servers (ngircd) refuse a password with ERROR alone, no 464.
-        if (active_ && state_ == State::Registering && !target_.password.empty() &&
+        // Some servers (ngircd) refuse a wrong or missing password with ERROR alone, no 464,
+        // and close the connection right after it.
+        if (active_ && state_ == State::Registering &&
             serverError_.contains(QStringLiteral("password"), Qt::CaseInsensitive))
             finish(EndKind::Error, PlayError::WrongPassword, serverError_);
     } else if (m.command == "NICK") {

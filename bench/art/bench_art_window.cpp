@@ -12,6 +12,7 @@
 #include "textview/text_view.h"
 #include "ui/art_font.h"
 #include "ui/colours.h"
+#include "ui/dialogs.h"
 #include "viewer/cell_grid.h"
 #include "viewer/cell_grid_widget.h"
 
@@ -28,6 +29,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace vextil;
 using vextil::bench::PaintCounter;
@@ -36,12 +40,29 @@ using vextil::bench::waitForPaint;
 namespace {
 
 std::string documentFor(const benchmark::State& state) {
-    // range(0): 0 for 1,000 lines of art, 1 for 8 MiB.
+    // range(0): 0 for 1,000 lines of art, 1 for 8 MiB. A little under the capacity, so that the
+    // letter typed is taken: at the full 8 MiB the editor refuses it with a message box, which
+    // nobody answers here.
     return state.range(0) == 0 ? bench::artDocument(1000 * 80, "\xDB", true)
-                               : bench::artDocument(std::size_t(8) << 20, "\xDB", true);
+                               : bench::artDocument((std::size_t(8) << 20) - 1024, "\xDB", true);
 }
 
+// Message boxes answered at once and kept, so that one shown ends the benchmark with its text
+// instead of waiting for a click.
+class KeptDialogs : public ui::Dialogs {
+public:
+    KeptDialogs() { ui::setDialogs(this); }
+    ~KeptDialogs() override { ui::setDialogs(nullptr); }
+    ui::Button message(QWidget*, const ui::Message& m) override {
+        told.push_back(m.text.toStdString());
+        return m.defaultButton;
+    }
+    std::optional<QString> fileName(QWidget*, const ui::FileRequest&) override { return {}; }
+    std::vector<std::string> told;
+};
+
 void keyToRepaint(benchmark::State& state, bool withArt) {
+    KeptDialogs dialogs;
     files::SettingsRecord settings;
     vextil::document::Document doc;
     textview::TextView box(doc);
@@ -75,6 +96,10 @@ void keyToRepaint(benchmark::State& state, bool withArt) {
         const int before = paints.count;
         QTest::keyClick(&box, type ? Qt::Key_A : Qt::Key_Backspace);
         type = !type;
+        if (!dialogs.told.empty()) {
+            state.SkipWithError(("a message box: " + dialogs.told.front()).c_str());
+            break;
+        }
         if (!waitForPaint(paints, before)) {
             state.SkipWithError("no repaint");
             break;

@@ -320,7 +320,8 @@ private slots:
         QCOMPARE(int(again->error), int(PlayError::Untrusted));
     }
 
-    // The password opens the server; it is never in the log; a wrong one says so.
+    // The password opens the server; it is never in the log; a wrong one or none says so
+    // (ngircd refuses both with ERROR alone and closes the connection).
     void serverPassword() {
         const std::string password = "pw-7Hq2-secret";
         NgircdOptions options;
@@ -328,14 +329,17 @@ private slots:
         WatchedChannel irc(options);
         QVERIFY2(irc.open(), qPrintable(irc.error()));
 
-        PlaySession wrong;
-        SessionRecorder wrongRecord(wrong);
         PlayTarget target = targetOn(irc.server);
-        target.password = "not-it";
-        const auto refused = wrongRecord.playToEnd(target, {"no"});
-        QVERIFY(refused);
-        QVERIFY2(refused->error == PlayError::WrongPassword,
-                 qPrintable(wrongRecord.log.join(QLatin1Char('\n'))));
+        for (const std::string refusedPassword : {"not-it", ""}) {
+            PlaySession wrong;
+            SessionRecorder wrongRecord(wrong);
+            target.password = refusedPassword;
+            const auto refused = wrongRecord.playToEnd(target, {"no"});
+            QVERIFY(refused);
+            QVERIFY2(refused->error == PlayError::WrongPassword,
+                     qPrintable(wrongRecord.log.join(QLatin1Char('\n'))));
+            QVERIFY(!wrongRecord.log.join(QLatin1Char('\n')).contains(QStringLiteral("not-it")));
+        }
 
         PlaySession session;
         SessionRecorder record(session);
@@ -347,7 +351,6 @@ private slots:
         const QString log = record.log.join(QLatin1Char('\n'));
         QVERIFY2(log.contains(QStringLiteral("PASS ********")), qPrintable(log));
         QVERIFY2(!log.contains(QString::fromStdString(password)), qPrintable(log));
-        QVERIFY(!wrongRecord.log.join(QLatin1Char('\n')).contains(QStringLiteral("not-it")));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "play_fixture.h"
 
 #include <QtTest>
+#include <algorithm>
 
 using namespace vextil::play;
 using namespace vextil::testing;
@@ -179,8 +180,17 @@ private slots:
                                     .arg(i)
                                     .arg(i + 1)
                                     .arg(at[std::size_t(i)] - at[std::size_t(i - 1)])));
-        if (slowFrom > int(at.size()))
-            QVERIFY(at.back() - at.front() < 1000);
+        // The burst, and past the first full window the lines the server confirms, go without
+        // waiting out the second kept while nothing was confirmed yet (the first full window
+        // does wait it: a confirmation arriving during that wait is taken when it ends). Each
+        // gap on its own, as the whole run's length depends on the machine's load.
+        for (int i = 1; i < std::min(slowFrom, int(at.size())); ++i)
+            QVERIFY2(i == AutoPace::kWindow ||
+                         at[std::size_t(i)] - at[std::size_t(i - 1)] < 1000 - 30,
+                     qPrintable(QStringLiteral("lines %1 and %2 came %3 ms apart")
+                                    .arg(i)
+                                    .arg(i + 1)
+                                    .arg(at[std::size_t(i)] - at[std::size_t(i - 1)])));
     }
 
     // The PONG answers with the PING's token, less the bytes no command may hold.

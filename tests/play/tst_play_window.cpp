@@ -353,6 +353,38 @@ private slots:
         QVERIFY(!log.contains(QString::fromLatin1(password)));
     }
 
+    // A server that wants a password and is given a wrong one or none: ngircd answers with
+    // ERROR alone and closes, and the window tells the refusal, not a closed connection.
+    void refusedPasswordIsTold_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("wrong") << QStringLiteral("not-it");
+        QTest::newRow("none") << QString();
+    }
+    void refusedPasswordIsTold() {
+        if (!NgircdServer::available())
+            QSKIP("ngircd or openssl is not installed");
+        QFETCH(QString, typed);
+        NgircdOptions options;
+        options.password = QStringLiteral("pw-Rq8-wanted");
+        WatchedChannel irc(options);
+        QVERIFY2(irc.open(), qPrintable(irc.error()));
+        ScriptedDialogs dialogs;
+        PlayWindow w(fixedSource("art\r\n"), {"", "#art"});
+        pointAt(w, irc.server);
+        w.nickBox().setText(QStringLiteral("artist"));
+        w.channelBox().setText(QStringLiteral("#art"));
+        w.passwordBox().setText(typed);
+        w.Play_Click();
+        QVERIFY(waitUntilIdle(w));
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        const QString told = dialogs.messages[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("The server refused the password.")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("closed the connection")), qPrintable(told));
+        QVERIFY(irc.watcher.sendRaw("PING :settled", "settled"));
+        QCOMPARE(irc.watcher.messages().size(), std::size_t(0));
+    }
+
     // The buttons follow the play: Pause while it runs, Resume while paused and after a stop,
     // Play again once it has ended.
     // The join shows the user and host the server puts in front of the player's messages;
