@@ -29,7 +29,7 @@ QString readFailure(const QString& path) {
 
 } // namespace
 
-SceneFileCommands::SceneFileCommands(EditorBuffer& buffer)
+SceneFileCommands::SceneFileCommands(editor::EditorBuffer& buffer)
     : QObject(&buffer.document())
     , buffer_(buffer) {
     setObjectName(QStringLiteral("sceneFileCommands"));
@@ -40,7 +40,7 @@ SceneFileCommands::SceneFileCommands(EditorBuffer& buffer)
             });
 }
 
-SceneFileCommands& SceneFileCommands::of(EditorBuffer& buffer) {
+SceneFileCommands& SceneFileCommands::of(editor::EditorBuffer& buffer) {
     auto* found = buffer.document().findChild<SceneFileCommands*>(
         QStringLiteral("sceneFileCommands"), Qt::FindDirectChildrenOnly);
     return found ? *found : *new SceneFileCommands(buffer);
@@ -85,8 +85,8 @@ bool SceneFileCommands::importFile(QWidget* parent, const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(readFailure(path));
-    DocumentFormat format = buffer_.format();
-    format.encoding = Encoding::Utf8;
+    text::DocumentFormat format = buffer_.format();
+    format.encoding = text::Encoding::Utf8;
     const SceneImport result =
         importScene(std::string_view(bytes.constData(), std::size_t(bytes.size())), colours_,
                     format.breakBytes());

@@ -14,7 +14,9 @@ class QWidget;
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 
 namespace ansi {
 
@@ -25,7 +27,7 @@ class SceneFileCommands : public QObject {
     Q_OBJECT
 public:
     // The document's own, made the first time it is asked for.
-    static SceneFileCommands& of(EditorBuffer& buffer);
+    static SceneFileCommands& of(editor::EditorBuffer& buffer);
 
     IrcColours colours() const { return colours_; }
     void setColours(IrcColours colours);
@@ -47,10 +49,10 @@ Q_SIGNALS:
     void coloursChanged();
 
 private:
-    explicit SceneFileCommands(EditorBuffer& buffer);
+    explicit SceneFileCommands(editor::EditorBuffer& buffer);
     void documentChanged(int firstLine, int linesRemoved, int linesAdded);
 
-    EditorBuffer& buffer_;
+    editor::EditorBuffer& buffer_;
     IrcColours colours_ = IrcColours::Classic;
     std::optional<Sauce> kept_;
     bool importing_ = false;

@@ -8,7 +8,9 @@
 #include <QString>
 
 namespace vextil {
+namespace editor {
 class EditorBuffer;
+}
 namespace ui {
 class HelpWindow;
 }

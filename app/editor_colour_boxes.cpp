@@ -12,18 +12,18 @@
 
 namespace vextil::app {
 
-using colours::FormatBox;
+using editor::colours::FormatBox;
 using ui::FontKind;
 using ui::twipRect;
 
 namespace {
 
-QColor toQColor(const colours::Rgb& c) {
+QColor toQColor(const editor::colours::Rgb& c) {
     return QColor(c.red, c.green, c.blue);
 }
 
 ui::ClickBox* makeBox(QWidget* parent, const QString& name, const QRect& geometry,
-                      const colours::Rgb& back, bool readOnly) {
+                      const editor::colours::Rgb& back, bool readOnly) {
     auto* box = new ui::ClickBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
@@ -44,23 +44,24 @@ void EditorWindow::buildColourBoxes() {
     QFont windowFont = font();
     windowFont.setResolveMask(QFont::AllPropertiesResolved);
 
-    for (const colours::ColourRow& row : colours::colourRows()) {
+    for (const editor::colours::ColourRow& row : editor::colours::colourRows()) {
         const int n = row.number;
         // The text-colour boxes belong to the window and lie over the "Text Color" frame at the
         // places the background boxes have inside theirs.
         ui::ClickBox* t = makeBox(client_, QStringLiteral("T%1").arg(n),
                                   twipRect(480 + 360 * n, 360, 255, 285), row.box, true);
         t->raise();
-        t->setToolTip(colours::colourTooltip(n));
-        t->setAccessibleName(QStringLiteral("Text colour ") + colours::colourTooltip(n));
+        t->setToolTip(editor::colours::colourTooltip(n));
+        t->setAccessibleName(QStringLiteral("Text colour ") + editor::colours::colourTooltip(n));
         connect(t, &ui::ClickBox::clicked, this, [this, n] { Tn_Click(n); });
 
         ui::ClickBox* b = makeBox(backgroundFrame_, QStringLiteral("B%1").arg(n),
                                   twipRect(240 + 360 * n, 240, 255, 285), row.box, true);
         // Inside the frame they would take its bold caption font.
         b->setFont(windowFont);
-        b->setToolTip(colours::colourTooltip(n));
-        b->setAccessibleName(QStringLiteral("Background colour ") + colours::colourTooltip(n));
+        b->setToolTip(editor::colours::colourTooltip(n));
+        b->setAccessibleName(QStringLiteral("Background colour ") +
+                             editor::colours::colourTooltip(n));
         connect(b, &ui::ClickBox::clicked, this, [this, n] { Bn_Click(n); });
     }
     // Only B1 carries a text, black on its black background.
@@ -88,9 +89,9 @@ void EditorWindow::buildColourBoxes() {
          &EditorWindow::P_Click},
     };
     for (const Place& p : places) {
-        const colours::FormatRow& row = colours::formatRow(p.box);
+        const editor::colours::FormatRow& row = editor::colours::formatRow(p.box);
         ui::ClickBox* box = makeBox(p.parent, QString::fromLatin1(row.name.data(), row.name.size()),
-                                    p.geometry, colours::kFormatBoxColour, p.readOnly);
+                                    p.geometry, editor::colours::kFormatBoxColour, p.readOnly);
         box->setText(QString::fromLatin1(row.shows.data(), row.shows.size()));
         box->setToolTip(QString::fromLatin1(row.tooltip.data(), row.tooltip.size()));
         box->setFont(p.font);
@@ -103,19 +104,19 @@ void EditorWindow::buildColourBoxes() {
 
 void EditorWindow::Tn_Click(int n) {
     // The pending background goes with every text colour until it is changed or reset.
-    EditorBuffer& b = buffer();
+    editor::EditorBuffer& b = buffer();
     // The byte the code goes in front of: the selection's first, or the one at the caret.
     const int line = b.lineOfByte(b.selStart());
     const std::string bytes = b.lineBytes(line);
     const auto at = static_cast<std::size_t>(b.selStart() - b.lineStartByte(line));
     const char next = at < bytes.size() ? bytes[at] : '\0';
-    b.insertAtSelection(
-        colours::colourCodeSnippet(n, cp1252::encode(backgroundSuffix_->text()), next));
+    b.insertAtSelection(editor::colours::colourCodeSnippet(
+        n, text::cp1252::encode(backgroundSuffix_->text()), next));
     b.focus();
 }
 
 void EditorWindow::Bn_Click(int n) {
-    const colours::ColourRow* row = colours::colourRow(n);
+    const editor::colours::ColourRow* row = editor::colours::colourRow(n);
     if (!row)
         return;
     // Nothing goes in and the focus stays on the box, so the document's selection stays
@@ -125,27 +126,27 @@ void EditorWindow::Bn_Click(int n) {
 }
 
 void EditorWindow::B_Click() {
-    buffer().insertAtSelection(colours::formatSnippet(FormatBox::Bold));
+    buffer().insertAtSelection(editor::colours::formatSnippet(FormatBox::Bold));
     buffer().focus();
 }
 
 void EditorWindow::U_Click() {
-    buffer().insertAtSelection(colours::formatSnippet(FormatBox::Underline));
+    buffer().insertAtSelection(editor::colours::formatSnippet(FormatBox::Underline));
     buffer().focus();
 }
 
 void EditorWindow::S_Click() {
-    buffer().insertAtSelection(colours::formatSnippet(FormatBox::Reverse));
+    buffer().insertAtSelection(editor::colours::formatSnippet(FormatBox::Reverse));
     buffer().focus();
 }
 
 void EditorWindow::P_Click() {
-    buffer().insertAtSelection(colours::formatSnippet(FormatBox::Plain));
+    buffer().insertAtSelection(editor::colours::formatSnippet(FormatBox::Plain));
     buffer().focus();
 }
 
 void EditorWindow::Command2_Click() {
-    ui::setBackColor(*backgroundFrame_, toQColor(colours::kNoBackgroundFrame));
+    ui::setBackColor(*backgroundFrame_, toQColor(editor::colours::kNoBackgroundFrame));
     backgroundSuffix_->clear();
     buffer().focus();
 }

@@ -44,7 +44,7 @@ void EditorWindow::setCaption(const QString& name, const QString& after) {
 
 void EditorWindow::refreshCaption() {
     // The format follows the document's name; a Windows-1252 CR LF document's caption has none.
-    setWindowTitle(titleText(captionName_) + captionTag(buffer_->format()) +
+    setWindowTitle(titleText(captionName_) + text::captionTag(buffer_->format()) +
                    titleText(captionAfter_));
 }
 
@@ -69,7 +69,7 @@ bool EditorWindow::LoadDocument(const QString& path) {
                    ui::Icon::Exclamation, QStringLiteral("Vextil32"));
         return false;
     }
-    const DocumentFormat format = detectFormat(*bytes);
+    const text::DocumentFormat format = text::detectFormat(*bytes);
     buffer().adoptText(std::move(*bytes), format);
     setCaption(QStringLiteral("Vextil-Edit: ") + path);
     documentIsFile(path);

@@ -13,14 +13,14 @@ namespace {
 
 // Menus read a single '&' as the mark of an access key; the captions mean the character itself.
 QString menuText(const std::string& caption) {
-    return cp1252::decode(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text::cp1252::decode(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace
 
 void EditorWindow::buildInsertMenus() {
-    auto fill = [this](auto& self, QMenu* menu, const MenuItem& entry) -> void {
-        for (const MenuItem& child : entry.children) {
+    auto fill = [this](auto& self, QMenu* menu, const editor::MenuItem& entry) -> void {
+        for (const editor::MenuItem& child : entry.children) {
             if (child.isSubmenu()) {
                 QMenu* sub = menu->addMenu(menuText(child.caption));
                 sub->setObjectName(QString::fromStdString(child.name));
@@ -29,12 +29,12 @@ void EditorWindow::buildInsertMenus() {
                 QAction* a = menu->addAction(menuText(child.caption));
                 a->setObjectName(QString::fromStdString(child.name));
                 // The catalogue lives as long as the program, so the item can be kept by address.
-                const MenuItem* item = &child;
+                const editor::MenuItem* item = &child;
                 connect(a, &QAction::triggered, this, [this, item] { menuItem_Click(*item); });
             }
         }
     };
-    for (const MenuItem& top : menuCatalogue()) {
+    for (const editor::MenuItem& top : editor::menuCatalogue()) {
         QMenu* menu = nullptr;
         if (top.name == "chars")
             menu = chars_;
@@ -48,11 +48,11 @@ void EditorWindow::buildInsertMenus() {
 }
 
 // The focus stays where it was: the menu gives it back when it closes.
-void EditorWindow::menuItem_Click(const MenuItem& item) {
+void EditorWindow::menuItem_Click(const editor::MenuItem& item) {
     // The same characters in the document's encoding; a block has no place in Windows-1252.
-    const DocumentFormat f = buffer().format();
-    const EncodingConversion c =
-        convertEncoding(item.snippet, DocumentFormat{item.encoding, f.lineBreak}, f.encoding);
+    const text::DocumentFormat f = buffer().format();
+    const text::EncodingConversion c = text::convertEncoding(
+        item.snippet, text::DocumentFormat{item.encoding, f.lineBreak}, f.encoding);
     if (c.bytes)
         buffer().insertAtSelection(*c.bytes);
 }

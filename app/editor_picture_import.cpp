@@ -10,14 +10,14 @@ namespace vextil::app {
 void EditorWindow::addImportItem(QMenu* menu, QAction* before, QWidget* window) {
     auto command = std::make_unique<picture::ImportImageCommand>(
         window, buffer(), ctx_.settings,
-        [this, window](const std::string& bytes, DocumentFormat format) {
+        [this, window](const std::string& bytes, text::DocumentFormat format) {
             runFor(window, [&] { openImported(bytes, format); });
         });
     command->addTo(menu, before, window == this ? "importImage" : "artImportImage");
     importCommands_.push_back(std::move(command));
 }
 
-void EditorWindow::openImported(const std::string& bytes, DocumentFormat format) {
+void EditorWindow::openImported(const std::string& bytes, text::DocumentFormat format) {
     if (!askToSaveUnsavedText())
         return;
     ctx_.viewer()->clearGrid();

@@ -136,7 +136,7 @@ void EditorWindow::offerRecovery() {
 }
 
 void EditorWindow::takeRecoveredText(const recovery::RecoveryCopy& copy) {
-    buffer_->setText(copy.text, detectFormat(copy.text));
+    buffer_->setText(copy.text, text::detectFormat(copy.text));
     document_->setPath(copy.sourcePath);
     if (!copy.sourcePath.isEmpty())
         dialogFileName_ = copy.sourcePath;

@@ -106,7 +106,7 @@ void EditorWindow::buildLayout() {
     editorBox_->setObjectName(QStringLiteral("rtb1"));
     editorBox_->setAccessibleName(QStringLiteral("Document"));
     editorBox_->setGeometry(twipRect(120, 1605, 9495, 6330));
-    buffer_ = std::make_unique<EditorBuffer>(*document_);
+    buffer_ = std::make_unique<editor::EditorBuffer>(*document_);
     // rtb1 is where the document's requests for focus, sight of the caret and the capacity
     // message are answered.
     textview::answerNoticesIn(*editorBox_);
@@ -283,7 +283,7 @@ void EditorWindow::buildFormatAndHelpMenus() {
     const Item items[] = {
         {"fmtColour", QStringLiteral("Colour"), Qt::CTRL | Qt::Key_K,
          [this] {
-             buffer_->insertAtSelection(std::string(1, char(IrcControlCode::Color)));
+             buffer_->insertAtSelection(std::string(1, char(editor::IrcControlCode::Color)));
              buffer_->focus();
          }},
         {"fmtBold", QStringLiteral("Bold"), Qt::CTRL | Qt::Key_B, [this] { B_Click(); }},

@@ -36,7 +36,9 @@ class RecoverySession;
 namespace textview {
 class TextView;
 }
+namespace editor {
 struct MenuItem;
+}
 namespace art {
 class ArtWindow;
 }
@@ -61,7 +63,7 @@ public:
     ~EditorWindow() override;
 
     document::Document& document() { return *document_; }
-    EditorBuffer& buffer() { return *buffer_; }
+    editor::EditorBuffer& buffer() { return *buffer_; }
     // The document text box, by its control name rtb1.
     textview::TextView& rtb1() { return *editorBox_; }
 
@@ -98,7 +100,7 @@ public:
     void Command2_Click(); // RESET
 
     // The Characters, Variables and Commands menus.
-    void menuItem_Click(const MenuItem& item);
+    void menuItem_Click(const editor::MenuItem& item);
 
     // Document commands.
     void Command3_Click(); // NEW
@@ -119,7 +121,7 @@ public:
     // File > Import Image in the editor and the art window (app/editor_picture_import.cpp);
     // art opened as a new document replaces this one after the save question.
     void addImportItem(QMenu* menu, QAction* before, QWidget* window);
-    void openImported(const std::string& bytes, DocumentFormat format);
+    void openImported(const std::string& bytes, text::DocumentFormat format);
     // The file routines behind them: they show no file dialog. True when the file was read
     // (and shown) or written; a failure has been reported to the user.
     bool LoadDocument(const QString& path);
@@ -127,12 +129,12 @@ public:
 
     // File > Line Ends and File > Encoding (app/editor_format_commands.cpp). Converting
     // rewrites the bytes as one undo step; reopening reads the same bytes the other way.
-    void lineEnds_Click(LineBreak lineBreak);
-    void convert_Click(Encoding encoding);
-    void reopen_Click(Encoding encoding);
+    void lineEnds_Click(text::LineBreak lineBreak);
+    void convert_Click(text::Encoding encoding);
+    void reopen_Click(text::Encoding encoding);
     // The encoding new documents start in, kept beside the settings file.
-    void setNewDocumentEncoding(Encoding encoding);
-    DocumentFormat newDocumentFormat() const;
+    void setNewDocumentEncoding(text::Encoding encoding);
+    text::DocumentFormat newDocumentFormat() const;
 
     // Recovery copies and recent documents (app/editor_recovery.cpp). The window keeps a
     // recovery copy of the document in the recovery folder while it is unsaved.
@@ -225,7 +227,7 @@ private:
     // The document the window edits; the views and the other windows show it.
     std::unique_ptr<document::Document> document_;
     textview::TextView* editorBox_ = nullptr;
-    std::unique_ptr<EditorBuffer> buffer_;
+    std::unique_ptr<editor::EditorBuffer> buffer_;
     QCheckBox* topMostBox_ = nullptr;
     QPushButton* faceButton_ = nullptr;
     ui::ColourFrame* backgroundFrame_ = nullptr;
@@ -242,7 +244,7 @@ private:
     bool recovered_ = false;
     QString captionName_;
     QString captionAfter_;
-    Encoding newEncoding_ = Encoding::Cp1252;
+    text::Encoding newEncoding_ = text::Encoding::Cp1252;
     QMenu* lineEndsMenu_ = nullptr;
     QMenu* encodingMenu_ = nullptr;
     QMenu* blocksMenu_ = nullptr;

@@ -13,7 +13,7 @@ void SessionHost::settingsChanged() {
     ctx_.settingsChanged();
 }
 
-EditorBuffer* SessionHost::editorDocument() const {
+editor::EditorBuffer* SessionHost::editorDocument() const {
     return ctx_.editor ? &ctx_.editor->buffer() : nullptr;
 }
 

@@ -17,7 +17,7 @@ public:
     files::SettingsRecord& settingsRecord() override;
     // The windows that show the settings are AppContext's, which tells them.
     void settingsChanged() override;
-    EditorBuffer* editorDocument() const override;
+    editor::EditorBuffer* editorDocument() const override;
     QColor editorColour() const override;
 
 private:

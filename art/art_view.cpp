@@ -24,7 +24,7 @@ constexpr int kReadSliceMs = 4;
 
 } // namespace
 
-ArtView::ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent)
+ArtView::ArtView(editor::EditorBuffer& buffer, const QFont& font, QWidget* parent)
     : QAbstractScrollArea(parent)
     , buffer_(buffer)
     , cache_([&buffer](int line) { return buffer.lineBytes(line); })

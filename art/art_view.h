@@ -13,7 +13,9 @@
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 
 namespace art {
 
@@ -30,12 +32,12 @@ public:
     // Lines of default cells shown below a shorter document, to paint on.
     static constexpr int kCanvasLines = 24;
 
-    ArtView(EditorBuffer& buffer, const QFont& font, QWidget* parent = nullptr);
+    ArtView(editor::EditorBuffer& buffer, const QFont& font, QWidget* parent = nullptr);
     ~ArtView() override;
 
     LineCache& cache() { return cache_; }
     const cells::CellRenderer& renderer() const { return renderer_; }
-    EditorBuffer& buffer() { return buffer_; }
+    editor::EditorBuffer& buffer() { return buffer_; }
 
     // Zoom steps; the zoom stays one of them.
     static const std::vector<qreal>& zoomSteps();
@@ -103,7 +105,7 @@ private:
     void paintSelection(QPainter& p, int first, int last);
     void layoutGutter();
 
-    EditorBuffer& buffer_;
+    editor::EditorBuffer& buffer_;
     LineCache cache_;
     cells::CellRenderer renderer_;
     ArtGutter* gutter_ = nullptr;

@@ -32,7 +32,7 @@
 
 namespace vextil::art {
 
-ArtWindow::ArtWindow(EditorBuffer& buffer, const files::SettingsRecord& settings,
+ArtWindow::ArtWindow(editor::EditorBuffer& buffer, const files::SettingsRecord& settings,
                      QString preferencesPath, QWidget* parent)
     : QMainWindow(parent)
     , settings_(settings)
@@ -189,7 +189,7 @@ void ArtWindow::updateMarks() {
 }
 
 void ArtWindow::convertToUtf8() {
-    if (const std::optional<QString> problem = vextil::convertToUtf8(view_->buffer()))
+    if (const std::optional<QString> problem = vextil::editor::convertToUtf8(view_->buffer()))
         ui::inform(this, *problem, ui::Icon::Exclamation);
 }
 
@@ -197,7 +197,7 @@ void ArtWindow::settingsChanged() {
     irc::LineCheckContext context;
     context.nick = files::ircName(settings_.myNick);
     context.channel = files::ircName(settings_.channel);
-    context.cp1252Document = view_->buffer().format().encoding == Encoding::Cp1252;
+    context.cp1252Document = view_->buffer().format().encoding == text::Encoding::Cp1252;
     if (const auto known = play::latestKnownPrefix(prefixesPath_)) {
         context.userLength = known->user.size();
         context.hostLength = known->host.size();

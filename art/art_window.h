@@ -11,7 +11,9 @@ class QPushButton;
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 namespace files {
 struct SettingsRecord;
 }
@@ -29,8 +31,8 @@ class ArtWindow : public QMainWindow {
 public:
     // `settings` gives the nick and channel of the playback limit; `preferencesPath` the file of
     // the window's own choices (empty: nothing is remembered).
-    ArtWindow(EditorBuffer& buffer, const files::SettingsRecord& settings, QString preferencesPath,
-              QWidget* parent = nullptr);
+    ArtWindow(editor::EditorBuffer& buffer, const files::SettingsRecord& settings,
+              QString preferencesPath, QWidget* parent = nullptr);
     ~ArtWindow() override;
 
     ArtView& view() { return *view_; }

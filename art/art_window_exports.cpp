@@ -19,7 +19,7 @@ std::size_t BufferLines::lineCount() const {
 
 cells::ShownLine BufferLines::line(std::size_t index) const {
     // Read as the art window reads it: a UTF-8 document's lines as UTF-8.
-    const bool utf8 = buffer_.format().encoding == Encoding::Utf8;
+    const bool utf8 = buffer_.format().encoding == text::Encoding::Utf8;
     return cells::showLine(buffer_.lineBytes(static_cast<int>(index)),
                            utf8 ? irc::Decoding::Utf8 : irc::Decoding::Auto, nick_);
 }

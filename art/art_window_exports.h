@@ -6,7 +6,9 @@
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 
 namespace art {
 class ArtWindow;
@@ -18,14 +20,14 @@ namespace exporting {
 class BufferLines final : public LineSource {
 public:
     // `nick`: the sender's, shown in front of an action.
-    explicit BufferLines(const EditorBuffer& buffer, std::string nick = {})
+    explicit BufferLines(const editor::EditorBuffer& buffer, std::string nick = {})
         : buffer_(buffer)
         , nick_(std::move(nick)) {}
     std::size_t lineCount() const override;
     cells::ShownLine line(std::size_t index) const override;
 
 private:
-    const EditorBuffer& buffer_;
+    const editor::EditorBuffer& buffer_;
     std::string nick_;
 };
 

@@ -23,13 +23,14 @@ namespace {
 
 constexpr int kMessageMs = 6000;
 
-paint::Charset charsetOf(const EditorBuffer& buffer) {
-    return buffer.format().encoding == Encoding::Utf8 ? paint::Charset::Utf8
-                                                      : paint::Charset::Cp1252;
+paint::Charset charsetOf(const editor::EditorBuffer& buffer) {
+    return buffer.format().encoding == text::Encoding::Utf8 ? paint::Charset::Utf8
+                                                            : paint::Charset::Cp1252;
 }
 
 // The bytes the runs replace, to weigh the result against the capacity before it is applied.
-std::int64_t sizeAfter(const EditorBuffer& buffer, const std::vector<paint::LineRun>& runs) {
+std::int64_t sizeAfter(const editor::EditorBuffer& buffer,
+                       const std::vector<paint::LineRun>& runs) {
     std::int64_t size = buffer.size();
     const std::int64_t brk = static_cast<std::int64_t>(buffer.format().breakBytes().size());
     for (const paint::LineRun& r : runs) {
@@ -112,7 +113,7 @@ bool CanvasCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QSize CanvasCommands::artSize() const {
-    EditorBuffer& buffer = view_.buffer();
+    editor::EditorBuffer& buffer = view_.buffer();
     const reshape::ArtLines art([&buffer](int n) { return buffer.lineBytes(n); },
                                 buffer.lineCount(), charsetOf(buffer));
     return {art.width(), art.lineCount()};
@@ -130,7 +131,7 @@ std::optional<paint::CellRect> CanvasCommands::selection() const {
 }
 
 bool CanvasCommands::run(const std::function<reshape::Outcome(reshape::ArtLines&)>& operation) {
-    EditorBuffer& buffer = view_.buffer();
+    editor::EditorBuffer& buffer = view_.buffer();
     reshape::ArtLines art([&buffer](int n) { return buffer.lineBytes(n); }, buffer.lineCount(),
                           charsetOf(buffer));
     const reshape::Outcome out = operation(art);
@@ -146,7 +147,7 @@ bool CanvasCommands::run(const std::function<reshape::Outcome(reshape::ArtLines&
                    ui::Icon::Exclamation);
         return false;
     }
-    std::vector<EditorBuffer::LineRange> ranges;
+    std::vector<editor::EditorBuffer::LineRange> ranges;
     for (const paint::LineRun& r : runs)
         ranges.push_back({r.first, r.count, r.bytes});
     buffer.replaceLineRanges(ranges);
@@ -162,7 +163,7 @@ bool CanvasCommands::run(const std::function<reshape::Outcome(reshape::ArtLines&
 }
 
 bool CanvasCommands::setSize(int width, int height) {
-    EditorBuffer& buffer = view_.buffer();
+    editor::EditorBuffer& buffer = view_.buffer();
     const reshape::ArtLines art([&buffer](int n) { return buffer.lineBytes(n); },
                                 buffer.lineCount(), charsetOf(buffer));
     if (reshape::sizeCutsArt(art, width, height)) {

@@ -10,7 +10,7 @@
 
 namespace vextil::art {
 
-int writeTwoDigitColourNumbers(EditorBuffer& buffer) {
+int writeTwoDigitColourNumbers(editor::EditorBuffer& buffer) {
     std::vector<std::pair<int, std::string>> changed;
     const int count = buffer.lineCount();
     for (int line = 0; line < count; ++line) {

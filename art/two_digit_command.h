@@ -2,13 +2,15 @@
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 
 namespace art {
 
 // Rewrites every ambiguous colour code of the document so that it reads as its digits were
 // meant, as one undo step; lines without one keep their bytes. Returns the lines changed.
-int writeTwoDigitColourNumbers(EditorBuffer& buffer);
+int writeTwoDigitColourNumbers(editor::EditorBuffer& buffer);
 
 } // namespace art
 } // namespace vextil

@@ -103,15 +103,15 @@ std::vector<irc::Row> colourRows(const std::vector<std::u32string>& rows,
     return out;
 }
 
-BannerBytes bannerBytes(const std::vector<irc::Row>& rows, DocumentFormat format) {
+BannerBytes bannerBytes(const std::vector<irc::Row>& rows, text::DocumentFormat format) {
     BannerBytes out;
-    const bool utf8 = format.encoding == Encoding::Utf8;
+    const bool utf8 = format.encoding == text::Encoding::Utf8;
     if (!utf8) {
         QString missing;
         for (const irc::Row& row : rows)
             for (const irc::Cell& c : row) {
                 const QString ch = QString::fromUcs4(&c.ch, 1);
-                if ((c.ch > 0xFFFF || !cp1252::fromUnicode(char16_t(c.ch))) &&
+                if ((c.ch > 0xFFFF || !text::cp1252::fromUnicode(char16_t(c.ch))) &&
                     !missing.contains(ch))
                     missing += ch;
             }

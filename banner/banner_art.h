@@ -41,6 +41,6 @@ struct BannerBytes {
 
 // The document bytes of the banner in the document's encoding; a Windows-1252 document is
 // refused when the font's characters are not all in it.
-BannerBytes bannerBytes(const std::vector<irc::Row>& rows, DocumentFormat format);
+BannerBytes bannerBytes(const std::vector<irc::Row>& rows, text::DocumentFormat format);
 
 } // namespace vextil::banner

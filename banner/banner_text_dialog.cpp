@@ -47,7 +47,7 @@ private:
     std::vector<cells::ShownLine> lines_;
 };
 
-BannerTextDialog::BannerTextDialog(std::vector<FontEntry> fonts, DocumentFormat format,
+BannerTextDialog::BannerTextDialog(std::vector<FontEntry> fonts, text::DocumentFormat format,
                                    QWidget* parent)
     : QDialog(parent)
     , fonts_(std::move(fonts))
@@ -173,7 +173,7 @@ void BannerTextDialog::update() {
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(!bytes_.empty());
 }
 
-void bannerText(QWidget* parent, EditorBuffer& buffer) {
+void bannerText(QWidget* parent, editor::EditorBuffer& buffer) {
     BannerTextDialog dialog(findFonts({QStringLiteral("/usr/share/figlet")}, userFontFolder()),
                             buffer.format(), parent);
     if (dialog.exec() == QDialog::Accepted && !dialog.bytes().empty())

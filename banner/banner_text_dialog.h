@@ -19,7 +19,9 @@ class QSpinBox;
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 
 namespace banner {
 
@@ -30,7 +32,7 @@ class BannerPreview;
 class BannerTextDialog : public QDialog {
     Q_OBJECT
 public:
-    BannerTextDialog(std::vector<FontEntry> fonts, DocumentFormat format,
+    BannerTextDialog(std::vector<FontEntry> fonts, text::DocumentFormat format,
                      QWidget* parent = nullptr);
     ~BannerTextDialog() override;
 
@@ -51,7 +53,7 @@ private:
     const FontRead& font(const QString& path);
 
     std::vector<FontEntry> fonts_;
-    DocumentFormat format_;
+    text::DocumentFormat format_;
     std::map<QString, FontRead> loaded_;
     QListWidget* list_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
@@ -66,7 +68,7 @@ private:
 
 // The whole command: the dialog over the fonts of the font folders, then the banner inserted
 // at the caret of the document as one undo step.
-void bannerText(QWidget* parent, EditorBuffer& buffer);
+void bannerText(QWidget* parent, editor::EditorBuffer& buffer);
 
 } // namespace banner
 } // namespace vextil

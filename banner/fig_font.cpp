@@ -33,10 +33,10 @@ std::vector<std::string_view> fileLines(std::string_view bytes) {
 // UTF-8 where the line is valid UTF-8, else one character a byte (fonts older than UTF-8).
 std::u32string decodeLine(std::string_view line) {
     std::u32string out;
-    if (utf8::isValid(line)) {
+    if (text::utf8::isValid(line)) {
         for (std::size_t i = 0; i < line.size();) {
-            const int n = utf8::charLength(line, i);
-            out.push_back(utf8::decodeAt(line, i, n));
+            const int n = text::utf8::charLength(line, i);
+            out.push_back(text::utf8::decodeAt(line, i, n));
             i += std::size_t(n);
         }
     } else {
@@ -97,9 +97,10 @@ bool readHeader(std::string_view first, FigFont& font, int& comments, QString& w
     // After the magic and its "a": the hard blank (one character), then the numbers.
     std::size_t at = 5;
     // figlet takes one byte; toilet one UTF-8 character.
-    const int length = font.rules == Rules::Toilet ? utf8::charLength(line, at) : 0;
+    const int length = font.rules == Rules::Toilet ? text::utf8::charLength(line, at) : 0;
     const int n = length > 0 ? length : 1;
-    font.hardblank = length > 1 ? utf8::decodeAt(line, at, n) : char32_t(std::uint8_t(line[at]));
+    font.hardblank =
+        length > 1 ? text::utf8::decodeAt(line, at, n) : char32_t(std::uint8_t(line[at]));
     const char* p = line.c_str() + at + std::size_t(n);
     Fields f;
     // height, baseline, longest row, old layout, comment lines, direction, full layout

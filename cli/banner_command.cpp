@@ -119,7 +119,8 @@ int runBanner(const QStringList& arguments) {
     const std::vector<irc::Row> rows = banner::colourRows(
         banner::layoutText(*read.font, words.join(QLatin1Char(' ')).toStdU32String(), *width),
         *paint);
-    std::string bytes = banner::bannerBytes(rows, {Encoding::Utf8, LineBreak::Lf}).bytes;
+    std::string bytes =
+        banner::bannerBytes(rows, {text::Encoding::Utf8, text::LineBreak::Lf}).bytes;
     if (!rows.empty())
         bytes += '\n';
     if (!parser.isSet(QStringLiteral("o")))

@@ -29,7 +29,7 @@ bool checkDocument(const InputDocument& doc, const SenderNames& names, std::stri
     irc::LineCheckContext context;
     context.nick = names.nick;
     context.channel = names.channel;
-    context.cp1252Document = doc.format.encoding == Encoding::Cp1252;
+    context.cp1252Document = doc.format.encoding == text::Encoding::Cp1252;
     const int limit = irc::playbackLimit(context.nick, context.channel);
     const std::string name = shownName(doc.path).toStdString();
     bool found = false;

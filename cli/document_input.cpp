@@ -72,15 +72,15 @@ std::optional<InputDocument> readInput(const QString& path) {
     }
     InputDocument doc;
     doc.path = path;
-    doc.format = detectFormat(*bytes);
+    doc.format = text::detectFormat(*bytes);
     doc.bytes = std::move(*bytes);
     return doc;
 }
 
 ArtLines::ArtLines(const InputDocument& document)
     : lines_(document.lines())
-    , decoding_(document.format.encoding == Encoding::Utf8 ? irc::Decoding::Utf8
-                                                           : irc::Decoding::Auto) {
+    , decoding_(document.format.encoding == text::Encoding::Utf8 ? irc::Decoding::Utf8
+                                                                 : irc::Decoding::Auto) {
     // The empty line after a final line break is not shown, nor exported.
     const int count = int(lines_.size());
     lines_.resize(std::size_t(cells::shownLineCount(count, count > 0 ? lines_.back().size() : 0)));

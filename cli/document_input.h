@@ -16,10 +16,12 @@ namespace vextil::cli {
 struct InputDocument {
     QString path; // as given; "-" for standard input
     std::string bytes;
-    DocumentFormat format;
+    text::DocumentFormat format;
 
     // The lines the art window shows, cut at the document's own line break.
-    std::vector<std::string_view> lines() const { return splitLines(bytes, format.lineBreak); }
+    std::vector<std::string_view> lines() const {
+        return text::splitLines(bytes, format.lineBreak);
+    }
 };
 
 // Reads the file as Open reads it (readDocument, detectFormat), or standard input for "-".

@@ -38,7 +38,7 @@ struct Rewrite {
 
 Rewrite rewriteDocument(const InputDocument& doc, int limit) {
     const paint::Charset charset =
-        doc.format.encoding == Encoding::Utf8 ? paint::Charset::Utf8 : paint::Charset::Cp1252;
+        doc.format.encoding == text::Encoding::Utf8 ? paint::Charset::Utf8 : paint::Charset::Cp1252;
     Rewrite r;
     r.bytes.reserve(doc.bytes.size());
     bool first = true;

@@ -17,15 +17,15 @@ Document::Document(QObject* parent)
 
 Document::~Document() = default;
 
-DocumentFormat Document::format() const {
+text::DocumentFormat Document::format() const {
     return text_.format();
 }
 
-void Document::setFormat(DocumentFormat format) {
+void Document::setFormat(text::DocumentFormat format) {
     text_.setFormat(format);
 }
 
-void Document::replaceInFormat(std::string_view bytes, DocumentFormat format) {
+void Document::replaceInFormat(std::string_view bytes, text::DocumentFormat format) {
     text_.replaceInFormat(bytes, format);
 }
 

@@ -35,12 +35,12 @@ public:
     const textbuf::TextDocument& text() const { return text_; }
     std::int64_t size() const { return text_.size(); }
 
-    DocumentFormat format() const;
+    text::DocumentFormat format() const;
     // Reads the same bytes the new way; the bytes and undo stay.
-    void setFormat(DocumentFormat format);
+    void setFormat(text::DocumentFormat format);
     // The whole text replaced by bytes read in another format, as one undo step that takes the
     // format back too.
-    void replaceInFormat(std::string_view bytes, DocumentFormat format);
+    void replaceInFormat(std::string_view bytes, text::DocumentFormat format);
 
     std::int64_t position() const { return pos_; }
     std::int64_t anchor() const { return anchor_; }

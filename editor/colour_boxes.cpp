@@ -1,6 +1,6 @@
 #include "editor/colour_boxes.h"
 
-namespace vextil::colours {
+namespace vextil::editor::colours {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string formatSnippet(FormatBox box) {
     return std::string(1, codeByte(formatRow(box).code));
 }
 
-} // namespace vextil::colours
+} // namespace vextil::editor::colours

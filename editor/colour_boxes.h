@@ -9,7 +9,7 @@
 
 // What the colour and format boxes of the editor show and insert, as data. The window draws
 // the boxes from these tables and its click handlers build their snippets here.
-namespace vextil::colours {
+namespace vextil::editor::colours {
 
 struct Rgb {
     std::uint8_t red = 0;
@@ -63,4 +63,4 @@ std::string formatSnippet(FormatBox box);
 // The background of the format boxes.
 inline constexpr Rgb kFormatBoxColour{192, 192, 192};
 
-} // namespace vextil::colours
+} // namespace vextil::editor::colours

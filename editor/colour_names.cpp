@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vextil::colours {
+namespace vextil::editor::colours {
 
 std::string_view colourName(IrcColorIndex n) {
     static constexpr std::array<std::string_view, 16> names = {
@@ -21,4 +21,4 @@ QString colourTooltip(IrcColorIndex n) {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(name.data(), qsizetype(name.size())));
 }
 
-} // namespace vextil::colours
+} // namespace vextil::editor::colours

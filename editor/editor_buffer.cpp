@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-namespace vextil {
+namespace vextil::editor {
 
 EditorBuffer::EditorBuffer(document::Document& document)
     : doc_(document) {}
@@ -19,7 +19,7 @@ textbuf::TextSnapshot EditorBuffer::snapshot() const {
     return doc_.text().snapshot();
 }
 
-DocumentFormat EditorBuffer::format() const {
+text::DocumentFormat EditorBuffer::format() const {
     return doc_.format();
 }
 
@@ -27,11 +27,11 @@ void EditorBuffer::setText(std::string_view bytes) {
     setText(bytes, format());
 }
 
-void EditorBuffer::setText(std::string_view bytes, DocumentFormat format) {
+void EditorBuffer::setText(std::string_view bytes, text::DocumentFormat format) {
     adoptText(std::string(bytes), format);
 }
 
-void EditorBuffer::adoptText(std::string&& bytes, DocumentFormat format) {
+void EditorBuffer::adoptText(std::string&& bytes, text::DocumentFormat format) {
     doc_.setFormat(format);
     doc_.text().setText(std::move(bytes));
     doc_.setCaret(0);
@@ -159,7 +159,7 @@ void EditorBuffer::replaceText(std::string_view bytes) {
     doc_.revealCaret();
 }
 
-void EditorBuffer::replaceText(std::string_view bytes, DocumentFormat format) {
+void EditorBuffer::replaceText(std::string_view bytes, text::DocumentFormat format) {
     if (format == doc_.format()) {
         replaceText(bytes);
         return;
@@ -198,8 +198,8 @@ void EditorBuffer::setSelLength(std::int64_t length) {
     // An end inside a UTF-8 character takes the whole character, so that every byte asked for
     // is selected; one between the CR and LF of a pair stays in front of the pair.
     const std::int64_t stop = doc.snapToStop(end);
-    if (stop != end && !(doc.format().lineBreak == LineBreak::CrLf && doc.byteAt(end - 1) == '\r' &&
-                         doc.byteAt(end) == '\n'))
+    if (stop != end && !(doc.format().lineBreak == text::LineBreak::CrLf &&
+                         doc.byteAt(end - 1) == '\r' && doc.byteAt(end) == '\n'))
         end = doc.nextPosition(stop);
     doc_.setSelection(start, end);
 }
@@ -243,4 +243,4 @@ void EditorBuffer::setModified(bool modified) {
     doc_.setModified(modified);
 }
 
-} // namespace vextil
+} // namespace vextil::editor

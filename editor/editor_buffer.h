@@ -11,7 +11,7 @@
 
 class QObject;
 
-namespace vextil {
+namespace vextil::editor {
 
 // A document (document/document.h) as bytes and lines, for the windows and commands that
 // change it. Positions count bytes, a CR LF pair two. Reading and writing the selection and
@@ -62,17 +62,17 @@ public:
     std::string text() const;
     // The text as it is now without copying it, to be read on any thread (see TextSnapshot).
     textbuf::TextSnapshot snapshot() const;
-    DocumentFormat format() const;
+    text::DocumentFormat format() const;
     // Replaces the document; the caret goes to 0, nothing is selected, undo starts afresh. The
     // format stays unless one is given.
     void setText(std::string_view bytes);
-    void setText(std::string_view bytes, DocumentFormat format);
+    void setText(std::string_view bytes, text::DocumentFormat format);
     // The same, keeping the bytes instead of copying them (a document just read).
-    void adoptText(std::string&& bytes, DocumentFormat format);
+    void adoptText(std::string&& bytes, text::DocumentFormat format);
     // Replaces the document as one step that Undo can take back, in the format it has or in a
     // new one (which Undo then takes back too).
     void replaceText(std::string_view bytes);
-    void replaceText(std::string_view bytes, DocumentFormat format);
+    void replaceText(std::string_view bytes, text::DocumentFormat format);
 
     std::int64_t size() const;
     std::int64_t selStart() const;
@@ -108,4 +108,4 @@ private:
     document::Document& doc_;
 };
 
-} // namespace vextil
+} // namespace vextil::editor

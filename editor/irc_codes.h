@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vextil {
+namespace vextil::editor {
 
 // The formatting control characters an IRC client reads in a line of chat text. The editor
 // puts them into documents as single bytes; only the viewer interprets them.
@@ -23,4 +23,4 @@ constexpr char codeByte(IrcControlCode c) {
 using IrcColorIndex = int;
 constexpr IrcColorIndex kIrcColourCount = 16;
 
-} // namespace vextil
+} // namespace vextil::editor

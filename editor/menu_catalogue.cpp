@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace vextil {
+namespace vextil::editor {
 
 namespace {
 
@@ -199,9 +199,9 @@ std::size_t countItems(const MenuItem& entry) {
     return n;
 }
 
-} // namespace vextil
+} // namespace vextil::editor
 
-namespace vextil {
+namespace vextil::editor {
 
 namespace {
 
@@ -214,13 +214,13 @@ MenuItem blockSet(std::string_view name, std::string_view caption,
                   std::initializer_list<Block> blocks) {
     std::vector<MenuItem> items;
     for (const Block& b : blocks) {
-        const std::string ch = utf8::encode(b.codePoint);
+        const std::string ch = text::utf8::encode(b.codePoint);
         MenuItem entry = item(b.name, ch, ch);
-        entry.encoding = Encoding::Utf8;
+        entry.encoding = text::Encoding::Utf8;
         items.push_back(std::move(entry));
     }
     MenuItem set = menu(name, caption, std::move(items));
-    set.encoding = Encoding::Utf8;
+    set.encoding = text::Encoding::Utf8;
     return set;
 }
 
@@ -270,7 +270,7 @@ MenuItem blocks() {
                              {"dblUH", 0x2569},
                              {"dblVH", 0x256C}}));
     MenuItem all = menu("blocks", "Blocks", std::move(sets));
-    all.encoding = Encoding::Utf8;
+    all.encoding = text::Encoding::Utf8;
     return all;
 }
 
@@ -281,4 +281,4 @@ const MenuItem& blocksMenu() {
     return m;
 }
 
-} // namespace vextil
+} // namespace vextil::editor

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vextil {
+namespace vextil::editor {
 
 // One entry of the insertion menus: a submenu (with entries, in order) or an item that puts
 // its snippet in at the selection. Captions and snippets are bytes in the entry's encoding
@@ -17,7 +17,7 @@ struct MenuItem {
     std::string caption;
     std::string snippet;
     std::vector<MenuItem> children;
-    Encoding encoding = Encoding::Cp1252;
+    text::Encoding encoding = text::Encoding::Cp1252;
 
     bool isSubmenu() const { return !children.empty(); }
 };
@@ -33,4 +33,4 @@ const MenuItem& blocksMenu();
 // The number of items (not submenus) under an entry; an item counts itself.
 std::size_t countItems(const MenuItem& entry);
 
-} // namespace vextil
+} // namespace vextil::editor

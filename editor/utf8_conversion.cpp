@@ -4,20 +4,20 @@
 #include "editor/editor_buffer.h"
 #include "text/format_conversion.h"
 
-namespace vextil {
+namespace vextil::editor {
 
 std::optional<QString> convertToUtf8(EditorBuffer& buffer) {
-    const DocumentFormat f = buffer.format();
-    if (f.encoding == Encoding::Utf8)
+    const text::DocumentFormat f = buffer.format();
+    if (f.encoding == text::Encoding::Utf8)
         return std::nullopt;
     const std::string before = buffer.text();
-    const EncodingConversion c = convertEncoding(before, f, Encoding::Utf8);
+    const text::EncodingConversion c = text::convertEncoding(before, f, text::Encoding::Utf8);
     if (!c.bytes)
-        return misfitMessage(c.misfit);
+        return text::misfitMessage(c.misfit);
     if (!document::capacity::admitsEdit(std::int64_t(before.size()), std::int64_t(c.bytes->size())))
         return QString::fromLatin1(document::capacity::kTooLargeMessage);
-    buffer.replaceText(*c.bytes, DocumentFormat{Encoding::Utf8, f.lineBreak});
+    buffer.replaceText(*c.bytes, text::DocumentFormat{text::Encoding::Utf8, f.lineBreak});
     return std::nullopt;
 }
 
-} // namespace vextil
+} // namespace vextil::editor

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace vextil {
+namespace vextil::editor {
 
 class EditorBuffer;
 
@@ -13,4 +13,4 @@ class EditorBuffer;
 // user (a byte with no character, or a document that would pass its capacity).
 std::optional<QString> convertToUtf8(EditorBuffer& buffer);
 
-} // namespace vextil
+} // namespace vextil::editor

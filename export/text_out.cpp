@@ -21,7 +21,7 @@ void appendCharacter(QByteArray& out, char32_t ch) {
         ch = U'\uFFFD';
     // Not through QString: it would take a detour through UTF-16 for every cell.
     char bytes[4];
-    out.append(bytes, utf8::encodeInto(ch, bytes));
+    out.append(bytes, text::utf8::encodeInto(ch, bytes));
 }
 
 void appendHex(QByteArray& out, std::uint32_t rrggbb) {

@@ -21,20 +21,20 @@ QString formatPreferencePath(const QString& settingsPath) {
     return fileBesideSettings(settingsPath, QStringLiteral("vextil-encoding.ini"));
 }
 
-Encoding readNewDocumentEncoding(const QString& path) {
+text::Encoding readNewDocumentEncoding(const QString& path) {
     const std::optional<FileHead> head = readRegularFileHead(path, 64);
     if (!head)
-        return Encoding::Cp1252;
+        return text::Encoding::Cp1252;
     const QByteArray line = QByteArray::fromStdString(head->bytes).trimmed();
-    return line == kUtf8 ? Encoding::Utf8 : Encoding::Cp1252;
+    return line == kUtf8 ? text::Encoding::Utf8 : text::Encoding::Cp1252;
 }
 
-bool writeNewDocumentEncoding(const QString& path, Encoding encoding) {
+bool writeNewDocumentEncoding(const QString& path, text::Encoding encoding) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray line = QByteArray(encoding == Encoding::Utf8 ? kUtf8 : kCp1252) + "\r\n";
+    const QByteArray line = QByteArray(encoding == text::Encoding::Utf8 ? kUtf8 : kCp1252) + "\r\n";
     return file.write(line) == line.size() && file.commit();
 }
 

@@ -11,8 +11,8 @@ namespace vextil::files {
 QString formatPreferencePath(const QString& settingsPath);
 
 // Windows-1252 unless the file says UTF-8; a missing or unreadable file is no error.
-Encoding readNewDocumentEncoding(const QString& path);
+text::Encoding readNewDocumentEncoding(const QString& path);
 // False when the file could not be written; an earlier file is then left as it was.
-bool writeNewDocumentEncoding(const QString& path, Encoding encoding);
+bool writeNewDocumentEncoding(const QString& path, text::Encoding encoding);
 
 } // namespace vextil::files

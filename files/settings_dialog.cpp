@@ -96,9 +96,9 @@ void SettingsDialog::Form_Load() {
 }
 
 void SettingsDialog::showRecord() {
-    myNickField_->setText(cp1252::decode(host_.settingsRecord().myNick));
-    azNickField_->setText(cp1252::decode(host_.settingsRecord().azNick));
-    channelField_->setText(cp1252::decode(host_.settingsRecord().channel));
+    myNickField_->setText(text::cp1252::decode(host_.settingsRecord().myNick));
+    azNickField_->setText(text::cp1252::decode(host_.settingsRecord().azNick));
+    channelField_->setText(text::cp1252::decode(host_.settingsRecord().channel));
 }
 
 void SettingsDialog::Command1_Click() {
@@ -107,7 +107,7 @@ void SettingsDialog::Command1_Click() {
     bool allFit = true;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         // Taken as they stand: nothing is trimmed, spaces count.
-        centred[i] = centredName(cp1252::encode(boxes[i]->text()));
+        centred[i] = centredName(text::cp1252::encode(boxes[i]->text()));
         allFit = allFit && centred[i].has_value();
     }
     if (!allFit) {
@@ -124,7 +124,7 @@ void SettingsDialog::Command1_Click() {
         }
     }
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        boxes[i]->setText(cp1252::decode(*centred[i]));
+        boxes[i]->setText(text::cp1252::decode(*centred[i]));
     host_.settingsRecord().myNick = *centred[0];
     host_.settingsRecord().azNick = *centred[1];
     host_.settingsRecord().channel = *centred[2];

@@ -19,7 +19,7 @@ std::optional<std::string> centredName(std::string_view name) {
 
 std::optional<char32_t> unstorableInName(QStringView name) {
     for (const char32_t ch : name.toUcs4()) {
-        const bool inCodePage = ch <= 0xFFFF && cp1252::fromUnicode(char16_t(ch)).has_value();
+        const bool inCodePage = ch <= 0xFFFF && text::cp1252::fromUnicode(char16_t(ch)).has_value();
         if (ch == U'"' || ch == U'\r' || ch == U'\n' || !inCodePage)
             return ch;
     }

@@ -40,21 +40,21 @@ QLineEdit* makeBox(QWidget* frame, const char* name) {
 // The bytes a box's text stands for in a document of the encoding. Text copied from the editor
 // arrives either as the glyphs the editor shows (a heart for the colour code) or as the real
 // control characters, so both count; anything else goes through the code page, or is UTF-8.
-std::string boxBytes(const QString& text, Encoding encoding) {
+std::string boxBytes(const QString& text, text::Encoding encoding) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        const int glyph = glyphs::byteOf(c.unicode());
+        const int glyph = text::glyphs::byteOf(c.unicode());
         const bool code =
-            glyph >= 0 && (encoding == Encoding::Cp1252 || glyph < 0x20 || glyph == 0x7F);
+            glyph >= 0 && (encoding == text::Encoding::Cp1252 || glyph < 0x20 || glyph == 0x7F);
         if (code) {
             out.push_back(static_cast<char>(glyph));
-        } else if (encoding == Encoding::Utf8) {
+        } else if (encoding == text::Encoding::Utf8) {
             const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            out += bytesFromText(QStringView(text).mid(i, n), encoding);
+            out += text::bytesFromText(QStringView(text).mid(i, n), encoding);
             i += n - 1;
-        } else if (auto b = cp1252::fromUnicode(c.unicode())) {
+        } else if (auto b = text::cp1252::fromUnicode(c.unicode())) {
             out.push_back(static_cast<char>(*b));
         } else {
             out.push_back('?');
@@ -145,10 +145,10 @@ std::string FindReplaceWindow::replaceWith() const {
 
 void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position,
                                        std::size_t length) {
-    EditorBuffer& doc = document();
+    editor::EditorBuffer& doc = document();
     const ByteRange range{position - 1, static_cast<std::int64_t>(length)};
     // Only a CR LF document keeps a pair as one break the box cannot select into.
-    const bool crlf = doc.format().lineBreak == LineBreak::CrLf;
+    const bool crlf = doc.format().lineBreak == text::LineBreak::CrLf;
     const ByteRange shown = crlf ? shownRange(t, range) : range;
     doc.setSelStart(shown.start);
     doc.setSelLength(shown.length);
@@ -156,7 +156,7 @@ void FindReplaceWindow::selectInEditor(std::string_view t, std::int64_t position
 }
 
 std::int64_t FindReplaceWindow::selStart() const {
-    const EditorBuffer& doc = document();
+    const editor::EditorBuffer& doc = document();
     return place_.selStart({doc.selStart(), doc.selLength()}, doc.revision());
 }
 
@@ -217,7 +217,7 @@ void FindReplaceWindow::Command3_Click() {
 
 void FindReplaceWindow::replace(const std::string& t, std::int64_t p, const std::string& f,
                                 const std::string& r) {
-    EditorBuffer& doc = document();
+    editor::EditorBuffer& doc = document();
     const auto lf = static_cast<std::int64_t>(f.size());
     const std::string after = replaceAt(t, p, lf, r);
     if (!document::capacity::admitsEdit(static_cast<std::int64_t>(t.size()),
@@ -244,7 +244,7 @@ void FindReplaceWindow::Command4_Click() {
 }
 
 void FindReplaceWindow::replaceAll() {
-    EditorBuffer& doc = document();
+    editor::EditorBuffer& doc = document();
     const std::string t = doc.text();
     const std::string f = findWhat();
     const std::string r = replaceWith();

@@ -10,7 +10,7 @@
 
 class QLineEdit;
 
-namespace vextil {
+namespace vextil::editor {
 class EditorBuffer;
 }
 
@@ -57,7 +57,7 @@ private:
     void replaceAll();
 
     // The editor's document, which the window searches.
-    EditorBuffer& document() const { return *host_.editorDocument(); }
+    editor::EditorBuffer& document() const { return *host_.editorDocument(); }
 
     ui::WindowHost& host_;
     QLineEdit* findWhatField_ = nullptr;

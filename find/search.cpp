@@ -38,14 +38,14 @@ std::int64_t findNext(std::string_view t, std::string_view f, std::int64_t selSt
 }
 
 std::int64_t findForReplace(std::string_view t, std::string_view f, std::int64_t selStart,
-                            Encoding encoding) {
-    if (encoding == Encoding::Cp1252)
+                            text::Encoding encoding) {
+    if (encoding == text::Encoding::Cp1252)
         return findFrom(t, f, selStart > 1 ? selStart : selStart + 1);
     const auto s =
         static_cast<std::size_t>(std::clamp<std::int64_t>(selStart, 0, std::int64_t(t.size())));
     // UTF-8 finds only whole characters, so stepping back one character is stepping back to its
     // first byte.
-    const std::size_t before = previousCharStart(t, s, encoding);
+    const std::size_t before = text::previousCharStart(t, s, encoding);
     // Two characters or more in front: the selection starts at the third or later.
     const bool thirdOrLater = s > 0 && before > 0;
     return findFrom(t, f, thirdOrLater ? std::int64_t(before) + 1 : std::int64_t(s) + 1);

@@ -25,7 +25,7 @@ std::int64_t findNext(std::string_view t, std::string_view f, std::int64_t selSt
 // Replace: from one character before the selection when it starts at the third character or
 // later, from its first character otherwise (a character is a byte in Windows-1252).
 std::int64_t findForReplace(std::string_view t, std::string_view f, std::int64_t selStart,
-                            Encoding encoding = Encoding::Cp1252);
+                            text::Encoding encoding = text::Encoding::Cp1252);
 
 // t with the lf bytes at position p (from 1) replaced by r.
 std::string replaceAt(std::string_view t, std::int64_t p, std::int64_t lf, std::string_view r);

@@ -132,7 +132,7 @@ Finding readsAsUtf8(int lineNumber, std::string_view line) {
     const std::string_view seq = line.substr(p, q - p);
     return {Finding::Kind::ReadsAsUtf8, lineNumber, p,
             "line " + std::to_string(lineNumber) + ": reads as UTF-8 in clients: " +
-                utf8(cp1252::decode(seq)) + " shows as " + std::string(seq)};
+                utf8(text::cp1252::decode(seq)) + " shows as " + std::string(seq)};
 }
 
 Finding trailingSpaces(int lineNumber, std::size_t cells) {

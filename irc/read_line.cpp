@@ -27,9 +27,9 @@ int hexValue(char c) {
 
 // The length of the valid UTF-8 sequence at p and its code point, or 0 if there is none.
 std::size_t utf8At(std::string_view s, std::size_t p, char32_t& cp) {
-    const int len = utf8::charLength(s, p);
+    const int len = text::utf8::charLength(s, p);
     if (len > 0)
-        cp = utf8::decodeAt(s, p, len);
+        cp = text::utf8::decodeAt(s, p, len);
     return static_cast<std::size_t>(len);
 }
 
@@ -158,7 +158,7 @@ std::size_t characterAt(std::string_view s, std::size_t p, bool utf8, char32_t& 
         return 1;
     }
     const auto b = static_cast<std::uint8_t>(s[p]);
-    ch = cp1252::toUnicode(b);
+    ch = text::cp1252::toUnicode(b);
     if (ch >= 0x80 && ch <= 0x9F)
         ch = kReplacement; // the five bytes the code page leaves undefined
     return 1;
@@ -167,7 +167,7 @@ std::size_t characterAt(std::string_view s, std::size_t p, bool utf8, char32_t& 
 } // namespace
 
 bool isValidUtf8(std::string_view bytes) {
-    return utf8::isValid(bytes);
+    return text::utf8::isValid(bytes);
 }
 
 Decoding decodingFor(std::string_view lineBytes) {

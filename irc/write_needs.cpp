@@ -45,7 +45,8 @@ int bytesOf(char32_t ch, Target target, char* out) {
         out[0] = static_cast<char>(ch);
         return 1;
     }
-    const auto b = ch <= 0xFFFF ? cp1252::fromUnicode(static_cast<char16_t>(ch)) : std::nullopt;
+    const auto b =
+        ch <= 0xFFFF ? text::cp1252::fromUnicode(static_cast<char16_t>(ch)) : std::nullopt;
     out[0] = static_cast<char>(b.value_or('?'));
     return 1;
 }

@@ -156,7 +156,7 @@ void appendHtmlCharacter(std::string& out, char32_t ch) {
         break;
     }
     char bytes[4];
-    out.append(bytes, static_cast<std::size_t>(utf8::encodeInto(ch, bytes)));
+    out.append(bytes, static_cast<std::size_t>(text::utf8::encodeInto(ch, bytes)));
 }
 
 } // namespace

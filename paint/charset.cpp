@@ -10,7 +10,7 @@ bool canHold(Charset charset, char32_t ch) {
         return false;
     if (charset == Charset::Utf8)
         return ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
-    return ch <= 0xFFFF && cp1252::fromUnicode(static_cast<char16_t>(ch)).has_value();
+    return ch <= 0xFFFF && text::cp1252::fromUnicode(static_cast<char16_t>(ch)).has_value();
 }
 
 irc::Decoding decodingOf(Charset charset) {

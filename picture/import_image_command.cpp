@@ -16,7 +16,7 @@
 
 namespace vextil::picture {
 
-bool insertArtLines(EditorBuffer& buffer, const std::vector<std::string>& lines) {
+bool insertArtLines(editor::EditorBuffer& buffer, const std::vector<std::string>& lines) {
     const std::string_view lineBreak = buffer.format().breakBytes();
     const std::int64_t caret = buffer.selStart();
     const int line = buffer.lineOfByte(caret);
@@ -32,7 +32,7 @@ bool insertArtLines(EditorBuffer& buffer, const std::vector<std::string>& lines)
     return buffer.insertAtSelection(snippet);
 }
 
-ImportImageCommand::ImportImageCommand(QWidget* window, EditorBuffer& buffer,
+ImportImageCommand::ImportImageCommand(QWidget* window, editor::EditorBuffer& buffer,
                                        const files::SettingsRecord& settings, OpenAsNew openAsNew)
     : window_(window)
     , buffer_(buffer)
@@ -64,7 +64,7 @@ void ImportImageCommand::importFile(const QString& path) {
     ImportSetting setting;
     setting.limit =
         irc::playbackLimit(play::trimmed(settings_.myNick), play::trimmed(settings_.channel));
-    setting.cp1252Document = buffer_.format().encoding == Encoding::Cp1252;
+    setting.cp1252Document = buffer_.format().encoding == text::Encoding::Cp1252;
     setting.font = ui::artFont();
     ImportImageDialog dialog(read.image, QFileInfo(path).fileName(), setting, window_);
     if (dialog.exec() != QDialog::Accepted)
@@ -73,8 +73,8 @@ void ImportImageCommand::importFile(const QString& path) {
     const ImportedArt& art = dialog.art();
     if (dialog.asNewDocument()) {
         const CellKind kind = dialog.choices().convert.cells;
-        DocumentFormat format;
-        format.encoding = kind == CellKind::Whole ? Encoding::Cp1252 : Encoding::Utf8;
+        text::DocumentFormat format;
+        format.encoding = kind == CellKind::Whole ? text::Encoding::Cp1252 : text::Encoding::Utf8;
         openAsNew_(joinLines(art.lines, format.breakBytes()), format);
         return;
     }

@@ -11,8 +11,8 @@ struct LineSpan {
     std::size_t end = 0; // before the CR LF
 };
 
-std::vector<LineSpan> lineSpans(std::string_view document, LineBreak lineBreak) {
-    const std::string_view brk = lineBreak == LineBreak::CrLf ? "\r\n" : "\n";
+std::vector<LineSpan> lineSpans(std::string_view document, text::LineBreak lineBreak) {
+    const std::string_view brk = lineBreak == text::LineBreak::CrLf ? "\r\n" : "\n";
     std::vector<LineSpan> spans;
     std::size_t begin = 0;
     while (begin < document.size()) {
@@ -29,7 +29,7 @@ std::vector<LineSpan> lineSpans(std::string_view document, LineBreak lineBreak) 
 
 } // namespace
 
-std::vector<DocumentLine> documentLines(std::string_view document, LineBreak lineBreak) {
+std::vector<DocumentLine> documentLines(std::string_view document, text::LineBreak lineBreak) {
     std::vector<DocumentLine> lines;
     int number = 0;
     for (const LineSpan& span : lineSpans(document, lineBreak))
@@ -39,7 +39,7 @@ std::vector<DocumentLine> documentLines(std::string_view document, LineBreak lin
 }
 
 std::vector<DocumentLine> selectedLines(std::string_view document, std::int64_t start,
-                                        std::int64_t length, LineBreak lineBreak) {
+                                        std::int64_t length, text::LineBreak lineBreak) {
     const std::vector<LineSpan> spans = lineSpans(document, lineBreak);
     const auto size = std::int64_t(document.size());
     const std::int64_t first = std::clamp<std::int64_t>(start, 0, size);

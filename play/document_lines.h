@@ -21,12 +21,13 @@ struct DocumentLine {
 // inside its line, where the check finds it, as a CR does in an LF document. A break at the
 // very end ends the last line rather than starting an empty one.
 std::vector<DocumentLine> documentLines(std::string_view document,
-                                        LineBreak lineBreak = LineBreak::CrLf);
+                                        text::LineBreak lineBreak = text::LineBreak::CrLf);
 
 // The lines that a selection of `length` bytes from `start` touches; the line the caret is on
 // when nothing is selected. A selection that ends just behind a line break does not take the
 // next line.
 std::vector<DocumentLine> selectedLines(std::string_view document, std::int64_t start,
-                                        std::int64_t length, LineBreak lineBreak = LineBreak::CrLf);
+                                        std::int64_t length,
+                                        text::LineBreak lineBreak = text::LineBreak::CrLf);
 
 } // namespace vextil::play

@@ -37,7 +37,8 @@ std::optional<QString> nickProblem(std::string_view nick) {
     });
     if (firstOk && restOk)
         return std::nullopt;
-    return QStringLiteral("\"%1\" is not a nick IRC allows. ").arg(cp1252::decode(nick)) + rule;
+    return QStringLiteral("\"%1\" is not a nick IRC allows. ").arg(text::cp1252::decode(nick)) +
+           rule;
 }
 
 std::optional<QString> channelProblem(std::string_view channel) {
@@ -50,7 +51,8 @@ std::optional<QString> channelProblem(std::string_view channel) {
         channel.find_first_of(std::string_view(" ,\a\r\n\0", 6)) == std::string_view::npos;
     if (prefixOk && bodyOk)
         return std::nullopt;
-    return QStringLiteral("\"%1\" is not a channel name. ").arg(cp1252::decode(channel)) + rule;
+    return QStringLiteral("\"%1\" is not a channel name. ").arg(text::cp1252::decode(channel)) +
+           rule;
 }
 
 std::optional<QString> passwordProblem(std::string_view password) {

@@ -102,7 +102,7 @@ QString describe(const LineProblem& p) {
         return line + QStringLiteral("holds a NUL character.");
     case Problem::Command:
         return line + QStringLiteral("is the IRC command /%1; only /say and /me can be played.")
-                          .arg(cp1252::decode(p.command));
+                          .arg(text::cp1252::decode(p.command));
     case Problem::TooLong:
         return line + QStringLiteral("is %1 bytes long; at most %2 reach the channel whole.")
                           .arg(p.length)

@@ -26,7 +26,7 @@ constexpr std::string_view kCheckToken = "vextil-check";
 QString shown(std::string_view bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    return utf8.hasError() ? cp1252::decode(bytes) : text;
+    return utf8.hasError() ? text::cp1252::decode(bytes) : text;
 }
 
 std::string passCommand(const std::string& password) {
@@ -257,7 +257,7 @@ void PlaySession::onJoined(const IrcMessage& m) {
     watchdog_.stop();
     setState(State::Ready);
     emit logLine(QStringLiteral("Joined %1 as %2.")
-                     .arg(cp1252::decode(target_.channel), cp1252::decode(nick_)));
+                     .arg(text::cp1252::decode(target_.channel), text::cp1252::decode(nick_)));
     if (playPending_) {
         playPending_ = false;
         startPlaying();

@@ -38,10 +38,10 @@ QString title() {
 // The document as it is when Play is pressed; nothing once the editor is gone.
 PlayWindow::SourceFn editorSource(ui::WindowHost& host) {
     return [&host] {
-        const EditorBuffer* editor = host.editorDocument();
+        const editor::EditorBuffer* editor = host.editorDocument();
         if (!editor)
             return PlaySource{};
-        const EditorBuffer& b = *editor;
+        const editor::EditorBuffer& b = *editor;
         return PlaySource{b.text(), b.selStart(), b.selLength(), b.format().lineBreak,
                           b.format().encoding};
     };
@@ -74,10 +74,10 @@ PlayWindow::PlayWindow(ui::WindowHost& host, QString preferencesPath, QWidget* p
                   files::ircName(host.settingsRecord().channel), std::move(preferencesPath)},
                  parent) {
     setConvertToUtf8([this, &host] {
-        EditorBuffer* editor = host.editorDocument();
+        editor::EditorBuffer* editor = host.editorDocument();
         if (!editor)
             return false;
-        const std::optional<QString> problem = convertToUtf8(*editor);
+        const std::optional<QString> problem = editor::convertToUtf8(*editor);
         if (problem)
             ui::inform(this, *problem, ui::Icon::Exclamation, title());
         return !problem;
@@ -174,9 +174,9 @@ QWidget* PlayWindow::buildServerRows(const PlayDefaults& defaults) {
     portRow->addStretch(1);
     // A nick the server would refuse (the settings' default is none) is not offered.
     const std::string nick = play::trimmed(defaults.nick);
-    nick_ = new QLineEdit(play::nickProblem(nick) ? QString() : cp1252::decode(nick), box);
+    nick_ = new QLineEdit(play::nickProblem(nick) ? QString() : text::cp1252::decode(nick), box);
     nick_->setPlaceholderText(QStringLiteral("your nick"));
-    channel_ = new QLineEdit(cp1252::decode(defaults.channel), box);
+    channel_ = new QLineEdit(text::cp1252::decode(defaults.channel), box);
     password_ = new QLineEdit(box);
     password_->setEchoMode(QLineEdit::Password);
     password_->setPlaceholderText(QStringLiteral("none"));
@@ -252,8 +252,8 @@ std::optional<play::PlayTarget> PlayWindow::target() {
     t.host = server_->text().trimmed();
     t.port = quint16(port_->value());
     t.tls = tls_->isChecked();
-    t.nick = cp1252::encode(nick_->text());
-    t.channel = cp1252::encode(channel_->text());
+    t.nick = text::cp1252::encode(nick_->text());
+    t.channel = text::cp1252::encode(channel_->text());
     t.password = password_->text().toStdString();
     std::optional<QString> problem;
     if (t.host.isEmpty())
@@ -317,7 +317,7 @@ int linesAbove7F(const std::vector<play::DocumentLine>& lines) {
 } // namespace
 
 bool PlayWindow::askAboutEncoding(PlaySource& s, std::vector<play::DocumentLine>& lines) {
-    const int high = s.encoding == Encoding::Cp1252 ? linesAbove7F(lines) : 0;
+    const int high = s.encoding == text::Encoding::Cp1252 ? linesAbove7F(lines) : 0;
     if (high == 0)
         return true;
     ui::Message m;

@@ -29,8 +29,8 @@ struct PlaySource {
     std::int64_t selStart = 0;
     std::int64_t selLength = 0;
     // What ends the document's lines.
-    LineBreak lineBreak = LineBreak::CrLf;
-    Encoding encoding = Encoding::Cp1252;
+    text::LineBreak lineBreak = text::LineBreak::CrLf;
+    text::Encoding encoding = text::Encoding::Cp1252;
 };
 
 // The settings' names the window starts with (Windows-1252 bytes, as in the settings record).

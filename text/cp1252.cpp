@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace vextil::cp1252 {
+namespace vextil::text::cp1252 {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::string encode(QStringView text) {
     return out;
 }
 
-} // namespace vextil::cp1252
+} // namespace vextil::text::cp1252

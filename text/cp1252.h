@@ -11,7 +11,7 @@
 // Windows-1252, the code page of documents and the settings file. The five bytes that the code
 // page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value,
 // as Windows itself does, so every byte has a character and back.
-namespace vextil::cp1252 {
+namespace vextil::text::cp1252 {
 
 char16_t toUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> fromUnicode(char16_t ch);
@@ -20,4 +20,4 @@ std::optional<std::uint8_t> fromUnicode(char16_t ch);
 QString decode(std::string_view bytes);
 std::string encode(QStringView text);
 
-} // namespace vextil::cp1252
+} // namespace vextil::text::cp1252

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace vextil::glyphs {
+namespace vextil::text::glyphs {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::string toBytes(QStringView text) {
     return out;
 }
 
-} // namespace vextil::glyphs
+} // namespace vextil::text::glyphs

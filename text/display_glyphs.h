@@ -15,7 +15,7 @@
 // a line; a lone CR or LF is a glyph like any other.
 //
 // The mapping is one to one, so the text box can hold the document and give back the same bytes.
-namespace vextil::glyphs {
+namespace vextil::text::glyphs {
 
 // The character the text box shows for a byte. Never '\n'.
 char16_t forByte(std::uint8_t byte);
@@ -30,4 +30,4 @@ QString fromBytes(std::string_view bytes);
 // (which the box never holds) becomes '?'.
 std::string toBytes(QStringView text);
 
-} // namespace vextil::glyphs
+} // namespace vextil::text::glyphs

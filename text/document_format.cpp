@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace vextil {
+namespace vextil::text {
 
 DocumentFormat detectFormat(std::string_view bytes) {
     DocumentFormat f;
@@ -69,4 +69,4 @@ std::size_t charCount(std::string_view bytes, Encoding encoding) {
     return encoding == Encoding::Cp1252 ? bytes.size() : utf8::countChars(bytes);
 }
 
-} // namespace vextil
+} // namespace vextil::text

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vextil {
+namespace vextil::text {
 
 // How bytes make characters, and so columns: one per byte (Windows-1252), or one per UTF-8
 // character. A byte 80..BF starts no character of its own in UTF-8, so a stray one joins the
@@ -57,4 +57,4 @@ std::size_t previousCharStart(std::string_view bytes, std::size_t pos, Encoding 
 // The number of characters in the bytes.
 std::size_t charCount(std::string_view bytes, Encoding encoding);
 
-} // namespace vextil
+} // namespace vextil::text

@@ -3,7 +3,7 @@
 #include "text/cp1252.h"
 #include "text/utf8.h"
 
-namespace vextil {
+namespace vextil::text {
 
 std::string convertLineBreaks(std::string_view bytes, LineBreak from, LineBreak to) {
     if (from == to)
@@ -89,4 +89,4 @@ QString misfitMessage(const Misfit& misfit) {
         .arg(shown, code.toUpper());
 }
 
-} // namespace vextil
+} // namespace vextil::text

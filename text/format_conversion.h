@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vextil {
+namespace vextil::text {
 
 // Every line break of one kind rewritten as the other. From CR LF to LF each pair becomes an LF
 // (a lone LF, an ordinary character before, then breaks the line too); from LF to CR LF each LF
@@ -38,4 +38,4 @@ EncodingConversion convertEncoding(std::string_view bytes, DocumentFormat from, 
 // The message that refuses a conversion to Windows-1252.
 QString misfitMessage(const Misfit& misfit);
 
-} // namespace vextil
+} // namespace vextil::text

@@ -2,7 +2,7 @@
 
 #include "text/utf8_blocks.h"
 
-namespace vextil::utf8 {
+namespace vextil::text::utf8 {
 
 namespace {
 
@@ -135,4 +135,4 @@ std::size_t countChars(std::string_view bytes) {
     return n;
 }
 
-} // namespace vextil::utf8
+} // namespace vextil::text::utf8

@@ -7,7 +7,7 @@
 
 // Strict UTF-8 as IRC clients test a line with it: no overlong forms, no surrogates, nothing
 // past U+10FFFF.
-namespace vextil::utf8 {
+namespace vextil::text::utf8 {
 
 // The length of the well-formed character that starts at bytes[at], or 0 when none does.
 int charLength(std::string_view bytes, std::size_t at);
@@ -37,4 +37,4 @@ inline bool startsChar(std::uint8_t byte) {
 // The number of characters in valid UTF-8.
 std::size_t countChars(std::string_view bytes);
 
-} // namespace vextil::utf8
+} // namespace vextil::text::utf8

@@ -4,7 +4,7 @@
 #include <immintrin.h>
 #endif
 
-namespace vextil::utf8 {
+namespace vextil::text::utf8 {
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -192,4 +192,4 @@ std::optional<std::size_t> firstSuspectStretch(std::string_view) {
 
 #endif
 
-} // namespace vextil::utf8
+} // namespace vextil::text::utf8

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace vextil::utf8 {
+namespace vextil::text::utf8 {
 
 // The checks of utf8.h 16 or 32 bytes at a time where the processor can (SSSE3, AVX2): the start of
 // the first stretch of 64 bytes (or fewer, at the end) in which something is wrong, every byte in
@@ -12,4 +12,4 @@ namespace vextil::utf8 {
 // stretch); npos when the whole is valid; nothing when the processor cannot check this way.
 std::optional<std::size_t> firstSuspectStretch(std::string_view bytes);
 
-} // namespace vextil::utf8
+} // namespace vextil::text::utf8

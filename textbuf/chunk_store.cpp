@@ -135,8 +135,8 @@ struct ChunkScan {
 // lines every eighty bytes or so, too often for a call per line to pay off. A line's columns are
 // its bytes less the continuation bytes in it, counted from the masks.
 template <bool Utf8>
-[[gnu::always_inline]] inline ChunkScan scanChunkIn(std::string_view c, LineBreak lineBreak) {
-    const bool lf = lineBreak == LineBreak::Lf;
+[[gnu::always_inline]] inline ChunkScan scanChunkIn(std::string_view c, text::LineBreak lineBreak) {
+    const bool lf = lineBreak == text::LineBreak::Lf;
     const auto* u = reinterpret_cast<const unsigned char*>(c.data());
     const std::size_t n = c.size();
     ChunkScan s;
@@ -190,13 +190,13 @@ template <bool Utf8>
 // Counting the continuation bytes of each line takes a popcount per line: the processor's own
 // instruction where it has one (the compiler may not assume it), a library call otherwise.
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("popcnt")]] ChunkScan scanUtf8Popcnt(std::string_view c, LineBreak lineBreak) {
+[[gnu::target("popcnt")]] ChunkScan scanUtf8Popcnt(std::string_view c, text::LineBreak lineBreak) {
     return scanChunkIn<true>(c, lineBreak);
 }
 #endif
 
-ChunkScan scanChunk(std::string_view c, DocumentFormat format) {
-    if (format.encoding == Encoding::Cp1252)
+ChunkScan scanChunk(std::string_view c, text::DocumentFormat format) {
+    if (format.encoding == text::Encoding::Cp1252)
         return scanChunkIn<false>(c, format.lineBreak);
 #if defined(__x86_64__) || defined(__i386__)
     static const bool popcnt = __builtin_cpu_supports("popcnt");
@@ -213,10 +213,10 @@ ChunkStore::Counts ChunkStore::weights(std::string_view c, std::size_t j) const 
     Counts w{1, 0, 0, 0};
     if (format_.startsCharacter(b)) {
         w[Chars] = 1;
-        w[Units] = (format_.encoding == Encoding::Utf8 && b >= 0xF0 && b <= 0xF4) ? 2 : 1;
+        w[Units] = (format_.encoding == text::Encoding::Utf8 && b >= 0xF0 && b <= 0xF4) ? 2 : 1;
     }
     if (b == '\n') {
-        if (format_.lineBreak == LineBreak::Lf) {
+        if (format_.lineBreak == text::LineBreak::Lf) {
             w[Breaks] = 1;
         } else if (j > 0 && c[j - 1] == '\r') {
             w[Breaks] = 1;
@@ -231,7 +231,7 @@ ChunkStore::Counts ChunkStore::weights(std::string_view c, std::size_t j) const 
 std::int64_t ChunkStore::breaksIn(const char* p, std::size_t n) const {
     std::int64_t breaks = 0;
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    if (format_.lineBreak == LineBreak::Lf) {
+    if (format_.lineBreak == text::LineBreak::Lf) {
         for (std::size_t j = 0; j < n; ++j)
             breaks += u[j] == '\n';
     } else {
@@ -242,7 +242,7 @@ std::int64_t ChunkStore::breaksIn(const char* p, std::size_t n) const {
 }
 
 std::int64_t ChunkStore::charsIn(const char* p, std::size_t n) const {
-    if (format_.encoding == Encoding::Cp1252)
+    if (format_.encoding == text::Encoding::Cp1252)
         return static_cast<std::int64_t>(n);
     return static_cast<std::int64_t>(n) - countBytes(p, n, Continuation{});
 }
@@ -264,18 +264,18 @@ std::int64_t ChunkStore::countIn(std::string_view c, std::size_t length, Measure
 }
 
 std::int64_t ChunkStore::astralIn(const char* p, std::size_t n) const {
-    if (format_.encoding == Encoding::Cp1252)
+    if (format_.encoding == text::Encoding::Cp1252)
         return 0;
     return countBytes(p, n, AstralLead{});
 }
 
 std::size_t ChunkStore::scanTo(std::string_view c, Measure m, std::int64_t value) const {
-    if (m == Bytes || (m == Chars && format_.encoding == Encoding::Cp1252))
+    if (m == Bytes || (m == Chars && format_.encoding == text::Encoding::Cp1252))
         return static_cast<std::size_t>(std::min<std::int64_t>(value, std::ssize(c)));
     if (m == Breaks) {
         // Only LF bytes can end a break.
         std::int64_t seen = 0;
-        const bool lf = format_.lineBreak == LineBreak::Lf;
+        const bool lf = format_.lineBreak == text::LineBreak::Lf;
         for (std::size_t j = 0; j < c.size(); ++j) {
             if (c[j] == '\n' && (lf || (j > 0 && c[j - 1] == '\r')) && ++seen > value)
                 return j;
@@ -327,7 +327,7 @@ void ChunkStore::rebuild() {
     widest_ = -1;
 }
 
-void ChunkStore::setFormat(DocumentFormat format) {
+void ChunkStore::setFormat(text::DocumentFormat format) {
     format_ = format;
     adopt(text());
 }
@@ -552,7 +552,7 @@ std::int64_t ChunkStore::widestLine() const {
 }
 
 bool ChunkStore::fixSeam(std::size_t j) {
-    if (format_.lineBreak != LineBreak::CrLf || j + 1 >= chunks_.size())
+    if (format_.lineBreak != text::LineBreak::CrLf || j + 1 >= chunks_.size())
         return false;
     const std::string_view l = chunks_[j].view();
     const std::string_view r = chunks_[j + 1].view();

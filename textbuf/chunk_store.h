@@ -25,15 +25,15 @@ class ChunkStore {
 public:
     enum Measure { Bytes, Breaks, Chars, Units, kMeasures };
 
-    explicit ChunkStore(DocumentFormat format = {})
+    explicit ChunkStore(text::DocumentFormat format = {})
         : format_(format) {}
     // Chunks may point into the store's own adopted buffer, which a copy would not carry along.
     ChunkStore(const ChunkStore&) = delete;
     ChunkStore& operator=(const ChunkStore&) = delete;
 
-    DocumentFormat format() const { return format_; }
+    text::DocumentFormat format() const { return format_; }
     // Counts everything again the new way; the bytes stay.
-    void setFormat(DocumentFormat format);
+    void setFormat(text::DocumentFormat format);
 
     void assign(std::string_view bytes);
     // The same, keeping the bytes where they are.
@@ -112,7 +112,7 @@ private:
     bool fixSeam(std::size_t j);
     void fixSeamsAround(std::size_t first, std::size_t last);
 
-    DocumentFormat format_;
+    text::DocumentFormat format_;
     std::shared_ptr<std::string> adopted_;
     std::size_t sharedChunks_ = 0; // chunks still viewing adopted_
     std::vector<Chunk> chunks_;

@@ -44,7 +44,7 @@ char32_t decodeUtf8(std::string_view bytes, std::size_t& i) {
 
 void appendShown(QString& out, char32_t cp, std::uint8_t lead) {
     if (cp < 0x20 || cp == 0x7F) {
-        out.append(QChar(glyphs::forByte(static_cast<std::uint8_t>(cp))));
+        out.append(QChar(text::glyphs::forByte(static_cast<std::uint8_t>(cp))));
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         if (cp >= 0x10000) {
             const char32_t both[] = {cp};
@@ -59,12 +59,12 @@ void appendShown(QString& out, char32_t cp, std::uint8_t lead) {
 
 } // namespace
 
-QString shownLine(std::string_view bytes, Encoding encoding) {
+QString shownLine(std::string_view bytes, text::Encoding encoding) {
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
-    if (encoding == Encoding::Cp1252) {
+    if (encoding == text::Encoding::Cp1252) {
         for (char b : bytes)
-            out.append(QChar(glyphs::forByte(static_cast<std::uint8_t>(b))));
+            out.append(QChar(text::glyphs::forByte(static_cast<std::uint8_t>(b))));
         return out;
     }
     std::size_t i = 0;
@@ -75,9 +75,9 @@ QString shownLine(std::string_view bytes, Encoding encoding) {
     return out;
 }
 
-QString shownText(std::string_view bytes, DocumentFormat format) {
+QString shownText(std::string_view bytes, text::DocumentFormat format) {
     QString out;
-    const std::string_view brk = format.lineBreak == LineBreak::CrLf ? "\r\n" : "\n";
+    const std::string_view brk = format.lineBreak == text::LineBreak::CrLf ? "\r\n" : "\n";
     std::size_t at = 0;
     while (at <= bytes.size()) {
         const std::size_t found = bytes.find(brk, at);
@@ -91,8 +91,8 @@ QString shownText(std::string_view bytes, DocumentFormat format) {
     return out;
 }
 
-std::string bytesFromShown(QStringView shown, DocumentFormat format) {
-    const std::string_view brk = format.lineBreak == LineBreak::CrLf ? "\r\n" : "\n";
+std::string bytesFromShown(QStringView shown, text::DocumentFormat format) {
+    const std::string_view brk = format.lineBreak == text::LineBreak::CrLf ? "\r\n" : "\n";
     std::string out;
     out.reserve(static_cast<std::size_t>(shown.size()));
     qsizetype runStart = 0;
@@ -102,10 +102,10 @@ std::string bytesFromShown(QStringView shown, DocumentFormat format) {
     };
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const char16_t c = shown.at(i).unicode();
-        const int glyphByte = glyphs::byteOf(c);
+        const int glyphByte = text::glyphs::byteOf(c);
         const bool isBreak = c == '\n';
         // In UTF-8 only the control codes have glyphs of their own.
-        const bool isGlyph = glyphByte >= 0 && (format.encoding == Encoding::Cp1252 ||
+        const bool isGlyph = glyphByte >= 0 && (format.encoding == text::Encoding::Cp1252 ||
                                                 glyphByte < 0x20 || glyphByte == 0x7F);
         if (!isBreak && !isGlyph)
             continue;
@@ -120,24 +120,24 @@ std::string bytesFromShown(QStringView shown, DocumentFormat format) {
     return out;
 }
 
-char32_t characterOf(std::string_view bytes, Encoding encoding) {
+char32_t characterOf(std::string_view bytes, text::Encoding encoding) {
     if (bytes.empty())
         return 0;
-    if (encoding == Encoding::Cp1252)
-        return cp1252::toUnicode(static_cast<std::uint8_t>(bytes[0]));
+    if (encoding == text::Encoding::Cp1252)
+        return text::cp1252::toUnicode(static_cast<std::uint8_t>(bytes[0]));
     std::size_t i = 0;
     return decodeUtf8(bytes, i);
 }
 
-std::string bytesFromOutside(QStringView text, Encoding encoding) {
-    if (encoding == Encoding::Cp1252)
-        return cp1252::encode(text);
+std::string bytesFromOutside(QStringView text, text::Encoding encoding) {
+    if (encoding == text::Encoding::Cp1252)
+        return text::cp1252::encode(text);
     return text.toUtf8().toStdString();
 }
 
-std::string bytesFromOutside(QStringView text, DocumentFormat format) {
+std::string bytesFromOutside(QStringView text, text::DocumentFormat format) {
     std::string bytes = bytesFromOutside(text, format.encoding);
-    if (format.lineBreak == LineBreak::Lf) {
+    if (format.lineBreak == text::LineBreak::Lf) {
         std::size_t out = 0;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
@@ -148,9 +148,9 @@ std::string bytesFromOutside(QStringView text, DocumentFormat format) {
     return bytes;
 }
 
-QString textForOutside(std::string_view bytes, Encoding encoding) {
-    if (encoding == Encoding::Cp1252)
-        return cp1252::decode(bytes);
+QString textForOutside(std::string_view bytes, text::Encoding encoding) {
+    if (encoding == text::Encoding::Cp1252)
+        return text::cp1252::decode(bytes);
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

@@ -7,11 +7,11 @@ namespace vextil::textbuf {
 TextDocument::TextDocument(QObject* parent)
     : QObject(parent) {}
 
-void TextDocument::setFormat(DocumentFormat format) {
+void TextDocument::setFormat(text::DocumentFormat format) {
     applyFormat(format);
 }
 
-void TextDocument::applyFormat(DocumentFormat format) {
+void TextDocument::applyFormat(text::DocumentFormat format) {
     if (format == store_.format())
         return;
     const std::int64_t lines = lineCount();
@@ -21,7 +21,7 @@ void TextDocument::applyFormat(DocumentFormat format) {
     Q_EMIT formatChanged();
 }
 
-void TextDocument::replaceInFormat(std::string_view bytes, DocumentFormat format) {
+void TextDocument::replaceInFormat(std::string_view bytes, text::DocumentFormat format) {
     beginStep();
     history_.recordFormat(store_.format(), format);
     applyFormat(format);
@@ -66,8 +66,8 @@ template <typename Take> void TextDocument::newText(std::int64_t added, Take tak
 }
 
 std::int64_t TextDocument::lastLineTouched(std::int64_t pos) const {
-    const bool splitsPair = format().lineBreak == LineBreak::CrLf && pos > 0 && pos < size() &&
-                            store_.at(pos - 1) == '\r' && store_.at(pos) == '\n';
+    const bool splitsPair = format().lineBreak == text::LineBreak::CrLf && pos > 0 &&
+                            pos < size() && store_.at(pos - 1) == '\r' && store_.at(pos) == '\n';
     return lineOf(pos) + (splitsPair ? 1 : 0);
 }
 
@@ -158,7 +158,7 @@ std::int64_t TextDocument::lineOf(std::int64_t pos) const {
 
 std::int64_t TextDocument::columnOf(std::int64_t pos) const {
     const std::int64_t start = lineStart(lineOf(pos));
-    if (format().encoding == Encoding::Cp1252)
+    if (format().encoding == text::Encoding::Cp1252)
         return pos - start;
     return store_.before(ChunkStore::Chars, pos) - store_.before(ChunkStore::Chars, start);
 }
@@ -167,7 +167,7 @@ std::int64_t TextDocument::positionAt(std::int64_t line, std::int64_t column) co
     const std::int64_t start = lineStart(line);
     const std::int64_t end = lineEnd(line);
     column = std::max<std::int64_t>(0, column);
-    if (format().encoding == Encoding::Cp1252)
+    if (format().encoding == text::Encoding::Cp1252)
         return std::min(start + column, end);
     const std::int64_t first = store_.before(ChunkStore::Chars, start);
     return std::min(store_.find(ChunkStore::Chars, first + column), end);
@@ -181,7 +181,7 @@ std::int64_t TextDocument::nextPosition(std::int64_t pos) const {
     const std::int64_t n = size();
     if (pos >= n)
         return n;
-    if (format().lineBreak == LineBreak::CrLf && store_.at(pos) == '\r' && pos + 1 < n &&
+    if (format().lineBreak == text::LineBreak::CrLf && store_.at(pos) == '\r' && pos + 1 < n &&
         store_.at(pos + 1) == '\n')
         ++pos;
     ++pos;
@@ -197,7 +197,7 @@ std::int64_t TextDocument::previousPosition(std::int64_t pos) const {
     --pos;
     while (pos > 0 && !format().startsCharacter(store_.at(pos)))
         --pos;
-    if (format().lineBreak == LineBreak::CrLf && pos > 0 && store_.at(pos) == '\n' &&
+    if (format().lineBreak == text::LineBreak::CrLf && pos > 0 && store_.at(pos) == '\n' &&
         store_.at(pos - 1) == '\r')
         --pos;
     return pos;

@@ -34,9 +34,9 @@ class TextDocument : public QObject {
 public:
     explicit TextDocument(QObject* parent = nullptr);
 
-    DocumentFormat format() const { return store_.format(); }
+    text::DocumentFormat format() const { return store_.format(); }
     // Reads the same bytes the new way: lines and columns change, the bytes and undo stay.
-    void setFormat(DocumentFormat format);
+    void setFormat(text::DocumentFormat format);
 
     std::int64_t size() const { return store_.size(); }
     // A number that changes with every change of the text, and only then.
@@ -56,7 +56,7 @@ public:
     void setText(S&& bytes) { adoptText(std::move(bytes)); }
     // The whole text replaced by bytes read in another format, as one undo step that takes the
     // format back too.
-    void replaceInFormat(std::string_view bytes, DocumentFormat format);
+    void replaceInFormat(std::string_view bytes, text::DocumentFormat format);
     // How many bytes at the start, and at the end (at most `limit`), the document shares with
     // the given ones: what a replacement of the whole text can leave in place.
     std::int64_t sharedHead(std::string_view bytes) const { return store_.sharedHead(bytes); }
@@ -122,7 +122,7 @@ Q_SIGNALS:
 
 private:
     void apply(std::int64_t pos, std::int64_t length, std::string_view bytes);
-    void applyFormat(DocumentFormat format);
+    void applyFormat(text::DocumentFormat format);
     void adoptText(std::string&& bytes);
     // setText around the store taking its new bytes.
     template <typename Take> void newText(std::int64_t size, Take take);

@@ -47,7 +47,7 @@ void UndoHistory::record(Edit edit, EditKind kind) {
     mergeOpen_ = kind != EditKind::Step;
 }
 
-void UndoHistory::recordFormat(DocumentFormat before, DocumentFormat after) {
+void UndoHistory::recordFormat(text::DocumentFormat before, text::DocumentFormat after) {
     if (depth_ == 0)
         return;
     UndoStep& step = done_.back();

@@ -24,8 +24,8 @@ struct UndoStep {
     EditKind kind = EditKind::Step;
     // A step that reads the document another way: the format before its edits and after.
     bool switchesFormat = false;
-    DocumentFormat formatBefore;
-    DocumentFormat formatAfter;
+    text::DocumentFormat formatBefore;
+    text::DocumentFormat formatAfter;
 };
 
 // The done and undone steps, without the document: the caller applies what it takes out.
@@ -33,7 +33,7 @@ class UndoHistory {
 public:
     void record(Edit edit, EditKind kind);
     // Inside a group: the group's step also switches the format.
-    void recordFormat(DocumentFormat before, DocumentFormat after);
+    void recordFormat(text::DocumentFormat before, text::DocumentFormat after);
     // Everything recorded between the outermost begin and end is one step; with `joinLast`,
     // it goes into the last step (a drag of many changes undone at once).
     void beginGroup(bool joinLast = false);

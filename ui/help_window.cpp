@@ -49,7 +49,7 @@ HelpWindow::HelpWindow()
         8 * QFontMetricsF(helpText_->font()).horizontalAdvance(QLatin1Char(' ')));
     // Shown as readable text rather than through the editor's byte glyphs, so tabs indent.
     helpText_->setPlainText(
-        cp1252::decode(helpText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        text::cp1252::decode(helpText()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* event) {

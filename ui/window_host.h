@@ -4,7 +4,9 @@
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 namespace files {
 struct SettingsRecord;
 }
@@ -21,7 +23,7 @@ public:
     // After the settings record changed: the windows that depend on it take it again.
     virtual void settingsChanged() = 0;
     // The editor's document; null while there is no editor.
-    virtual EditorBuffer* editorDocument() const = 0;
+    virtual editor::EditorBuffer* editorDocument() const = 0;
     // The editor's colour; only while there is an editor.
     virtual QColor editorColour() const = 0;
 };

@@ -139,7 +139,7 @@ bool CellGridWidget::selected(int row, int col) const {
 const QStaticText& CellGridWidget::glyph(unsigned char byte) {
     Glyph& g = glyphs_[byte];
     if (g.width < 0) {
-        g.text = QStaticText(QString(QChar(glyphs::forByte(byte))));
+        g.text = QStaticText(QString(QChar(text::glyphs::forByte(byte))));
         g.text.setTextFormat(Qt::PlainText);
         g.text.setPerformanceHint(QStaticText::AggressiveCaching);
         g.text.prepare(QTransform(), font());
@@ -228,10 +228,10 @@ void CellGridWidget::paintCellText(QPainter& p, const CellGrid::Cell& cell, cons
         p.drawStaticText(placeIn(rect, st.size(), align), st);
     } else {
         // More than one byte is one UTF-8 character of a UTF-8 view.
-        const bool utf8 = utf8::isValid(cell.text);
+        const bool utf8 = text::utf8::isValid(cell.text);
         p.drawText(rect, static_cast<int>(align),
                    utf8 ? QString::fromUtf8(cell.text.data(), qsizetype(cell.text.size()))
-                        : glyphs::fromBytes(cell.text));
+                        : text::glyphs::fromBytes(cell.text));
     }
 }
 

@@ -25,13 +25,13 @@ int findCode(const std::string& line, int from) {
 }
 
 // The up to five characters behind the 1-based position.
-std::string charsAfter(const std::string& line, int codePos, Encoding encoding) {
+std::string charsAfter(const std::string& line, int codePos, text::Encoding encoding) {
     const auto start = static_cast<std::size_t>(codePos);
     std::size_t end = start;
     for (int n = 0; n < 5 && end < line.size(); ++n) {
         ++end;
-        while (encoding == Encoding::Utf8 && end < line.size() &&
-               !utf8::startsChar(static_cast<std::uint8_t>(line[end])))
+        while (encoding == text::Encoding::Utf8 && end < line.size() &&
+               !text::utf8::startsChar(static_cast<std::uint8_t>(line[end])))
             ++end;
     }
     return line.substr(start, end - start);
@@ -72,7 +72,7 @@ void walk(ViewerState& state, ViewerHost& host) {
 
 } // namespace
 
-bool splitViewLines(std::string_view text, ViewLineSlots& lines, DocumentFormat format) {
+bool splitViewLines(std::string_view text, ViewLineSlots& lines, text::DocumentFormat format) {
     const std::string_view kLineBreak = format.breakBytes();
     std::size_t brk = text.find(kLineBreak);
     if (brk == std::string_view::npos) {
@@ -82,7 +82,7 @@ bool splitViewLines(std::string_view text, ViewLineSlots& lines, DocumentFormat 
     std::size_t start = 0;
     for (int slot = 1;; ++slot) {
         const bool last = brk == std::string_view::npos;
-        if (!last && charCount(text.substr(0, brk), format.encoding) + 1 >= kMaxBreakPosition)
+        if (!last && text::charCount(text.substr(0, brk), format.encoding) + 1 >= kMaxBreakPosition)
             return false;
         if (slot > kViewRows)
             return false;
@@ -99,7 +99,8 @@ bool splitViewLines(std::string_view text, ViewLineSlots& lines, DocumentFormat 
     }
 }
 
-void IrcView(ViewerState& state, ViewerHost& host, std::string_view text, DocumentFormat format) {
+void IrcView(ViewerState& state, ViewerHost& host, std::string_view text,
+             text::DocumentFormat format) {
     if (text.empty()) {
         host.message(kEmptyViewMessage);
         return;
@@ -120,7 +121,7 @@ void IrcView(ViewerState& state, ViewerHost& host, std::string_view text, Docume
 }
 
 void RefreshView(ViewerState& state, ViewerHost& host, std::string_view text,
-                 DocumentFormat format) {
+                 text::DocumentFormat format) {
     state.CellBack = 0;
     state.CellFore = 0;
     state.FG.clear();

@@ -16,17 +16,17 @@ inline constexpr const char* kViewLimitMessage =
 // early; the last piece is kept as it is. Returns false when a piece would need slot 41, or when a
 // line break starts at position 32,767 or later (1-based, in characters), which line positions of
 // 16 bits cannot reach.
-bool splitViewLines(std::string_view text, ViewLineSlots& lines, DocumentFormat format = {});
+bool splitViewLines(std::string_view text, ViewLineSlots& lines, text::DocumentFormat format = {});
 
 // The "IRC View" command: splits text into ViewLines and paints every colour segment of every
 // line, with the grid hidden meanwhile, one cell per character of the text's encoding. An empty
 // text shows a message and changes nothing; a text over the limits shows a message and leaves
 // the grid hidden. The painter's message is shown at most once in a view.
 void IrcView(ViewerState& state, ViewerHost& host, std::string_view text,
-             DocumentFormat format = {});
+             text::DocumentFormat format = {});
 
 // The "Refresh" command: carried colours 0, the grid emptied, then IrcView.
 void RefreshView(ViewerState& state, ViewerHost& host, std::string_view text,
-                 DocumentFormat format = {});
+                 text::DocumentFormat format = {});
 
 } // namespace vextil::viewer

@@ -49,7 +49,7 @@ struct CodeReading {
 // "D,D?", a background; what is missing comes from the carried colours.
 CodeReading readCode(std::string_view a, const ViewerState& state) {
     // The shapes are told by the number of characters; digits and commas are single bytes.
-    const std::size_t n = charCount(a, state.encoding);
+    const std::size_t n = text::charCount(a, state.encoding);
     const bool commaSecond = (n == 4 || n == 5) && isDigit(a[0]) && a[1] == ',' && isDigit(a[2]);
     const bool commaThird =
         n == 5 && isDigit(a[0]) && isDigit(a[1]) && a[2] == ',' && isDigit(a[3]);
@@ -151,7 +151,7 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
     // A new line, or a bare code before a space and four more characters, starts from black on
     // white.
     if (lineNo != state.LastLine ||
-        (charCount(afterCode, state.encoding) == 5 && afterCode[0] == ' ')) {
+        (text::charCount(afterCode, state.encoding) == 5 && afterCode[0] == ' ')) {
         state.CellBack = kWhite;
         state.CellFore = kBlack;
     }
@@ -186,7 +186,7 @@ void PaintShapes(ViewerState& state, ViewerHost& host, std::string_view afterCod
         }
         for (std::size_t i = 0; i < t.size();) {
             // One cell per character: a UTF-8 character keeps all its bytes in its cell.
-            const int n = state.encoding == Encoding::Utf8 ? utf8::charLength(t, i) : 1;
+            const int n = state.encoding == text::Encoding::Utf8 ? text::utf8::charLength(t, i) : 1;
             const std::size_t len = n == 0 ? 1 : static_cast<std::size_t>(n);
             state.FG.setRow(lineNo - 1);
             state.FG.setCol(state.CellCol); // fails past the last column

@@ -38,7 +38,7 @@ struct ViewerState {
     bool painterWarned = false;
     CellGrid FG{kViewRows, kViewColumns};
     // How the lines of the view make characters, one cell each; set by each view.
-    Encoding encoding = Encoding::Cp1252;
+    text::Encoding encoding = text::Encoding::Cp1252;
 };
 
 // What the view needs from its window, so that the logic knows no widgets.

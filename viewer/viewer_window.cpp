@@ -83,7 +83,7 @@ ViewerWindow::ViewerWindow(ui::WindowHost& host)
     lineBox_->setFont(font());
     lineBox_->setToolTip(QStringLiteral("Allows advanced editing of Pelura window"));
     keepOwnWindowColour(*lineBox_);
-    lineBuffer_ = std::make_unique<EditorBuffer>(*lineDocument_);
+    lineBuffer_ = std::make_unique<editor::EditorBuffer>(*lineDocument_);
     textview::answerNoticesIn(*lineBox_);
 
     grid_ = new CellGridWidget(state_.FG, this);
@@ -149,8 +149,8 @@ void ViewerWindow::Command2_Click() {
 }
 
 void ViewerWindow::modifyFile() {
-    if (EditorBuffer* editor = host_.editorDocument()) {
-        EditorBuffer& doc = *editor;
+    if (editor::EditorBuffer* editor = host_.editorDocument()) {
+        editor::EditorBuffer& doc = *editor;
         const std::string text = lineBuffer_->text();
         // The document takes the viewer's text only within its capacity; refused, nothing
         // changes, the grid included.
@@ -176,7 +176,7 @@ void ViewerWindow::Command3_Click() {
 }
 
 void ViewerWindow::Command4_Click() {
-    if (EditorBuffer* editor = host_.editorDocument())
+    if (editor::EditorBuffer* editor = host_.editorDocument())
         ui::guardMemory(this,
                         [this, editor] { lineBuffer_->setText(editor->text(), editor->format()); });
 }

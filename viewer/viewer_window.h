@@ -28,7 +28,7 @@ public:
 
     void setBackColor(const QColor& c);
     // The line edit box Text1, byte for byte like the editor's document.
-    EditorBuffer& text1() { return *lineBuffer_; }
+    editor::EditorBuffer& text1() { return *lineBuffer_; }
     // Empties every cell of the grid FG.
     void clearGrid();
     // Sets the Grid box, which runs its click as the user's would.
@@ -61,7 +61,7 @@ private:
     ViewerState state_;
     textview::TextView* lineBox_ = nullptr;
     std::unique_ptr<document::Document> lineDocument_;
-    std::unique_ptr<EditorBuffer> lineBuffer_;
+    std::unique_ptr<editor::EditorBuffer> lineBuffer_;
     CellGridWidget* grid_ = nullptr;
     QCheckBox* gridBox_ = nullptr;
     QCheckBox* dragBox_ = nullptr;

@@ -26,11 +26,12 @@ void addUnique(std::vector<char32_t>& to, char32_t ch) {
         to.push_back(ch);
 }
 
-void collect(const MenuItem& item, paint::Charset charset, std::vector<char32_t>& out) {
-    for (const MenuItem& child : item.children)
+void collect(const editor::MenuItem& item, paint::Charset charset, std::vector<char32_t>& out) {
+    for (const editor::MenuItem& child : item.children)
         collect(child, charset, out);
-    const QString text = item.encoding == Encoding::Utf8 ? QString::fromStdString(item.snippet)
-                                                         : cp1252::decode(item.snippet);
+    const QString text = item.encoding == text::Encoding::Utf8
+                             ? QString::fromStdString(item.snippet)
+                             : text::cp1252::decode(item.snippet);
     for (char32_t ch : text.toUcs4()) {
         if (paint::canHold(charset, ch))
             addUnique(out, ch);
@@ -44,14 +45,14 @@ std::vector<CharGroup> charGroups(paint::Charset charset) {
     std::vector<char32_t> seen;
     // The blocks first where the document can hold them: block art is drawn with them.
     if (charset == paint::Charset::Utf8) {
-        CharGroup blocks{QString::fromStdString(blocksMenu().caption), {}};
-        collect(blocksMenu(), charset, blocks.chars);
+        CharGroup blocks{QString::fromStdString(editor::blocksMenu().caption), {}};
+        collect(editor::blocksMenu(), charset, blocks.chars);
         for (char32_t ch : blocks.chars)
             addUnique(seen, ch);
         groups.push_back(std::move(blocks));
     }
-    for (const MenuItem& sub : menuCatalogue().front().children) {
-        CharGroup g{cp1252::decode(sub.caption), {}};
+    for (const editor::MenuItem& sub : editor::menuCatalogue().front().children) {
+        CharGroup g{text::cp1252::decode(sub.caption), {}};
         collect(sub, charset, g.chars);
         if (g.chars.empty())
             continue; // the squares are 0x7F, which no cell holds
@@ -61,7 +62,7 @@ std::vector<CharGroup> charGroups(paint::Charset charset) {
     }
     CharGroup rest{QStringLiteral("All Others"), {}};
     for (int b = 0x20; b <= 0xFF; ++b) {
-        const char32_t ch = cp1252::toUnicode(static_cast<std::uint8_t>(b));
+        const char32_t ch = text::cp1252::toUnicode(static_cast<std::uint8_t>(b));
         if (paint::canHold(charset, ch) && std::find(seen.begin(), seen.end(), ch) == seen.end())
             rest.chars.push_back(ch);
     }

@@ -41,7 +41,8 @@ QColor swatchColour(const irc::Colour& c, bool asForeground) {
 QString colourName(const irc::Colour& c) {
     if (c.kind == irc::Colour::Kind::Index && c.value < 99) {
         // The sixteen classic colours carry the names the editor's colour boxes show.
-        const std::string_view name = colours::colourName(static_cast<IrcColorIndex>(c.value));
+        const std::string_view name =
+            editor::colours::colourName(static_cast<editor::IrcColorIndex>(c.value));
         if (name.empty())
             return QString::number(c.value);
         return QString::number(c.value) + u' ' + QString::fromLatin1(name);

@@ -15,7 +15,9 @@ class QString;
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 
 namespace art {
 
@@ -43,7 +45,7 @@ public:
                CharPalette& chars, PaintToggles toggles);
 
     ArtView& view() const { return view_; }
-    EditorBuffer& buffer() const { return buffer_; }
+    editor::EditorBuffer& buffer() const { return buffer_; }
     PaintOverlay& overlay() const { return overlay_; }
     ColourPalette& colours() const { return colours_; }
     CharPalette& characters() const { return chars_; }
@@ -83,7 +85,7 @@ public:
 private:
     QMainWindow& window_;
     ArtView& view_;
-    EditorBuffer& buffer_;
+    editor::EditorBuffer& buffer_;
     PaintOverlay& overlay_;
     ColourPalette& colours_;
     CharPalette& chars_;

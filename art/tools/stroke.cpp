@@ -6,7 +6,7 @@
 
 namespace vextil::art {
 
-Stroke::Stroke(EditorBuffer& buffer, paint::Charset charset, paint::Mirror mirror)
+Stroke::Stroke(editor::EditorBuffer& buffer, paint::Charset charset, paint::Mirror mirror)
     : buffer_(buffer)
     , canvas_([&buffer](int line) { return buffer.lineBytes(line); }, buffer.lineCount(), charset,
               buffer.format().breakBytes())
@@ -16,7 +16,7 @@ void Stroke::flush() {
     const std::vector<paint::LineRun> runs = canvas_.takeChanges();
     if (runs.empty())
         return;
-    std::vector<EditorBuffer::LineRange> ranges;
+    std::vector<editor::EditorBuffer::LineRange> ranges;
     ranges.reserve(runs.size());
     for (const paint::LineRun& r : runs)
         ranges.push_back({r.first, r.count, r.bytes});

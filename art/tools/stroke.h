@@ -7,7 +7,9 @@
 
 namespace vextil {
 
+namespace editor {
 class EditorBuffer;
+}
 
 namespace art {
 
@@ -17,7 +19,7 @@ namespace art {
 // at once, and each one replaces only the lines it changed.
 class Stroke {
 public:
-    Stroke(EditorBuffer& buffer, paint::Charset charset, paint::Mirror mirror = {});
+    Stroke(editor::EditorBuffer& buffer, paint::Charset charset, paint::Mirror mirror = {});
 
     paint::Canvas& canvas() { return canvas_; }
     paint::Painter& painter() { return painter_; }
@@ -30,7 +32,7 @@ public:
     QString skippedMessage() const;
 
 private:
-    EditorBuffer& buffer_;
+    editor::EditorBuffer& buffer_;
     paint::Canvas canvas_;
     paint::Painter painter_;
     bool wrote_ = false;

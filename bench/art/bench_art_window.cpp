@@ -66,7 +66,7 @@ void keyToRepaint(benchmark::State& state, bool withArt) {
     files::SettingsRecord settings;
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     buffer.setText(documentFor(state));
     box.resize(700, 450);
     box.show();
@@ -128,7 +128,7 @@ constexpr bench::ColourGrid kArt{kRows, kCols, 99};
 void BM_Paint200x60_ArtView(benchmark::State& state) {
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     buffer.setText(kArt.art());
     art::ArtView view(buffer, ui::artFont());
     const QSize cell = view.renderer().cellSize();
@@ -158,7 +158,7 @@ void BM_Paint200x60_ViewerGridWidget_Anchor(benchmark::State& state) {
     // The art view's cell size, so both draw the same area.
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     const QSize cell = art::ArtView(buffer, ui::artFont()).renderer().cellSize();
     widget.setColumnWidth(cell.width());
     widget.setRowHeight(cell.height());

@@ -30,18 +30,19 @@ namespace {
 std::string document(int kind) {
     const std::string crlf =
         bench::artDocument(std::size_t{1} << 20, kind == 2 ? "\xE2\x96\x88" : "\xDB", true);
-    return kind == 0 ? crlf : convertLineBreaks(crlf, LineBreak::CrLf, LineBreak::Lf);
+    return kind == 0 ? crlf
+                     : text::convertLineBreaks(crlf, text::LineBreak::CrLf, text::LineBreak::Lf);
 }
 
-DocumentFormat formatOf(int kind, const std::string& bytes) {
-    return kind == 3 ? DocumentFormat{} : detectFormat(bytes);
+text::DocumentFormat formatOf(int kind, const std::string& bytes) {
+    return kind == 3 ? text::DocumentFormat{} : text::detectFormat(bytes);
 }
 
 void BM_Open(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     for (auto _ : state) {
         buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
         benchmark::DoNotOptimize(buffer.size());
@@ -55,7 +56,7 @@ void BM_KeyPressInTheMiddle(benchmark::State& state) {
     const std::string bytes = document(int(state.range(0)));
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     buffer.setText(bytes, formatOf(int(state.range(0)), bytes));
     buffer.setSelStart(buffer.size() / 2);
     for (auto _ : state) {

@@ -19,7 +19,7 @@ namespace {
 struct ShownDocument {
     vextil::document::Document document;
     textview::TextView box{document};
-    EditorBuffer buffer{document};
+    editor::EditorBuffer buffer{document};
     explicit ShownDocument(const benchmark::State& state) {
         buffer.setText(bench::artDocument(static_cast<std::size_t>(state.range(0)), "\x7F", false));
     }

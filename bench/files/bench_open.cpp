@@ -74,7 +74,7 @@ void BM_OpenIntoEditor(benchmark::State& state) {
 void BM_BareSetPlainText(benchmark::State& state) {
     Shared& s = shared();
     // The same characters the editor shows, made before timing: the bare box gets them ready.
-    const QString text = glyphs::fromBytes(s.bytes);
+    const QString text = text::glyphs::fromBytes(s.bytes);
     QPlainTextEdit box;
     if (state.range(0) == 1)
         box.setLineWrapMode(QPlainTextEdit::NoWrap);

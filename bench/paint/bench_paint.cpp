@@ -78,7 +78,7 @@ struct Window {
     files::SettingsRecord settings;
     vextil::document::Document doc;
     textview::TextView box{doc};
-    EditorBuffer buffer{doc};
+    editor::EditorBuffer buffer{doc};
     std::unique_ptr<art::ArtWindow> window;
 
     bool open(const std::string& doc) {
@@ -155,7 +155,7 @@ void BM_ReplaceLineToRepaint_Anchor(benchmark::State& state) {
     bool flip = false;
     for (auto _ : state) {
         const int before = paints.count;
-        const std::vector<EditorBuffer::LineRange> r{{10, 1, flip ? a : b}};
+        const std::vector<editor::EditorBuffer::LineRange> r{{10, 1, flip ? a : b}};
         w.buffer.replaceLineRanges(r, true);
         flip = !flip;
         if (!waitForPaint(paints, before)) {

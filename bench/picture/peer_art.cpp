@@ -96,9 +96,9 @@ std::vector<irc::Row> rowsFromAnsi16(const std::string& output) {
                 i = end + 1;
                 continue;
             }
-            const int length = utf8::charLength(line, i);
+            const int length = text::utf8::charLength(line, i);
             irc::Cell cell = pen;
-            cell.ch = length > 0 ? utf8::decodeAt(line, i, length) : U'?';
+            cell.ch = length > 0 ? text::utf8::decodeAt(line, i, length) : U'?';
             row.push_back(cell);
             i += static_cast<std::size_t>(std::max(1, length));
         }

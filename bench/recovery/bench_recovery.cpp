@@ -31,7 +31,7 @@ const std::string& document() {
 void BM_TakeTextFromEditor(benchmark::State& state) {
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     buffer.setText(document());
     for (auto _ : state)
         benchmark::DoNotOptimize(buffer.text());
@@ -48,7 +48,7 @@ void editAllOver(vextil::document::Document& doc) {
 void BM_TakeSnapshotFromEditor(benchmark::State& state) {
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     buffer.setText(document());
     if (state.range(0) == 1)
         editAllOver(doc);
@@ -66,7 +66,7 @@ void BM_TakeSnapshotFromEditor(benchmark::State& state) {
 void BM_EncodeAndWriteSnapshot(benchmark::State& state) {
     vextil::document::Document doc;
     textview::TextView box(doc);
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     buffer.setText(document());
     editAllOver(doc);
     QTemporaryDir dir;

@@ -137,11 +137,11 @@ void BM_ReadFile(benchmark::State& state) {
 }
 
 // Opened as the editor's Open does it: the file read, its format found, the bytes handed over.
-void openAsEditorDoes(EditorBuffer& buffer, const QString& path) {
+void openAsEditorDoes(editor::EditorBuffer& buffer, const QString& path) {
     std::optional<std::string> bytes = files::readDocument(path);
     if (!bytes)
         qFatal("cannot open the document");
-    const DocumentFormat format = detectFormat(*bytes);
+    const text::DocumentFormat format = text::detectFormat(*bytes);
     buffer.adoptText(std::move(*bytes), format);
 }
 
@@ -150,7 +150,7 @@ void openAsEditorDoes(EditorBuffer& buffer, const QString& path) {
 void BM_OpenShow_view(benchmark::State& state) {
     const QString path = artFile(state.range(0)).path;
     vextil::document::Document doc;
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
@@ -160,7 +160,7 @@ void BM_OpenShow_view(benchmark::State& state) {
         openAsEditorDoes(buffer, path);
         capture ? paintNow(view) : showNow(view);
         state.PauseTiming();
-        buffer.setText({}, DocumentFormat{});
+        buffer.setText({}, text::DocumentFormat{});
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -173,9 +173,9 @@ void BM_OpenShow_view(benchmark::State& state) {
 void BM_OpenParts_view(benchmark::State& state) {
     const QString path = artFile(state.range(0)).path;
     const std::string bytes = readFile(path);
-    const DocumentFormat format = detectFormat(bytes);
+    const text::DocumentFormat format = text::detectFormat(bytes);
     vextil::document::Document doc;
-    EditorBuffer buffer(doc);
+    editor::EditorBuffer buffer(doc);
     textview::TextView view(doc);
     view.resize(633, 300);
     view.show();
@@ -186,7 +186,7 @@ void BM_OpenParts_view(benchmark::State& state) {
         if (part == 0) {
             benchmark::DoNotOptimize(files::readDocument(path));
         } else if (part == 1) {
-            benchmark::DoNotOptimize(detectFormat(bytes));
+            benchmark::DoNotOptimize(text::detectFormat(bytes));
         } else if (part == 2) {
             state.PauseTiming();
             std::string copy = bytes;
@@ -211,7 +211,7 @@ void BM_OpenShow_bare(benchmark::State& state) {
     QCoreApplication::processEvents();
     const bool capture = state.range(0) == 1;
     for (auto _ : state) {
-        box.setPlainText(glyphs::fromBytes(readFile(path)));
+        box.setPlainText(text::glyphs::fromBytes(readFile(path)));
         capture ? paintNow(box) : showNow(box);
         state.PauseTiming();
         box.setPlainText({});
@@ -241,7 +241,7 @@ void BM_KeyPress_view(benchmark::State& state) {
     view.resize(633, 300);
     view.show();
     if (state.range(0) == 3)
-        view.document()->setFormat({Encoding::Utf8, LineBreak::CrLf});
+        view.document()->setFormat({text::Encoding::Utf8, text::LineBreak::CrLf});
     // A little under the capacity, so that the letter typed is taken.
     std::string bytes = document(static_cast<int>(state.range(0)));
     bytes.resize(bytes.size() - 1024);
@@ -267,7 +267,7 @@ void BM_KeyPress_bare(benchmark::State& state) {
     box.show();
     std::string bytes = document(static_cast<int>(state.range(0)));
     bytes.resize(bytes.size() - 1024);
-    box.setPlainText(glyphs::fromBytes(bytes));
+    box.setPlainText(text::glyphs::fromBytes(bytes));
     QTextCursor c = box.textCursor();
     c.setPosition(state.range(1) == 0   ? 0
                   : state.range(1) == 1 ? box.document()->characterCount() / 2
@@ -316,7 +316,7 @@ void BM_Memory_view(benchmark::State& state) {
 void BM_Memory_bare(benchmark::State& state) {
     QPlainTextEdit box;
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
-    measureMemory(state, box, [&] { box.setPlainText(glyphs::fromBytes(document(0))); });
+    measureMemory(state, box, [&] { box.setPlainText(text::glyphs::fromBytes(document(0))); });
     state.SetLabel("art");
 }
 
@@ -346,9 +346,9 @@ void BM_HandOver_bare(benchmark::State& state) {
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.resize(633, 300);
     box.show();
-    const QString before = glyphs::fromBytes(document(0));
+    const QString before = text::glyphs::fromBytes(document(0));
     QString after = before;
-    after.replace(QChar(glyphs::forByte(0xDB)), QChar(glyphs::forByte(0xB0)));
+    after.replace(QChar(text::glyphs::forByte(0xDB)), QChar(text::glyphs::forByte(0xB0)));
     for (auto _ : state) {
         state.PauseTiming();
         box.setPlainText(before);

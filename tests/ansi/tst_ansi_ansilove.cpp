@@ -115,7 +115,7 @@ private slots:
         const SceneImport imported = importScene(bytes, colours, "\r\n");
         QCOMPARE(imported.error, QString());
         std::vector<irc::Row> rows;
-        for (const std::string_view line : splitLines(imported.text, LineBreak::CrLf))
+        for (const std::string_view line : text::splitLines(imported.text, text::LineBreak::CrLf))
             rows.push_back(cells::showLine(line, irc::Decoding::Utf8).row);
         QCOMPARE(image.width(), imported.width * kCellWidth);
         QCOMPARE(image.height(), int(rows.size()) * kCellHeight);

@@ -37,7 +37,7 @@ private slots:
     // that Undo takes back.
     void importFromTheEditor() {
         SceneFixture f;
-        f.buffer().setText("before", {Encoding::Cp1252, LineBreak::CrLf});
+        f.buffer().setText("before", {text::Encoding::Cp1252, text::LineBreak::CrLf});
         const QString path = fixturePath(QStringLiteral("ansilove/cursor_moves.ans"));
         f.dialogs.fileAnswers.push_back(path);
         triggerMenu(f, "importAnsi");
@@ -48,13 +48,13 @@ private slots:
             ansi::importScene(fixtureBytes(QStringLiteral("ansilove/cursor_moves.ans")),
                               ansi::IrcColours::Classic, "\r\n");
         QCOMPARE(f.buffer().text(), expected.text);
-        QCOMPARE(f.buffer().format().encoding, Encoding::Utf8);
+        QCOMPARE(f.buffer().format().encoding, text::Encoding::Utf8);
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: \\Untitled [UTF-8]"));
         QCOMPARE(f.form->documentPath(), QString());
         QCOMPARE(messageTexts(f), QStringList());
         f.buffer().undo();
         QCOMPARE(f.buffer().text(), std::string("before"));
-        QCOMPARE(f.buffer().format().encoding, Encoding::Cp1252);
+        QCOMPARE(f.buffer().format().encoding, text::Encoding::Cp1252);
     }
 
     void refusedFiles_data() {
@@ -126,7 +126,7 @@ private slots:
         SceneFixture f;
         f.buffer().setText("a\x03"
                            "07orange",
-                           {Encoding::Utf8, LineBreak::CrLf});
+                           {text::Encoding::Utf8, text::LineBreak::CrLf});
         const QString out = temp_.at(QStringLiteral("refused.ans"));
         f.dialogs.fileAnswers.push_back(out);
         f.triggerInArt("artExportScene");

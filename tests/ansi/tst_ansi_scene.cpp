@@ -48,7 +48,7 @@ std::vector<irc::Row> shownRows(const std::string& text) {
     std::vector<irc::Row> rows;
     if (text.empty())
         return rows;
-    for (const std::string_view line : splitLines(text, LineBreak::CrLf))
+    for (const std::string_view line : text::splitLines(text, text::LineBreak::CrLf))
         rows.push_back(cells::showLine(line, irc::Decoding::Utf8).row);
     return rows;
 }

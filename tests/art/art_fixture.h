@@ -39,13 +39,13 @@ struct ArtFixture {
     files::SettingsRecord settings;
     document::Document document;
     std::unique_ptr<textview::TextView> box;
-    std::unique_ptr<EditorBuffer> buffer;
+    std::unique_ptr<editor::EditorBuffer> buffer;
     std::unique_ptr<art::ArtWindow> window;
 
     explicit ArtFixture(const std::string& doc = {}) {
         box = std::make_unique<textview::TextView>(document);
         textview::answerNoticesIn(*box);
-        buffer = std::make_unique<EditorBuffer>(document);
+        buffer = std::make_unique<editor::EditorBuffer>(document);
         buffer->setText(doc);
         box->resize(500, 300);
         box->show();

@@ -65,11 +65,11 @@ private Q_SLOTS:
         };
         for (const Case& c : cases) {
             QTest::addRow("cp1252 crlf %s", c.command)
-                << cp << int(Encoding::Cp1252) << int(LineBreak::CrLf)
+                << cp << int(text::Encoding::Cp1252) << int(text::LineBreak::CrLf)
                 << QString::fromLatin1(c.command) << c.cp;
             QTest::addRow("utf-8 lf %s", c.command)
-                << u8 << int(Encoding::Utf8) << int(LineBreak::Lf) << QString::fromLatin1(c.command)
-                << c.u8;
+                << u8 << int(text::Encoding::Utf8) << int(text::LineBreak::Lf)
+                << QString::fromLatin1(c.command) << c.u8;
         }
     }
     void commandsAreOneUndoStep() {
@@ -79,8 +79,8 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QStringList, rowsAfter);
         ArtFixture f;
-        f.buffer->setText(doc.toStdString(),
-                          DocumentFormat{Encoding(encoding), LineBreak(lineBreak)});
+        f.buffer->setText(doc.toStdString(), text::DocumentFormat{text::Encoding(encoding),
+                                                                  text::LineBreak(lineBreak)});
         waitRead(f);
         f.caretAt(0, 0);
         action(f, command.toLatin1().constData())->trigger();

@@ -53,11 +53,11 @@ private slots:
         QTest::newRow("utf-8 lf") << QByteArray("\x03"
                                                 "4,1\xE2\x96\x88\xE2\x96\x80\x02"
                                                 "\xF0\x9F\x98\x80\n\r\xE2\x96\x91\n\n")
-                                  << int(LineBreak::Lf)
+                                  << int(text::LineBreak::Lf)
                                   << QStringList{QStringLiteral("\u2588\u2580\U0001F600"),
                                                  QStringLiteral("M\u2591"), QString(), QString()};
         QTest::newRow("utf-8 crlf")
-            << QByteArray("\xE2\x96\x84\n\xE2\x96\x84\r\nb") << int(LineBreak::CrLf)
+            << QByteArray("\xE2\x96\x84\n\xE2\x96\x84\r\nb") << int(text::LineBreak::CrLf)
             << QStringList{QStringLiteral("\u2584J\u2584"), QStringLiteral("b")};
     }
     void readsTheDocumentsLines() {
@@ -65,7 +65,8 @@ private slots:
         QFETCH(int, lineBreak);
         QFETCH(QStringList, rows);
         ArtFixture f;
-        f.buffer->setText(doc.toStdString(), DocumentFormat{Encoding::Utf8, LineBreak(lineBreak)});
+        f.buffer->setText(doc.toStdString(),
+                          text::DocumentFormat{text::Encoding::Utf8, text::LineBreak(lineBreak)});
         waitAllRead(f);
         art::LineCache& cache = f.view().cache();
         QCOMPARE(cache.lineCount(), int(rows.size()));
@@ -97,7 +98,8 @@ private slots:
         ArtFixture f("\xDB\xB2 art\r\nplain");
         waitAllRead(f);
         QVERIFY(f.view().cache().marks(0) & art::MarkReadsAsUtf8);
-        f.buffer->replaceText(f.buffer->text(), DocumentFormat{Encoding::Utf8, LineBreak::CrLf});
+        f.buffer->replaceText(f.buffer->text(),
+                              text::DocumentFormat{text::Encoding::Utf8, text::LineBreak::CrLf});
         waitAllRead(f);
         QCOMPARE(f.view().cache().marks(0) & art::MarkReadsAsUtf8, 0);
         QCOMPARE(rowText(f.view().cache().shown(0).row), QStringLiteral("\u06F2 art"));
@@ -151,7 +153,7 @@ private slots:
         const std::string line = testing::irc("^1,2") + "    ";
         const std::string doc = line + "\n" + line + "\n" + line;
         ArtFixture f;
-        f.buffer->setText(doc, DocumentFormat{Encoding::Utf8, LineBreak::Lf});
+        f.buffer->setText(doc, text::DocumentFormat{text::Encoding::Utf8, text::LineBreak::Lf});
         waitAllRead(f);
         art::PaintTools& tools = f.window->tools();
         QVERIFY(tools.toolAction(art::Tool::HalfBlock)->isEnabled());
@@ -179,7 +181,7 @@ private slots:
         for (int l = 0; l <= 2; ++l)
             QCOMPARE(halvesAt(f, l, 3), (paint::HalfPixels{idx(4), idx(4)}));
         for (int l = 0; l < f.buffer->lineCount(); ++l)
-            QVERIFY(utf8::isValid(f.buffer->lineBytes(l)));
+            QVERIFY(text::utf8::isValid(f.buffer->lineBytes(l)));
         QCOMPARE(f.buffer->lineCount(), 3);
         QVERIFY(f.buffer->lineBytes(1).find("\xE2\x96\x80") != std::string::npos);
         // The editor's text holds the same lines, parted by LF.
@@ -201,7 +203,8 @@ private slots:
         for (const art::CharGroup& g : cp)
             QVERIFY(std::find(g.chars.begin(), g.chars.end(), U'\u2588') == g.chars.end());
         // Converted, the palette offers the blocks first and the brush is there.
-        f.buffer->replaceText(f.buffer->text(), DocumentFormat{Encoding::Utf8, LineBreak::CrLf});
+        f.buffer->replaceText(f.buffer->text(),
+                              text::DocumentFormat{text::Encoding::Utf8, text::LineBreak::CrLf});
         QVERIFY(half->isEnabled());
         const std::vector<art::CharGroup> utf = art::charGroups(paint::Charset::Utf8);
         QCOMPARE(utf.front().name, QStringLiteral("Blocks"));

@@ -88,7 +88,7 @@ private Q_SLOTS:
         const art::ToolInfo info = art::toolList()[std::size_t(index)].describe();
         EditorFixture f;
         // UTF-8, which the half-block brush needs.
-        f.buffer().setText("ab", DocumentFormat{Encoding::Utf8, LineBreak::CrLf});
+        f.buffer().setText("ab", text::DocumentFormat{text::Encoding::Utf8, text::LineBreak::CrLf});
         art::ArtWindow* w = openArt(f);
         QVERIFY(w);
         art::PaintTools& tools = w->tools();

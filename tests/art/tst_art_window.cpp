@@ -71,7 +71,7 @@ private Q_SLOTS:
     void toolBarFitsTheFirstView() {
         files::SettingsRecord settings;
         document::Document document;
-        EditorBuffer buffer(document);
+        editor::EditorBuffer buffer(document);
         art::ArtWindow window(buffer, settings, QString());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -467,24 +467,25 @@ private Q_SLOTS:
         const QString marks = QStringLiteral(", which clients that read only UTF-8 show as "
                                              "replacement marks");
         QTest::newRow("accented letters")
-            << QByteArray("caf\xE9\r\nok\r\n\xE0 la") << int(Encoding::Cp1252)
+            << QByteArray("caf\xE9\r\nok\r\n\xE0 la") << int(text::Encoding::Cp1252)
             << "Windows-1252: 2 lines hold characters above 0x7F" + marks + ".";
         QTest::newRow("bytes that read as UTF-8")
-            << QByteArray("\xDB\xB2\r\n\xE9") << int(Encoding::Cp1252)
+            << QByteArray("\xDB\xB2\r\n\xE9") << int(text::Encoding::Cp1252)
             << "Windows-1252: 2 lines hold characters above 0x7F" + marks +
                    "; 1 of them read as UTF-8 in every client.";
         QTest::newRow("ASCII only") << QByteArray("plain\r\n\x03"
                                                   "4art")
-                                    << int(Encoding::Cp1252) << QString();
+                                    << int(text::Encoding::Cp1252) << QString();
         QTest::newRow("a UTF-8 document")
-            << QByteArray("caf\xC3\xA9") << int(Encoding::Utf8) << QString();
+            << QByteArray("caf\xC3\xA9") << int(text::Encoding::Utf8) << QString();
     }
     void encodingNotice() {
         QFETCH(QByteArray, doc);
         QFETCH(int, encoding);
         QFETCH(QString, notice);
         ArtFixture f;
-        f.buffer->setText(doc.toStdString(), DocumentFormat{Encoding(encoding), LineBreak::CrLf});
+        f.buffer->setText(doc.toStdString(),
+                          text::DocumentFormat{text::Encoding(encoding), text::LineBreak::CrLf});
         QTRY_VERIFY(f.view().cache().allRead());
         QTRY_COMPARE(f.label("artEncodingStatus"), notice);
         auto* convert = f.window->findChild<QPushButton*>(QStringLiteral("artConvertUtf8"));
@@ -494,9 +495,9 @@ private Q_SLOTS:
         if (notice.isEmpty())
             return;
         QTest::mouseClick(convert, Qt::LeftButton);
-        QCOMPARE(f.buffer->format().encoding, Encoding::Utf8);
+        QCOMPARE(f.buffer->format().encoding, text::Encoding::Utf8);
         QCOMPARE(QString::fromStdString(f.buffer->text()),
-                 cp1252::decode(std::string_view(doc.constData(), std::size_t(doc.size()))));
+                 text::cp1252::decode(std::string_view(doc.constData(), std::size_t(doc.size()))));
         QTRY_VERIFY(!convert->isVisible());
         QCOMPARE(f.label("artEncodingStatus"), QString());
     }

@@ -23,7 +23,8 @@ namespace {
 const QString kStandard = QStringLiteral("/usr/share/figlet/standard.flf");
 
 // What the dialog should insert for the text in standard.flf.
-std::string expectedBytes(const QString& text, const BannerColours& colours, DocumentFormat f) {
+std::string expectedBytes(const QString& text, const BannerColours& colours,
+                          text::DocumentFormat f) {
     const FontRead read = loadFont(kStandard);
     return bannerBytes(colourRows(layoutText(*read.font, text.toStdU32String()), colours), f).bytes;
 }
@@ -61,7 +62,7 @@ private slots:
 
     void shortestCodes() {
         const std::vector<irc::Row> rows = colourRows({U"ab c", U"d"}, {Paint::One, 4, 12});
-        QCOMPARE(bannerBytes(rows, {Encoding::Utf8, LineBreak::CrLf}).bytes,
+        QCOMPARE(bannerBytes(rows, {text::Encoding::Utf8, text::LineBreak::CrLf}).bytes,
                  std::string("\x03"
                              "4ab c\r\n\x03"
                              "4d"));
@@ -69,7 +70,7 @@ private slots:
 
     void windows1252Refused() {
         const std::vector<irc::Row> rows = colourRows({U"a┃b"}, {Paint::One, 4, 12});
-        const BannerBytes made = bannerBytes(rows, {Encoding::Cp1252, LineBreak::CrLf});
+        const BannerBytes made = bannerBytes(rows, {text::Encoding::Cp1252, text::LineBreak::CrLf});
         QCOMPARE(made.bytes, std::string());
         QCOMPARE(made.error, QStringLiteral("This font's characters ┃ are not in Windows-1252: "
                                             "File > Encoding > Convert to UTF-8 makes the "
@@ -82,7 +83,7 @@ private slots:
         writeBytes(temp_.at(QStringLiteral("broken.flf")), QByteArray("just some text\n"));
         std::vector<FontEntry> fonts{{QStringLiteral("broken"), temp_.at("broken.flf"), true},
                                      {QStringLiteral("standard"), kStandard, false}};
-        const DocumentFormat utf8{Encoding::Utf8, LineBreak::CrLf};
+        const text::DocumentFormat utf8{text::Encoding::Utf8, text::LineBreak::CrLf};
         BannerTextDialog dialog(fonts, utf8);
         QCOMPARE(dialog.previewRows(), std::size_t(6));
         dialog.setText(QStringLiteral("Hi\nyo"));
@@ -104,7 +105,7 @@ private slots:
     // Characters › Banner Text…: inserted at the caret as one step that Undo takes back.
     void insertedAtTheCaret() {
         EditorFixture f;
-        f.buffer().setText("<>", {Encoding::Utf8, LineBreak::CrLf});
+        f.buffer().setText("<>", {text::Encoding::Utf8, text::LineBreak::CrLf});
         f.buffer().setSelStart(1);
         bool answered = false;
         QTimer::singleShot(0, [&] {

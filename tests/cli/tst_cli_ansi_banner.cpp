@@ -20,7 +20,7 @@ QByteArray expected(const QString& font, const QString& text, const banner::Bann
     const std::string bytes =
         banner::bannerBytes(
             banner::colourRows(banner::layoutText(*read.font, text.toStdU32String()), c),
-            {Encoding::Utf8, LineBreak::Lf})
+            {text::Encoding::Utf8, text::LineBreak::Lf})
             .bytes;
     return QByteArray::fromStdString(bytes) + '\n';
 }

@@ -117,14 +117,6 @@ private:
     QByteArray shown_;
 };
 
-QList<QByteArray> fromArtist(const IrcObserver& watcher) {
-    QList<QByteArray> texts;
-    for (const IrcObserver::Message& m : watcher.messages())
-        if (m.from == "artist")
-            texts << m.text;
-    return texts;
-}
-
 const QByteArray kPrompt = "Server password (Return for none): ";
 
 } // namespace
@@ -219,11 +211,11 @@ private Q_SLOTS:
         if (asked)
             QVERIFY(run.echoes());
         if (code == 0)
-            QTRY_COMPARE_WITH_TIMEOUT(fromArtist(watcher), (QList<QByteArray>{"first", "second"}),
-                                      10000);
+            QTRY_COMPARE_WITH_TIMEOUT(watcher.textsFrom("artist"),
+                                      (QList<QByteArray>{"first", "second"}), 10000);
         if (code != 0) {
             QVERIFY(watcher.sendRaw("PING :settled", "settled"));
-            QCOMPARE(fromArtist(watcher), QList<QByteArray>());
+            QCOMPARE(watcher.textsFrom("artist"), QList<QByteArray>());
         }
     }
 

@@ -10,19 +10,6 @@
 
 using namespace vextil::testing;
 
-namespace {
-
-// The channel's messages from the player, as the watcher received them.
-QList<QByteArray> fromArtist(const IrcObserver& watcher) {
-    QList<QByteArray> texts;
-    for (const IrcObserver::Message& m : watcher.messages())
-        if (m.from == "artist")
-            texts << m.text;
-    return texts;
-}
-
-} // namespace
-
 class TestCliPlay : public QObject, TempFolder {
     Q_OBJECT
 
@@ -111,7 +98,7 @@ private Q_SLOTS:
         const QByteArray err = p.readAllStandardError();
         QCOMPARE(p.exitCode(), code);
         QVERIFY2(err.contains(said), err.constData());
-        QTRY_COMPARE_WITH_TIMEOUT(fromArtist(watcher), arrived, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.textsFrom("artist"), arrived, 10000);
         // Progress went to standard error, nothing to standard output.
         QCOMPARE(p.readAllStandardOutput(), QByteArray());
         if (code == 0)
@@ -132,7 +119,7 @@ private Q_SLOTS:
         writeBytes(path, lines);
         QProcess p;
         startPlay(p, playArguments(server, path, 300), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(fromArtist(watcher).size() >= 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.textsFrom("artist").size() >= 2, 20000);
         ::kill(pid_t(p.processId()), SIGINT);
         QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, 10000);
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
@@ -144,7 +131,7 @@ private Q_SLOTS:
                 quit = line;
         // Said by the player, not made up by the server for a connection that was dropped.
         QVERIFY2(quit.startsWith(":artist!") && quit.endsWith("Vextil32\""), quit.constData());
-        const int arrived = int(fromArtist(watcher).size());
+        const int arrived = int(watcher.textsFrom("artist").size());
         QVERIFY(arrived >= 2 && arrived < 40);
         const QByteArray err = p.readAllStandardError();
         QVERIFY2(err.contains("The play was stopped. " + QByteArray::number(arrived) +

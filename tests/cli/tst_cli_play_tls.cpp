@@ -32,14 +32,6 @@ QByteArray fingerprintOf(const QString& pem) {
     return said.mid(said.indexOf('=') + 1).trimmed();
 }
 
-QList<QByteArray> fromArtist(const IrcObserver& watcher) {
-    QList<QByteArray> texts;
-    for (const IrcObserver::Message& m : watcher.messages())
-        if (m.from == "artist")
-            texts << m.text;
-    return texts;
-}
-
 } // namespace
 
 // vextil32 play --tls against an ngircd of the test's own that serves a self-signed
@@ -185,7 +177,7 @@ private Q_SLOTS:
         if (arrives) {
             QCOMPARE(run.exitCode, 0);
             QVERIFY2(run.err.endsWith("vextil32: All 2 lines were sent.\n"), run.err.constData());
-            QTRY_COMPARE_WITH_TIMEOUT(fromArtist(watcher),
+            QTRY_COMPARE_WITH_TIMEOUT(watcher.textsFrom("artist"),
                                       (QList<QByteArray>{"\x03"
                                                          "4,4  \x03",
                                                          "over TLS"}),

@@ -32,7 +32,7 @@ struct OpenedArt : ArtFixture {
     explicit OpenedArt(const QString& path) {
         std::optional<std::string> bytes = files::readDocument(path);
         QVERIFY(bytes);
-        const DocumentFormat format = detectFormat(*bytes);
+        const text::DocumentFormat format = text::detectFormat(*bytes);
         buffer->adoptText(std::move(*bytes), format);
         exporting::setChoicesAsker(
             [this](QWidget*, exporting::ExportFormat, const ExportChoices&) { return answer; });

@@ -89,7 +89,7 @@ private Q_SLOTS:
     // What only a window can do, the buffer asks for through the document.
     void bufferLeavesNoticesForTheWindow() {
         document::Document doc;
-        EditorBuffer buffer(doc);
+        editor::EditorBuffer buffer(doc);
         QSignalSpy focus(&doc, &document::Document::focusRequested);
         QSignalSpy reveal(&doc, &document::Document::caretRevealRequested);
         QSignalSpy refused(&doc, &document::Document::tooLargeRefused);

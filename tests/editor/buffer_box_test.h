@@ -17,13 +17,13 @@ class BufferBoxTest : public QObject {
 protected:
     std::unique_ptr<document::Document> doc;
     textview::TextView* box = nullptr;
-    std::unique_ptr<EditorBuffer> buf;
+    std::unique_ptr<editor::EditorBuffer> buf;
 
     void openBox() {
         doc = std::make_unique<document::Document>();
         box = new textview::TextView(*doc);
         textview::answerNoticesIn(*box);
-        buf = std::make_unique<EditorBuffer>(*doc);
+        buf = std::make_unique<editor::EditorBuffer>(*doc);
         box->resize(400, 300);
         box->show();
     }

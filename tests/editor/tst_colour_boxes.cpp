@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace vextil;
+using namespace vextil::editor;
 using vextil::testing::EditorFixture;
 using vextil::testing::hex;
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 using namespace vextil;
+using namespace vextil::editor;
 using vextil::testing::hex;
 
 namespace {

@@ -19,6 +19,7 @@
 #include <set>
 
 using namespace vextil;
+using namespace vextil::editor;
 using vextil::testing::allBytes;
 using vextil::testing::hex;
 
@@ -32,9 +33,9 @@ private Q_SLOTS:
     void glyphsAreOneToOne() {
         std::set<char16_t> seen;
         for (int b = 0; b < 256; ++b) {
-            const char16_t g = glyphs::forByte(static_cast<std::uint8_t>(b));
+            const char16_t g = text::glyphs::forByte(static_cast<std::uint8_t>(b));
             QVERIFY2(g != '\n' && g != '\r' && g != ' ' - 1, qPrintable(QString::number(b)));
-            QCOMPARE(glyphs::byteOf(g), b);
+            QCOMPARE(text::glyphs::byteOf(g), b);
             seen.insert(g);
         }
         QCOMPARE(seen.size(), std::size_t(256));
@@ -49,13 +50,13 @@ private Q_SLOTS:
         const QFontMetricsF fm(font);
         const qreal column = fm.horizontalAdvance(QLatin1Char('M'));
         for (int b = 0; b < 256; ++b) {
-            const QChar g(glyphs::forByte(static_cast<std::uint8_t>(b)));
+            const QChar g(text::glyphs::forByte(static_cast<std::uint8_t>(b)));
             if (b != 0x20 && b != 0xA0)
                 QVERIFY2(raw.supportsCharacter(g), qPrintable(QString::number(b, 16)));
             QCOMPARE(fm.horizontalAdvance(QString(g)), column);
         }
         // Spelled together, the glyphs take exactly one column each.
-        const QString all = glyphs::fromBytes(allBytes());
+        const QString all = text::glyphs::fromBytes(allBytes());
         QCOMPARE(fm.horizontalAdvance(all.mid(14)), column * (all.size() - 14));
     }
 

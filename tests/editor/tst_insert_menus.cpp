@@ -16,6 +16,7 @@
 #include <set>
 
 using namespace vextil;
+using namespace vextil::editor;
 using vextil::testing::EditorFixture;
 using vextil::testing::hex;
 

@@ -39,7 +39,7 @@ bool reads(const QString& kind, const QString& path) {
     if (kind == QLatin1String("recent"))
         return !recent::RecentFiles(path).paths().isEmpty();
     if (kind == QLatin1String("encoding"))
-        return files::readNewDocumentEncoding(path) == Encoding::Utf8;
+        return files::readNewDocumentEncoding(path) == text::Encoding::Utf8;
     if (kind == QLatin1String("art"))
         return !(art::loadPreferences(path) == art::ArtPreferences{});
     if (kind == QLatin1String("document"))

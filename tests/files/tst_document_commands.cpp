@@ -33,7 +33,7 @@ const QString kOpenFailed = testing::openFailedText();
 const QString kSaveFailed = testing::saveFailedText();
 const QStringList kFilters = testing::documentFilters();
 
-QByteArray text(EditorFixture& f) {
+QByteArray bufferText(EditorFixture& f) {
     return QByteArray::fromStdString(f.buffer().text());
 }
 
@@ -89,7 +89,7 @@ private Q_SLOTS:
         focusOn(f, "Cmd3");
         QVERIFY(!f.ctx->existingViewer());
         clickButton(f, "Command3");
-        QCOMPARE(text(f), QByteArray());
+        QCOMPARE(bufferText(f), QByteArray());
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: \\Untitled"));
         QVERIFY(editorHasFocus(f));
         // The grid is cleared on a viewer made for it, which stays hidden.
@@ -103,7 +103,7 @@ private Q_SLOTS:
         f.buffer().setText("some art");
         focusOn(f, "Cmd3");
         triggerMenu(f, "new");
-        QCOMPARE(text(f), QByteArray());
+        QCOMPARE(bufferText(f), QByteArray());
         QCOMPARE(f.form->windowTitle(), QStringLiteral("VEXTIL EDITOR: Untitled"));
         // Neither the grid nor the focus.
         QVERIFY(!f.ctx->existingViewer());
@@ -131,8 +131,8 @@ private Q_SLOTS:
             clickButton(f, "Cmd2");
         QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
         checkRequest(f.dialogs.fileRequests[0], ui::FileMode::Open, QString());
-        QCOMPARE(text(f), QByteArray("\x03"
-                                     "4,1hi\r\nthere\r\n"));
+        QCOMPARE(bufferText(f), QByteArray("\x03"
+                                           "4,1hi\r\nthere\r\n"));
         QCOMPARE(f.buffer().selStart(), std::int64_t(0));
         QCOMPARE(f.buffer().selLength(), std::int64_t(0));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: ") + path);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         else
             triggerMenu(f, name.constData());
         QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
-        QCOMPARE(text(f), QByteArray("kept"));
+        QCOMPARE(bufferText(f), QByteArray("kept"));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit"));
         QVERIFY(f.dialogs.messages.empty());
         // The focus stays where the click left it: the menu's focus step does not run either.
@@ -244,7 +244,7 @@ private Q_SLOTS:
         // No question for a new file, and the caption names the file.
         QVERIFY(f.dialogs.messages.empty());
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: ") + path);
-        QCOMPARE(text(f), QByteArray("ab"));
+        QCOMPARE(bufferText(f), QByteArray("ab"));
     }
 
     void overwriteQuestion_data() {
@@ -271,7 +271,7 @@ private Q_SLOTS:
         checkMessage(f.dialogs.messages[0], QStringLiteral("Overwrite existing file?"),
                      {ui::Button::Yes, ui::Button::No}, ui::Icon::Question, ui::Button::No);
         QCOMPARE(fileBytes(path), file);
-        QCOMPARE(text(f), QByteArray("new"));
+        QCOMPARE(bufferText(f), QByteArray("new"));
     }
 
     void openThenSaveWritesItsFileAndAddsALineBreak() {
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
         checkMessage(f.dialogs.messages[0], kOpenFailed, {ui::Button::Ok}, ui::Icon::Exclamation,
                      ui::Button::Ok);
-        QCOMPARE(text(f), QByteArray("kept"));
+        QCOMPARE(bufferText(f), QByteArray("kept"));
         QCOMPARE(f.buffer().selStart(), std::int64_t(2));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: before"));
         // The menu's focus step ends with the failure.
@@ -325,7 +325,7 @@ private Q_SLOTS:
         checkMessage(f.dialogs.messages[0], kSaveFailed, {ui::Button::Ok}, ui::Icon::Exclamation,
                      ui::Button::Ok);
         QVERIFY(editorHasFocus(f));
-        QCOMPARE(text(f), QByteArray("kept"));
+        QCOMPARE(bufferText(f), QByteArray("kept"));
     }
 
     void captionShowsAnyPath() {
@@ -440,7 +440,7 @@ private Q_SLOTS:
         QVERIFY(!f.form->close());
         QVERIFY(f.form->isVisible());
         QVERIFY(viewer && viewer->isVisible());
-        QCOMPARE(text(f), QByteArray("art"));
+        QCOMPARE(bufferText(f), QByteArray("art"));
         QCOMPARE(fileBytes(existing), QByteArray("old\r\n"));
         QStringList expected{QStringLiteral("Do you want to save the current file?")};
         if (how == QLatin1String("fail"))

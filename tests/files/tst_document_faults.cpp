@@ -98,7 +98,7 @@ private Q_SLOTS:
         clickButton(f, "Cmd3");
         QCOMPARE(messageTexts(f), QStringList{});
         // The bytes hold an LF and no CR LF pair: an LF document, which saving ends with LF.
-        QCOMPARE(f.buffer().format().lineBreak, LineBreak::Lf);
+        QCOMPARE(f.buffer().format().lineBreak, text::LineBreak::Lf);
         QCOMPARE(fileBytes(path), all + "\n");
     }
 

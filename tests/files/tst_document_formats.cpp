@@ -141,8 +141,8 @@ private slots:
     void positionsInAUtf8Document() {
         EditorFixture f;
         focusBox(f);
-        f.buffer().setText(kArt, detectFormat(kArt));
-        QCOMPARE(f.buffer().format().encoding, Encoding::Utf8);
+        f.buffer().setText(kArt, text::detectFormat(kArt));
+        QCOMPARE(f.buffer().format().encoding, text::Encoding::Utf8);
         // Right from the start: over the mark (3 bytes), the code, '4', ',', '1', the block.
         for (std::int64_t want : {3, 4, 5, 6, 7, 10, 13, 14, 18}) {
             QTest::keyClick(&box(f), Qt::Key_Right);
@@ -161,14 +161,14 @@ private slots:
     // After every kind of edit, the lines and sizes in bytes agree with the text itself.
     void positionsFollowEdits() {
         EditorFixture f;
-        const DocumentFormat utfLf{Encoding::Utf8, LineBreak::Lf};
+        const text::DocumentFormat utfLf{text::Encoding::Utf8, text::LineBreak::Lf};
         f.buffer().setText("\xE2\x96\x88\na\xF0\x9F\x98\x80"
                            "b\n\nc",
                            utfLf);
         auto check = [&f] {
             const std::string t = f.buffer().text();
             QCOMPARE(f.buffer().size(), std::int64_t(t.size()));
-            const auto lines = splitLines(t, LineBreak::Lf);
+            const auto lines = text::splitLines(t, text::LineBreak::Lf);
             QCOMPARE(f.buffer().lineCount(), int(lines.size()));
             std::int64_t at = 0;
             for (int i = 0; i < int(lines.size()); ++i) {
@@ -213,7 +213,7 @@ private slots:
     void strayBytesSurvive() {
         EditorFixture f;
         const std::string text = "\xE2\x96\x88\xC0\x80x\xE9\n\xFF";
-        f.buffer().setText(text, {Encoding::Utf8, LineBreak::Lf});
+        f.buffer().setText(text, {text::Encoding::Utf8, text::LineBreak::Lf});
         QCOMPARE(bytes(f.buffer().text()), bytes(text));
         QCOMPARE(f.buffer().size(), std::int64_t(text.size()));
         QCOMPARE(f.buffer().lineStartByte(1), std::int64_t(8));
@@ -224,21 +224,21 @@ private slots:
     // it, also after the editor converted meanwhile.
     void viewerCopyKeepsItsFormat() {
         EditorFixture f;
-        f.buffer().setText("\xC3\xA9\xE2\x96\x88", {Encoding::Utf8, LineBreak::CrLf});
+        f.buffer().setText("\xC3\xA9\xE2\x96\x88", {text::Encoding::Utf8, text::LineBreak::CrLf});
         f.form->Command4_Click();
         viewer::ViewerWindow* viewer = f.ctx->existingViewer();
         QVERIFY(viewer);
-        QCOMPARE(viewer->text1().format().encoding, Encoding::Utf8);
+        QCOMPARE(viewer->text1().format().encoding, text::Encoding::Utf8);
         QCOMPARE(bytes(viewer->text1().text()), QByteArray("\xC3\xA9\xE2\x96\x88"));
         f.buffer().setText("x", {});
         viewer->Command2_Click();
         QCOMPARE(bytes(f.buffer().text()), QByteArray("\xC3\xA9\xE2\x96\x88"));
-        QCOMPARE(f.buffer().format().encoding, Encoding::Utf8);
+        QCOMPARE(f.buffer().format().encoding, text::Encoding::Utf8);
         QVERIFY(f.form->windowTitle().endsWith(QLatin1String("[UTF-8]")));
         // Undo takes the text and its format back.
         box(f).undo();
         QCOMPARE(bytes(f.buffer().text()), QByteArray("x"));
-        QCOMPARE(f.buffer().format().encoding, Encoding::Cp1252);
+        QCOMPARE(f.buffer().format().encoding, text::Encoding::Cp1252);
     }
 
     void captionsNameTheFormat() {
@@ -262,26 +262,26 @@ private slots:
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Vextil-Edit: ") + plain);
         QCOMPARE(bytes(f.buffer().text()), QByteArray("ascii\r\n\xE9"));
         QTest::keyClick(&box(f), Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(f.buffer().format().lineBreak, LineBreak::Lf);
+        QCOMPARE(f.buffer().format().lineBreak, text::LineBreak::Lf);
         QCOMPARE(bytes(f.buffer().text()), QByteArray("ascii\n\xE9"));
     }
 
     void convertingRefusesWhatDoesNotFit() {
         EditorFixture f;
         const std::string text = "ok \xC3\xA9\r\nart \xE2\x96\x88 \xF0\x9F\x98\x80";
-        f.buffer().setText(text, detectFormat(text));
+        f.buffer().setText(text, text::detectFormat(text));
         triggerMenu(f, "to1252");
         QCOMPARE(messageTexts(f),
                  QStringList{QStringLiteral("Line 2, column 5 holds \"\u2588\" (U+2588), which "
                                             "Windows-1252 has no byte for: nothing was "
                                             "converted.")});
         QCOMPARE(f.buffer().text(), text);
-        QCOMPARE(f.buffer().format().encoding, Encoding::Utf8);
+        QCOMPARE(f.buffer().format().encoding, text::Encoding::Utf8);
         // Once it fits, the characters become their bytes.
-        f.buffer().setText("ok \xC3\xA9\xE2\x82\xAC\x03", detectFormat("\xC3\xA9"));
+        f.buffer().setText("ok \xC3\xA9\xE2\x82\xAC\x03", text::detectFormat("\xC3\xA9"));
         triggerMenu(f, "to1252");
         QCOMPARE(bytes(f.buffer().text()), QByteArray("ok \xE9\x80\x03"));
-        QCOMPARE(f.buffer().format().encoding, Encoding::Cp1252);
+        QCOMPARE(f.buffer().format().encoding, text::Encoding::Cp1252);
     }
 
     // A conversion that would take the document past the capacity changes nothing.
@@ -290,27 +290,28 @@ private slots:
         std::string text(std::size_t(document::capacity::kDocumentBytes), 'x');
         text[10] = '\n';
         text[20] = '\xE9';
-        f.buffer().setText(text, detectFormat(text));
-        QCOMPARE(f.buffer().format().lineBreak, LineBreak::Lf);
+        f.buffer().setText(text, text::detectFormat(text));
+        QCOMPARE(f.buffer().format().lineBreak, text::LineBreak::Lf);
         triggerMenu(f, "lineEndsCrLf");
         triggerMenu(f, "toUtf8");
         QCOMPARE(messageTexts(f),
                  QStringList(2, QString::fromLatin1(document::capacity::kTooLargeMessage)));
         QVERIFY(f.buffer().text() == text);
-        QCOMPARE(f.buffer().format(), (DocumentFormat{Encoding::Cp1252, LineBreak::Lf}));
+        QCOMPARE(f.buffer().format(),
+                 (text::DocumentFormat{text::Encoding::Cp1252, text::LineBreak::Lf}));
         // What does not grow goes through.
         triggerMenu(f, "reopen1252");
         text[21] = 'y';
-        f.buffer().setText(text.substr(0, text.size() - 1), detectFormat(text));
+        f.buffer().setText(text.substr(0, text.size() - 1), text::detectFormat(text));
         triggerMenu(f, "toUtf8");
-        QCOMPARE(f.buffer().format().encoding, Encoding::Utf8);
+        QCOMPARE(f.buffer().format().encoding, text::Encoding::Utf8);
         QCOMPARE(f.buffer().size(), document::capacity::kDocumentBytes);
     }
 
     void reopeningReadsTheSameBytes() {
         EditorFixture f;
         const std::string pair = "\xDB\xB2";
-        f.buffer().setText(pair, detectFormat(pair));
+        f.buffer().setText(pair, text::detectFormat(pair));
         QCOMPARE(box(f).toPlainText(), QStringLiteral("\u06F2"));
         auto* reopenUtf8 = f.form->findChild<QAction*>(QStringLiteral("reopenUtf8"));
         auto* reopen1252 = f.form->findChild<QAction*>(QStringLiteral("reopen1252"));
@@ -324,8 +325,8 @@ private slots:
         f.buffer().setText("\xDB\xB2\xC0", {});
         f.form->findChild<QMenu*>(QStringLiteral("encoding"))->aboutToShow();
         QVERIFY(!reopenUtf8->isEnabled());
-        f.form->reopen_Click(Encoding::Utf8);
-        QCOMPARE(f.buffer().format().encoding, Encoding::Cp1252);
+        f.form->reopen_Click(text::Encoding::Utf8);
+        QCOMPARE(f.buffer().format().encoding, text::Encoding::Cp1252);
     }
 
     void blocksNeedAUtf8Document() {
@@ -354,13 +355,13 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("\u2588\u2580\u2584\r\nx"));
         box(f).paste();
         QCOMPARE(bytes(f.buffer().text()), QByteArray("???\r\nx"));
-        f.buffer().setText({}, DocumentFormat{Encoding::Utf8, LineBreak::Lf});
+        f.buffer().setText({}, text::DocumentFormat{text::Encoding::Utf8, text::LineBreak::Lf});
         box(f).paste();
         // In an LF document a pasted CR LF is the document's break.
         QCOMPARE(bytes(f.buffer().text()), QByteArray("\xE2\x96\x88\xE2\x96\x80\xE2\x96\x84\nx"));
         f.buffer().setText("\x03"
                            "4\xE2\x99\xA5\xE2\x96\x88",
-                           {Encoding::Utf8, LineBreak::CrLf});
+                           {text::Encoding::Utf8, text::LineBreak::CrLf});
         box(f).selectAll();
         box(f).copy();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\x03"
@@ -370,7 +371,7 @@ private slots:
     void findAndReplaceMatchCharacters() {
         EditorFixture f;
         const std::string text = "\xE2\x96\x88\xE2\x96\x88x\xE2\x96\x88";
-        f.buffer().setText(text, detectFormat(text));
+        f.buffer().setText(text, text::detectFormat(text));
         f.form->findChild<QAction*>(QStringLiteral("f_r"))->trigger();
         find::FindReplaceWindow* d = f.ctx->existingFindReplace();
         QVERIFY(d);
@@ -385,7 +386,7 @@ private slots:
         QCOMPARE(bytes(f.buffer().text()), QByteArray("\xE2\x96\x91x\xE2\x96\x88"));
         // Replace looks from one character before the selection: the block in front of the
         // selected 'x' is found, not a byte of it.
-        f.buffer().setText("ab\xE2\x96\x88x", {Encoding::Utf8, LineBreak::CrLf});
+        f.buffer().setText("ab\xE2\x96\x88x", {text::Encoding::Utf8, text::LineBreak::CrLf});
         f.buffer().setSelStart(5);
         d->findChild<QLineEdit*>("Text1")->setText(QStringLiteral("\u2588x"));
         d->findChild<QLineEdit*>("Text2")->setText(QStringLiteral("-"));
@@ -396,7 +397,7 @@ private slots:
         d->Command4_Click();
         QCOMPARE(bytes(f.buffer().text()), QByteArray("ab\xF0\x9F\x98\x80"));
         // In an LF document a CR in front of the break is a character the box selects alone.
-        f.buffer().setText("a\r\nb", {Encoding::Utf8, LineBreak::Lf});
+        f.buffer().setText("a\r\nb", {text::Encoding::Utf8, text::LineBreak::Lf});
         d->findChild<QLineEdit*>("Text1")->setText(QStringLiteral("\u266A"));
         d->Command1_Click();
         QCOMPARE(f.buffer().selStart(), std::int64_t(1));
@@ -421,7 +422,7 @@ private slots:
         // A window started afresh over the same settings starts in UTF-8 too.
         app::AppContext again(f.ctx->settingsPath);
         app::EditorWindow second(again);
-        QCOMPARE(second.buffer().format().encoding, Encoding::Utf8);
+        QCOMPARE(second.buffer().format().encoding, text::Encoding::Utf8);
         QCOMPARE(second.windowTitle(), QStringLiteral("Vextil-Edit [UTF-8]"));
         triggerMenu(f, "newUtf8");
         QCOMPARE(fileBytes(pref), QByteArray("Windows-1252\r\n"));

@@ -20,7 +20,7 @@ namespace {
 
 const QString kSaveQuestion = QStringLiteral("Do you want to save the current file?");
 
-QByteArray text(EditorFixture& f) {
+QByteArray bufferText(EditorFixture& f) {
     return QByteArray::fromStdString(f.buffer().text());
 }
 
@@ -113,14 +113,14 @@ private Q_SLOTS:
         if (answer == ui::Button::Yes)
             QCOMPARE(fileBytes(saved), QByteArray("unsaved\r\n"));
         if (answer == ui::Button::Cancel) {
-            QCOMPARE(text(f), QByteArray("unsaved"));
+            QCOMPARE(bufferText(f), QByteArray("unsaved"));
             QVERIFY(f.buffer().isModified());
             QCOMPARE(f.form->windowTitle(), caption);
             // Not even the viewer's grid was touched.
             QVERIFY(!f.ctx->existingViewer());
         } else {
             const bool isNew = how.contains(QLatin1String("New")) || how == QLatin1String("NEW");
-            QCOMPARE(text(f), isNew ? QByteArray() : QByteArray("other\r\n"));
+            QCOMPARE(bufferText(f), isNew ? QByteArray() : QByteArray("other\r\n"));
             QVERIFY(!f.buffer().isModified());
         }
     }
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(f.form->LoadDocument(other));
         f.form->Command3_Click();
         Q_EMIT f.form->rtb1().fileDropped(other);
-        QCOMPARE(text(f), QByteArray("plain\r\n"));
+        QCOMPARE(bufferText(f), QByteArray("plain\r\n"));
         QVERIFY(f.dialogs.messages.empty());
     }
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
         f.dialogs.answers.push_back(ui::Button::Yes);
         f.dialogs.fileAnswers.push_back(std::nullopt);
         f.form->new_Click();
-        QCOMPARE(text(f), QByteArray("kept"));
+        QCOMPARE(bufferText(f), QByteArray("kept"));
         QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
     }
 

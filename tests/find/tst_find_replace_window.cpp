@@ -55,7 +55,7 @@ void type(QWidget* box, const QString& text) {
 QString eachByteShown(const std::string& bytes) {
     QString shown;
     for (char b : bytes)
-        shown += QChar(glyphs::forByte(static_cast<std::uint8_t>(b)));
+        shown += QChar(text::glyphs::forByte(static_cast<std::uint8_t>(b)));
     return shown;
 }
 
@@ -321,7 +321,7 @@ void TestFindReplaceWindow::commands() {
     QFETCH(bool, editorFocused);
 
     EditorFixture f;
-    EditorBuffer& doc = f.buffer();
+    editor::EditorBuffer& doc = f.buffer();
     doc.setText(text.toStdString());
     doc.setSelStart(selStart);
     doc.setSelLength(selLength);
@@ -452,7 +452,7 @@ void TestFindReplaceWindow::placeAtLineBreaks() {
     QFETCH(int, shownLength);
     QFETCH(QStringList, messages);
     EditorFixture f;
-    EditorBuffer& doc = f.buffer();
+    editor::EditorBuffer& doc = f.buffer();
     doc.setText(text.toStdString());
     FindReplaceWindow* d = openDialog(f);
     QVERIFY(d);
@@ -487,7 +487,7 @@ void TestFindReplaceWindow::placeAgainstTheRulesInBytes() {
         return s;
     };
     EditorFixture f;
-    EditorBuffer& doc = f.buffer();
+    editor::EditorBuffer& doc = f.buffer();
     FindReplaceWindow* d = openDialog(f);
     QVERIFY(d);
     auto* text1 = d->findChild<QLineEdit*>("Text1");

@@ -97,7 +97,7 @@ void TestImportImage::insertsAtTheCaret() {
     QFETCH(QByteArray, expected);
     EditorFixture f;
     QTemporaryDir dir;
-    f.buffer().setText("abc\r\ndef", {Encoding::Utf8, LineBreak::CrLf});
+    f.buffer().setText("abc\r\ndef", {text::Encoding::Utf8, text::LineBreak::CrLf});
     f.buffer().setSelStart(caret);
     f.dialogs.fileAnswers.push_back(savedPicture(dir));
     DialogAnswer answer;
@@ -114,7 +114,7 @@ void TestImportImage::insertsAtTheCaret() {
 void TestImportImage::windows1252TakesWholeCells() {
     EditorFixture f;
     QTemporaryDir dir;
-    f.buffer().setText("", {Encoding::Cp1252, LineBreak::CrLf});
+    f.buffer().setText("", {text::Encoding::Cp1252, text::LineBreak::CrLf});
     f.dialogs.fileAnswers.push_back(savedPicture(dir));
     DialogAnswer answer;
     answer.more = [](picture::ImportImageDialog& d) {
@@ -159,7 +159,7 @@ void TestImportImage::refusedPictureInsertsNothing() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
-    f.buffer().setText("abc", {Encoding::Utf8, LineBreak::CrLf});
+    f.buffer().setText("abc", {text::Encoding::Utf8, text::LineBreak::CrLf});
     f.dialogs.fileAnswers.push_back(file.fileName());
     DialogAnswer answer;
     answer.arm();
@@ -174,7 +174,7 @@ void TestImportImage::refusedPictureInsertsNothing() {
 void TestImportImage::opensAsNewDocument() {
     EditorFixture f;
     QTemporaryDir dir;
-    f.buffer().setText("old", {Encoding::Cp1252, LineBreak::CrLf});
+    f.buffer().setText("old", {text::Encoding::Cp1252, text::LineBreak::CrLf});
     f.buffer().setModified(true);
     f.dialogs.fileAnswers.push_back(savedPicture(dir));
     f.dialogs.answers.push_back(ui::Button::No); // do not save the old one
@@ -191,7 +191,7 @@ void TestImportImage::opensAsNewDocument() {
     QCOMPARE(
         QByteArray::fromStdString(f.buffer().text()),
         QByteArray::fromStdString(kRedOverBlue + "\r\n" + kRedOverBlue + "\r\n" + kRedOverBlue));
-    QCOMPARE(f.buffer().format().encoding, Encoding::Utf8);
+    QCOMPARE(f.buffer().format().encoding, text::Encoding::Utf8);
     QVERIFY(f.buffer().isModified());
     QVERIFY(f.form->documentPath().isEmpty());
 }
@@ -199,7 +199,7 @@ void TestImportImage::opensAsNewDocument() {
 void TestImportImage::artWindowImports() {
     EditorFixture f;
     QTemporaryDir dir;
-    f.buffer().setText("abc", {Encoding::Utf8, LineBreak::CrLf});
+    f.buffer().setText("abc", {text::Encoding::Utf8, text::LineBreak::CrLf});
     f.buffer().setSelStart(3);
     art::ArtWindow* window = f.ctx->art();
     auto* item = window->findChild<QAction*>(QStringLiteral("artImportImage"));

@@ -167,7 +167,8 @@ private Q_SLOTS:
             document += l + "\r\n"; // the final break starts no line of its own
         EditorFixture f;
         f.ctx->settings.myNick = "   artist   ";
-        f.buffer().setText(document, DocumentFormat{Encoding::Utf8, LineBreak::CrLf});
+        f.buffer().setText(document,
+                           text::DocumentFormat{text::Encoding::Utf8, text::LineBreak::CrLf});
         art::ArtWindow* artWindow = f.ctx->art();
         artWindow->settingsChanged();
         QCOMPARE(artWindow->view().shownLineCount(), int(lines.size()));

@@ -51,15 +51,15 @@ private slots:
     // An LF document plays its lines as the editor shows them; a CR stays in its line, where
     // the check finds it.
     void splitsAnLfDocumentAtLf() {
-        const auto lines = documentLines("a\nb\r\n\n\xE2\x96\x88\n", vextil::LineBreak::Lf);
+        const auto lines = documentLines("a\nb\r\n\n\xE2\x96\x88\n", vextil::text::LineBreak::Lf);
         QCOMPARE(texts(lines), (std::vector<std::string>{"a", "b\r", "", "\xE2\x96\x88"}));
         QCOMPARE(numbers(lines), (std::vector<int>{1, 2, 3, 4}));
         // "one\ntwo\nthree": line 2 starts at 4, line 3 at 8.
-        QCOMPARE(numbers(selectedLines("one\ntwo\nthree", 4, 0, vextil::LineBreak::Lf)),
+        QCOMPARE(numbers(selectedLines("one\ntwo\nthree", 4, 0, vextil::text::LineBreak::Lf)),
                  std::vector<int>{2});
-        QCOMPARE(numbers(selectedLines("one\ntwo\nthree", 0, 4, vextil::LineBreak::Lf)),
+        QCOMPARE(numbers(selectedLines("one\ntwo\nthree", 0, 4, vextil::text::LineBreak::Lf)),
                  std::vector<int>{1});
-        QCOMPARE(numbers(selectedLines("one\ntwo\nthree", 2, 7, vextil::LineBreak::Lf)),
+        QCOMPARE(numbers(selectedLines("one\ntwo\nthree", 2, 7, vextil::text::LineBreak::Lf)),
                  (std::vector<int>{1, 2, 3}));
     }
 

@@ -216,8 +216,8 @@ private slots:
         QTest::addColumn<int>("answer"); // -1: no question expected
         QTest::addColumn<QByteArray>("received");
         QTest::addColumn<int>("encodingAfter");
-        const int cp = int(Encoding::Cp1252);
-        const int u8 = int(Encoding::Utf8);
+        const int cp = int(text::Encoding::Cp1252);
+        const int u8 = int(text::Encoding::Utf8);
         QTest::newRow("convert") << QByteArray("caf\xE9") << cp << int(ui::Button::Yes)
                                  << QByteArray("caf\xC3\xA9") << u8;
         QTest::newRow("play as it is")
@@ -239,7 +239,8 @@ private slots:
         WatchedChannel irc;
         QVERIFY2(irc.open(), qPrintable(irc.error()));
         EditorFixture f;
-        f.buffer().setText(doc.toStdString(), DocumentFormat{Encoding(encoding), LineBreak::CrLf});
+        f.buffer().setText(doc.toStdString(),
+                           text::DocumentFormat{text::Encoding(encoding), text::LineBreak::CrLf});
         PlayWindow w(f.ctx->host());
         pointAt(w, irc.server);
         w.nickBox().setText(QStringLiteral("artist"));

@@ -43,7 +43,7 @@ struct EditorFixture {
         }
     }
 
-    EditorBuffer& buffer() { return form->buffer(); }
+    editor::EditorBuffer& buffer() { return form->buffer(); }
     // Where the recovery copies go: $XDG_STATE_HOME/vextil32.
     QString stateDir() const { return configDir.filePath(QStringLiteral("state")); }
     template <typename W = QWidget> W* child(const char* name) {

@@ -120,4 +120,12 @@ void IrcObserver::onReadyRead() {
     }
 }
 
+QList<QByteArray> IrcObserver::textsFrom(const QByteArray& nick) const {
+    QList<QByteArray> texts;
+    for (const Message& m : messages_)
+        if (m.from == nick)
+            texts << m.text;
+    return texts;
+}
+
 } // namespace vextil::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
@@ -34,6 +35,8 @@ public:
 
     // Messages to the channel, in arrival order.
     const std::vector<Message>& messages() const { return messages_; }
+    // The texts of the messages `nick` sent, in the order they came.
+    QList<QByteArray> textsFrom(const QByteArray& nick) const;
     // Every line the server sent, CR LF removed.
     const std::vector<QByteArray>& lines() const { return lines_; }
     // True once a line holding `part` arrived.

@@ -12,8 +12,9 @@
 #include <vector>
 
 using namespace vextil;
+using namespace vextil::text;
 
-Q_DECLARE_METATYPE(vextil::DocumentFormat)
+Q_DECLARE_METATYPE(vextil::text::DocumentFormat)
 Q_DECLARE_METATYPE(std::string)
 
 namespace {

@@ -13,12 +13,12 @@ namespace vextil::testing {
 // Call refresh() after changing `s`.
 struct ReferenceText {
     std::string s;
-    DocumentFormat f;
+    text::DocumentFormat f;
     std::vector<std::int64_t> starts;      // the first byte of every line
     std::vector<std::int64_t> charsBefore; // per position
     std::vector<std::int64_t> unitsBefore;
 
-    ReferenceText(std::string text, DocumentFormat format)
+    ReferenceText(std::string text, text::DocumentFormat format)
         : s(std::move(text))
         , f(format) {
         refresh();
@@ -27,7 +27,7 @@ struct ReferenceText {
     bool breakEndsAt(std::size_t j) const { // byte j is the last of a line break
         if (s[j] != '\n')
             return false;
-        return f.lineBreak == LineBreak::Lf || (j > 0 && s[j - 1] == '\r');
+        return f.lineBreak == text::LineBreak::Lf || (j > 0 && s[j - 1] == '\r');
     }
     bool startsChar(std::size_t j) const {
         return f.startsCharacter(static_cast<std::uint8_t>(s[j]));
@@ -44,8 +44,8 @@ struct ReferenceText {
             charsBefore[j + 1] = charsBefore[j] + startsChar(j);
             std::int64_t u = 0;
             if (startsChar(j))
-                u = (f.encoding == Encoding::Utf8 && b >= 0xF0 && b <= 0xF4) ? 2 : 1;
-            if (brk && f.lineBreak == LineBreak::CrLf)
+                u = (f.encoding == text::Encoding::Utf8 && b >= 0xF0 && b <= 0xF4) ? 2 : 1;
+            if (brk && f.lineBreak == text::LineBreak::CrLf)
                 u = 0;
             unitsBefore[j + 1] = unitsBefore[j] + u;
         }
@@ -75,7 +75,7 @@ struct ReferenceText {
             return true;
         if (!startsChar(static_cast<std::size_t>(pos)))
             return false;
-        return !(f.lineBreak == LineBreak::CrLf && s[pos] == '\n' && s[pos - 1] == '\r');
+        return !(f.lineBreak == text::LineBreak::CrLf && s[pos] == '\n' && s[pos - 1] == '\r');
     }
 };
 

@@ -13,14 +13,14 @@ using namespace vextil::textbuf;
 using vextil::testing::hex;
 using vextil::testing::ReferenceText;
 
-Q_DECLARE_METATYPE(vextil::DocumentFormat)
+Q_DECLARE_METATYPE(vextil::text::DocumentFormat)
 
 namespace {
 
-const DocumentFormat kCp1252CrLf{Encoding::Cp1252, LineBreak::CrLf};
-const DocumentFormat kCp1252Lf{Encoding::Cp1252, LineBreak::Lf};
-const DocumentFormat kUtf8CrLf{Encoding::Utf8, LineBreak::CrLf};
-const DocumentFormat kUtf8Lf{Encoding::Utf8, LineBreak::Lf};
+const text::DocumentFormat kCp1252CrLf{text::Encoding::Cp1252, text::LineBreak::CrLf};
+const text::DocumentFormat kCp1252Lf{text::Encoding::Cp1252, text::LineBreak::Lf};
+const text::DocumentFormat kUtf8CrLf{text::Encoding::Utf8, text::LineBreak::CrLf};
+const text::DocumentFormat kUtf8Lf{text::Encoding::Utf8, text::LineBreak::Lf};
 
 // Keeps its own copy of every line, updated from the change signal alone: if a change names
 // the wrong lines, the copy drifts from the document.
@@ -127,7 +127,7 @@ class TestTextDocument : public QObject {
 private Q_SLOTS:
     void linesAndColumns_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<text::DocumentFormat>("format");
         QTest::addColumn<QList<qint64>>("lineStarts");
         QTest::addColumn<qint64>("widest");
         QTest::newRow("empty") << QByteArray() << kCp1252CrLf << QList<qint64>{0} << qint64(0);
@@ -157,7 +157,7 @@ private Q_SLOTS:
     }
     void linesAndColumns() {
         QFETCH(QByteArray, text);
-        QFETCH(DocumentFormat, format);
+        QFETCH(text::DocumentFormat, format);
         QFETCH(QList<qint64>, lineStarts);
         QFETCH(qint64, widest);
         TextDocument doc;
@@ -174,7 +174,7 @@ private Q_SLOTS:
 
     void caretStops_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<text::DocumentFormat>("format");
         QTest::addColumn<QList<qint64>>("stops");
         QTest::newRow("CR LF is one step")
             << QByteArray("a\r\nb") << kCp1252CrLf << QList<qint64>{0, 1, 3, 4};
@@ -189,7 +189,7 @@ private Q_SLOTS:
     }
     void caretStops() {
         QFETCH(QByteArray, text);
-        QFETCH(DocumentFormat, format);
+        QFETCH(text::DocumentFormat, format);
         QFETCH(QList<qint64>, stops);
         TextDocument doc;
         doc.setFormat(format);
@@ -208,7 +208,7 @@ private Q_SLOTS:
     // edits fall on chunk seams, split CR LF pairs and UTF-8 characters there, and join them.
     // An adopted text is edited in place of its views: the first edit of each chunk copies it.
     void randomEditsMatchAPlainString_data() {
-        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<text::DocumentFormat>("format");
         QTest::addColumn<int>("seed");
         QTest::addColumn<bool>("adopted");
         QTest::newRow("Windows-1252 CR LF") << kCp1252CrLf << 1 << false;
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QTest::newRow("adopted, UTF-8 LF") << kUtf8Lf << 8 << true;
     }
     void randomEditsMatchAPlainString() {
-        QFETCH(DocumentFormat, format);
+        QFETCH(text::DocumentFormat, format);
         QFETCH(int, seed);
         QFETCH(bool, adopted);
         std::mt19937 rng(static_cast<unsigned>(seed));

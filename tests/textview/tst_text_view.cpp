@@ -15,13 +15,13 @@
 using namespace vextil;
 using vextil::testing::hex;
 
-Q_DECLARE_METATYPE(vextil::DocumentFormat)
+Q_DECLARE_METATYPE(vextil::text::DocumentFormat)
 
 namespace {
 
-const DocumentFormat kCrLf{Encoding::Cp1252, LineBreak::CrLf};
-const DocumentFormat kLf{Encoding::Cp1252, LineBreak::Lf};
-const DocumentFormat kUtf8{Encoding::Utf8, LineBreak::CrLf};
+const text::DocumentFormat kCrLf{text::Encoding::Cp1252, text::LineBreak::CrLf};
+const text::DocumentFormat kLf{text::Encoding::Cp1252, text::LineBreak::Lf};
+const text::DocumentFormat kUtf8{text::Encoding::Utf8, text::LineBreak::CrLf};
 
 struct Key {
     Qt::Key key;
@@ -36,7 +36,7 @@ class TestTextView : public QObject {
     std::unique_ptr<document::Document> document;
     textview::TextView* view = nullptr;
 
-    void load(const QByteArray& text, DocumentFormat format = kCrLf) {
+    void load(const QByteArray& text, text::DocumentFormat format = kCrLf) {
         view->document()->setFormat(format);
         view->document()->setText(text.toStdString());
     }
@@ -119,7 +119,7 @@ private Q_SLOTS:
     // the screen must equal the view drawn afresh after each step.
     void partialRepaintsLeaveTheWholePicture_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<text::DocumentFormat>("format");
         QTest::addColumn<QString>("steps");
         // Steps: a letter types it, < Backspace, > Return, v Shift+Down, ^ Up, e an edit from
         // outside that shortens the first line, d one that deletes the second line.
@@ -131,12 +131,12 @@ private Q_SLOTS:
             << art << kCrLf << QStringLiteral("^edx");
         QTest::newRow("utf-8 lf") << QByteArray("\xE2\x96\x80"
                                                 "a\nbb\ncc")
-                                  << DocumentFormat{Encoding::Utf8, LineBreak::Lf}
+                                  << text::DocumentFormat{text::Encoding::Utf8, text::LineBreak::Lf}
                                   << QStringLiteral("v>e<w");
     }
     void partialRepaintsLeaveTheWholePicture() {
         QFETCH(QByteArray, text);
-        QFETCH(DocumentFormat, format);
+        QFETCH(text::DocumentFormat, format);
         QFETCH(QString, steps);
         // No blinking while the pictures are compared.
         const int flash = QApplication::cursorFlashTime();
@@ -183,7 +183,7 @@ private Q_SLOTS:
 
     void keysMoveTheCaret_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<text::DocumentFormat>("format");
         QTest::addColumn<int>("start");
         QTest::addColumn<QList<int>>("keys"); // Qt::Key | modifiers
         QTest::addColumn<int>("anchor");
@@ -201,7 +201,7 @@ private Q_SLOTS:
     }
     void keysMoveTheCaret() {
         QFETCH(QByteArray, text);
-        QFETCH(DocumentFormat, format);
+        QFETCH(text::DocumentFormat, format);
         QFETCH(int, start);
         QFETCH(QList<int>, keys);
         QFETCH(int, anchor);
@@ -224,7 +224,7 @@ private Q_SLOTS:
 
     void keysEdit_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<text::DocumentFormat>("format");
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("key");
         QTest::addColumn<QByteArray>("expected");
@@ -251,7 +251,7 @@ private Q_SLOTS:
     }
     void keysEdit() {
         QFETCH(QByteArray, text);
-        QFETCH(DocumentFormat, format);
+        QFETCH(text::DocumentFormat, format);
         QFETCH(int, start);
         QFETCH(int, key);
         QFETCH(QByteArray, expected);
@@ -267,14 +267,14 @@ private Q_SLOTS:
     }
 
     void typingGoesThroughTheEncoding_data() {
-        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<text::DocumentFormat>("format");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("Windows-1252") << kCrLf << QByteArray("A\xE9\x80??");
         QTest::newRow("UTF-8") << kUtf8
                                << QByteArray("A\xC3\xA9\xE2\x82\xAC\xE2\x96\x88\xF0\x9F\x98\x80");
     }
     void typingGoesThroughTheEncoding() {
-        QFETCH(DocumentFormat, format);
+        QFETCH(text::DocumentFormat, format);
         QFETCH(QByteArray, expected);
         load("", format);
         for (const QString& c :
@@ -353,7 +353,7 @@ private Q_SLOTS:
     }
 
     void clipboardCarriesTheRealCharacters_data() {
-        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<text::DocumentFormat>("format");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("clip");
         QTest::newRow("Windows-1252") << kCrLf << QByteArray("\0034,2Hi\xA0\x80\r\n\x7F")
@@ -362,7 +362,7 @@ private Q_SLOTS:
                                << QString::fromUtf16(u"\u0002\u2588\r\n");
     }
     void clipboardCarriesTheRealCharacters() {
-        QFETCH(DocumentFormat, format);
+        QFETCH(text::DocumentFormat, format);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, clip);
         load(bytes, format);
@@ -535,14 +535,14 @@ private Q_SLOTS:
     }
 
     void paintsOnlyWhatIsInSight_data() {
-        QTest::addColumn<DocumentFormat>("format");
+        QTest::addColumn<text::DocumentFormat>("format");
         QTest::addColumn<QByteArray>("top");
         QTest::newRow("Windows-1252") << kCrLf << QByteArray("ab\x03\r\ncd");
         QTest::newRow("UTF-8") << kUtf8
                                << QByteArray("\xE2\x96\x88\x03\r\n\xC3\xA9\xF0\x9F\x98\x80");
     }
     void paintsOnlyWhatIsInSight() {
-        QFETCH(DocumentFormat, format);
+        QFETCH(text::DocumentFormat, format);
         QFETCH(QByteArray, top);
         view->clearFocus(); // no blinking caret in the pictures
         load(top, format);

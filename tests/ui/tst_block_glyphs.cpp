@@ -70,8 +70,8 @@ private slots:
         const QRawFont raw = QRawFont::fromFont(font);
         const qreal column = fm.horizontalAdvance(QLatin1Char('M'));
         int count = 0;
-        for (const MenuItem& set : blocksMenu().children) {
-            for (const MenuItem& item : set.children) {
+        for (const editor::MenuItem& set : editor::blocksMenu().children) {
+            for (const editor::MenuItem& item : set.children) {
                 const QString c =
                     QString::fromUtf8(item.snippet.data(), qsizetype(item.snippet.size()));
                 QCOMPARE(c.size(), 1);

@@ -33,7 +33,7 @@ QImage grabbed(QWidget& w) {
 }
 
 QString shownHelp() {
-    return cp1252::decode(helpText()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text::cp1252::decode(helpText()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
 } // namespace
@@ -177,8 +177,8 @@ void TestSplashHelp::helpTextLines() {
         else if (c == '\n')
             QVERIFY2(i > 0 && text[i - 1] == '\r', "lone LF");
         else if (c != '\t')
-            QVERIFY2(c >= 0x20 && c != 0x7F && cp1252::toUnicode(c) >= 0x20 &&
-                         !(cp1252::toUnicode(c) >= 0x80 && cp1252::toUnicode(c) < 0xA0),
+            QVERIFY2(c >= 0x20 && c != 0x7F && text::cp1252::toUnicode(c) >= 0x20 &&
+                         !(text::cp1252::toUnicode(c) >= 0x80 && text::cp1252::toUnicode(c) < 0xA0),
                      "a byte outside the printable Windows-1252 characters");
     }
     // Indenting is done with tabs: no line begins with a blank, and many begin with a tab.
@@ -194,7 +194,7 @@ void TestSplashHelp::helpTextLines() {
 }
 
 void TestSplashHelp::helpTextOutline() {
-    const QString text = cp1252::decode(helpText());
+    const QString text = text::cp1252::decode(helpText());
     const QStringList sections = {QStringLiteral("USING THE EDITOR"), QStringLiteral("SETTINGS"),
                                   QStringLiteral("OTHER FEATURES"),
                                   QStringLiteral("USING THE VIEWER"),
@@ -270,7 +270,7 @@ void TestSplashHelp::helpTextMentions_data() {
 void TestSplashHelp::helpTextMentions() {
     QFETCH(QString, phrase);
     // Line breaks fall anywhere in running text: compare with them read as blanks.
-    QString text = cp1252::decode(helpText());
+    QString text = text::cp1252::decode(helpText());
     text.replace(QLatin1String("\r\n"), QLatin1String(" "))
         .replace(QLatin1Char('\t'), QLatin1Char(' '));
     text = text.simplified();

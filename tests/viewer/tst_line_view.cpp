@@ -168,7 +168,7 @@ private Q_SLOTS:
     // A UTF-8 view paints one cell per character, each cell holding its character's bytes, and
     // counts the 100 columns in characters; an LF view cuts its lines at LF.
     void utf8AndLfViews() {
-        const DocumentFormat utfLf{Encoding::Utf8, LineBreak::Lf};
+        const text::DocumentFormat utfLf{text::Encoding::Utf8, text::LineBreak::Lf};
         const std::string block = "\xE2\x96\x88";
         std::string wide;
         for (int i = 0; i < 100; ++i)
@@ -206,11 +206,13 @@ private Q_SLOTS:
         for (int i = 0; i < 32765; ++i)
             text += "\xE2\x96\x88";
         viewer::ViewLineSlots got;
-        QVERIFY(viewer::splitViewLines(text + "\r\nb", got,
-                                       DocumentFormat{Encoding::Utf8, LineBreak::CrLf}));
+        QVERIFY(viewer::splitViewLines(
+            text + "\r\nb", got,
+            text::DocumentFormat{text::Encoding::Utf8, text::LineBreak::CrLf}));
         QCOMPARE(*got[2], std::string("b"));
-        QVERIFY(!viewer::splitViewLines(text + "x\r\nb", got,
-                                        DocumentFormat{Encoding::Utf8, LineBreak::CrLf}));
+        QVERIFY(!viewer::splitViewLines(
+            text + "x\r\nb", got,
+            text::DocumentFormat{text::Encoding::Utf8, text::LineBreak::CrLf}));
     }
 };
 
