@@ -184,9 +184,20 @@ std::optional<std::size_t> firstSuspectStretch(std::string_view bytes) {
     return suspectStretch(bytes);
 }
 
+std::optional<std::size_t> firstSuspectStretch16(std::string_view bytes) {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (!ssse3)
+        return std::nullopt;
+    return suspectStretch(bytes);
+}
+
 #else
 
 std::optional<std::size_t> firstSuspectStretch(std::string_view) {
+    return std::nullopt;
+}
+
+std::optional<std::size_t> firstSuspectStretch16(std::string_view) {
     return std::nullopt;
 }
 

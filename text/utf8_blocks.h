@@ -11,5 +11,8 @@ namespace vextil::text::utf8 {
 // front of it belonging to well-formed characters (the last of them perhaps cut short by the
 // stretch); npos when the whole is valid; nothing when the processor cannot check this way.
 std::optional<std::size_t> firstSuspectStretch(std::string_view bytes);
+// The same, 16 bytes at a time even where the processor has AVX2, so that a test can hold the
+// path older processors take against the other.
+std::optional<std::size_t> firstSuspectStretch16(std::string_view bytes);
 
 } // namespace vextil::text::utf8

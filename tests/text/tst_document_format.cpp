@@ -2,6 +2,7 @@
 #include "text/document_format.h"
 #include "text/format_conversion.h"
 #include "text/utf8.h"
+#include "text/utf8_blocks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -138,6 +139,17 @@ private slots:
                 s +=
                     rng() % 50 == 0 ? invalid[rng() % invalid.size()] : valid[rng() % valid.size()];
             QCOMPARE(utf8::firstInvalid(s), byCharacter(s));
+            // Each block path, where the processor has it, passes over no error (but the start of
+            // a character the stretch cuts short) and finds one wherever there is one: the
+            // 16-byte path too, which this machine may not take.
+            for (const auto stretch :
+                 {utf8::firstSuspectStretch(s), utf8::firstSuspectStretch16(s)})
+                if (stretch) {
+                    const std::size_t error = byCharacter(s);
+                    QCOMPARE(*stretch == std::string_view::npos, error == std::string_view::npos);
+                    if (error != std::string_view::npos)
+                        QVERIFY(*stretch <= error + 3);
+                }
         }
     }
 
