@@ -50,6 +50,8 @@ private slots:
         row("utf8 runs", Target::Utf8, 6, RowKind::Runs, 120);
         row("utf8 painted", Target::Utf8, 9, RowKind::Painted, 200);
         row("utf8 toggled", Target::Utf8, 10, RowKind::Toggled, 80);
+        row("cp1252 spaced", Target::Cp1252, 13, RowKind::Spaced, 120);
+        row("utf8 spaced", Target::Utf8, 14, RowKind::Spaced, 120);
         // Long lines: layers of many states, where some edges are kept that short ones skip.
         row("utf8 long runs", Target::Utf8, 11, RowKind::Runs, 1200);
         row("cp1252 long toggled", Target::Cp1252, 12, RowKind::Toggled, 900);
