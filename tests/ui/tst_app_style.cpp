@@ -126,6 +126,11 @@ void TestAppStyle::menuBarLoadsNoImagePlugin() {
 }
 
 void TestAppStyle::tallScrollBarStartsNoPaintThread() {
+    // The threads a window system starts with its first window are not the bar's.
+    QWidget small;
+    small.resize(50, 50);
+    small.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
     BarWindow w;
     QCOMPARE(w.threadsStartedByRendering(), 0);
     const int before = threadsInProcess();
