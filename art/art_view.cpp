@@ -261,13 +261,11 @@ bool ArtView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ArtView::updateChangedCells(int line, const cells::ShownLine* was) {
-    if (!was) {
-        updateLines(line, line);
-        return;
-    }
     const cells::ShownLine& now = cache_.shown(line);
-    if (now.dimmed != was->dimmed) {
-        updateLines(line, line);
+    if (!was || now.dimmed != was->dimmed) {
+        const int right =
+            (horizontalScrollBar()->value() + viewport()->width()) / renderer_.cellSize().width();
+        updateCells(line, 0, right);
         return;
     }
     const auto [first, last] = differentCells(was->row, now.row);
@@ -277,7 +275,12 @@ void ArtView::updateChangedCells(int line, const cells::ShownLine* was) {
 }
 
 void ArtView::updateCells(int line, int firstCol, int lastCol) {
-    const QRect r = cellRect(line, std::max(0, firstCol)).united(cellRect(line, lastCol));
+    // A little of the lines above and below: a glyph may reach into them (an accent above a
+    // capital, a descender below), and theirs into this one.
+    const int margin = std::max(1, renderer_.cellSize().height() / 4);
+    const QRect r = cellRect(line, std::max(0, firstCol))
+                        .united(cellRect(line, lastCol))
+                        .adjusted(0, -margin, 0, margin);
     const QRect inView = r.intersected(viewport()->rect());
     if (!inView.isEmpty())
         viewport()->update(inView);
@@ -442,9 +445,9 @@ void ArtView::paintEvent(QPaintEvent* event) {
     const QSize c = renderer_.cellSize();
     cache_.keepRows(firstVisibleLine() - 64, lastVisibleLine() + 64);
     const std::uint64_t readsBefore = cache_.reads();
-    // Only the cells of the parts asked for: a brush move asks for a few cells of each line.
-    for (const QRect& area : event->region())
-        paintCells(p, area);
+    // Only the cells of the area asked for: a brush move asks for a few cells of a few lines.
+    // One pass over the whole area, as a glyph may reach into the next cells.
+    paintCells(p, event->rect());
     // Below the last line, a canvas of default cells as tall as a terminal, so that a short or
     // new document offers room to paint (painting there grows the document); grey after it.
     const int artBottom = cellRect(shownLineCount(), 0).top();
