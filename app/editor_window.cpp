@@ -20,6 +20,7 @@
 #include "ui/controls.h"
 #include "ui/help_window.h"
 #include "ui/memory_guard.h"
+#include "ui/paint_threads.h"
 #include "ui/splash_window.h"
 #include "ui/stacked_button.h"
 #include "ui/twips.h"
@@ -314,6 +315,9 @@ void EditorWindow::setBackColor(const QColor& c) {
 }
 
 void EditorWindow::Form_Load(int eventPasses) {
+    // The splash's picture and the editor's first paint, without starting a paint thread for
+    // each part of a tall fill.
+    ui::holdPaintThreadsUntilPainted(*this);
     auto splash = std::make_unique<ui::SplashWindow>();
     splash->show();
     ui::setOuterSize(*splash, 5455, 2820);

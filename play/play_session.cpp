@@ -146,7 +146,8 @@ void PlaySession::connectToServer() {
     stalled_ = false;
     serverError_.clear();
     nickRetries_ = 0;
-    autoPace_.restart();
+    autoPace_.restart(options_.unconfirmedGapMs);
+    confirmationsDue_ = false;
     pacedFrom_ = -1;
     pingEachLine_ = false;
     nick_ = target_.nick;

@@ -45,7 +45,10 @@ enum class Pace { Automatic, Fixed };
 
 struct PlayOptions {
     Pace pace = Pace::Automatic;
-    int delayMs = 1000;         // for Pace::Fixed
+    int delayMs = 1000; // for Pace::Fixed
+    // At the automatic pace, between the lines after the burst while the server has confirmed
+    // none.
+    qint64 unconfirmedGapMs = AutoPace::kUnconfirmedGapMs;
     bool stayConnected = false; // after the play, instead of QUIT
     QString quitMessage = QStringLiteral("Vextil32");
     int timeoutMs = 30000; // for each of connect, register, join and the end check
@@ -116,6 +119,7 @@ private:
 
     void onConnected();
     void onReadyRead();
+    void readServerLines();
     bool onServerLine(std::string_view bytes);
     void endConnection(PlayError error);
     void onSocketError();
@@ -133,6 +137,7 @@ private:
     void sendNextPaced();
     void sendLine();
     void onPaceConfirmed();
+    void takeConfirmations();
     void onPacePong(std::string_view token);
     bool isEcho(const IrcMessage& m) const;
     void onNotice(const IrcMessage& m);
@@ -151,6 +156,8 @@ private:
     bool stalled_ = false;
     QTimer pace_;
     AutoPace autoPace_;
+    // The server confirmed lines in what is being read; taken once all of it is handled.
+    bool confirmationsDue_ = false;
     int pacedFrom_ = -1; // the first line the automatic pace sent on this connection; -1: none
     // Confirm each line with a PING instead of the line's copy to the sender (see
     // onServerVersion).

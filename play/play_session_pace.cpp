@@ -113,8 +113,20 @@ void PlaySession::onPacePong(std::string_view token) {
 }
 
 void PlaySession::onPaceConfirmed() {
-    if (state_ != State::Playing || checking_ || pace_.isActive())
+    confirmationsDue_ = true;
+}
+
+// Confirmations take effect at once, even during a wait, but only once everything read with
+// them has been handled: a flood notice that came along slows the lines they release. What
+// goes then is what the pace allows: the room confirmed in the window, after the gap a flood
+// notice asks for.
+void PlaySession::takeConfirmations() {
+    if (!confirmationsDue_)
         return;
+    confirmationsDue_ = false;
+    if (state_ != State::Playing || checking_ || options_.pace != Pace::Automatic)
+        return;
+    pace_.stop();
     watchdog_.stop();
     sendNext();
 }

@@ -19,9 +19,13 @@
 // - Each further font of the design (bold and fixed captions, the condensed RESET, the serif Top
 //   Most box, the splash's fixed face) costs about 1.7 M instructions in FcConfigSubstitute and
 //   FcFontMatch for its rendering options, and its glyphs in FreeType: kept, they are the look.
-// - The first paint: the text box's vertical scroll bar (always shown) is tall enough that the
-//   raster engine splits its fills over the global thread pool, about 70 tasks on seven threads
-//   it starts, 1-2 ms of wake-ups on a loaded machine; the 36 colour boxes are line edits. Kept.
+// - The first paint: the text box's vertical scroll bar (always shown) and the tall RESET
+//   button's outline are long enough that the raster engine splits their fills over the global
+//   thread pool, which started seven threads for them (gdb: two at RESET, five at the scroll
+//   bar; the bare window none): about a tenth of the process's CPU offscreen. The start-up now
+//   holds the pool to one thread until the editor's first paint (ui::holdPaintThreadsUntilPainted)
+//   and gives it its size back after it. The 36 colour boxes are line edits (the tests and the
+//   program read them as such), about 2 ms with their paint: kept.
 // - The recovery session (folder, lock, left-over writes, writer thread), about 1.5 ms: now
 //   taken at the first change of the text or the look for copies left behind.
 // - The settings' defaults (every run here is a first start) waited about 2.4 ms for fsync of

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace vextil;
@@ -243,6 +244,15 @@ private Q_SLOTS:
         f.form->findChild<QAction*>("Exit")->trigger();
         QVERIFY(f.dialogs.messages.empty());
         QVERIFY(!QFile::exists(f.ctx->settingsPath));
+    }
+
+    // The start-up holds the paint threads for its first paint only: once the editor is up,
+    // image work has the whole pool again.
+    void startUpGivesThePaintThreadsBack() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int size = pool->maxThreadCount();
+        EditorFixture f(true, true);
+        QTRY_COMPARE(pool->maxThreadCount(), size);
     }
 };
 

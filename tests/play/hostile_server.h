@@ -64,6 +64,10 @@ public:
     qint64 endlessSent() const { return endlessSent_; }
     // When each PRIVMSG came, in milliseconds since the server was made.
     const std::vector<qint64>& lineTimes() const { return lineTimes_; }
+    // For each PRIVMSG, how many lines the server had confirmed (a copy of the line to the
+    // sender, or a PONG to a PING after it) before the read that brought the PRIVMSG: what
+    // the client could have known when it sent it.
+    const std::vector<int>& confirmedBeforeLines() const { return confirmedBeforeLines_; }
     bool clientGone() const {
         return !client_ || client_->state() != QAbstractSocket::ConnectedState;
     }
@@ -83,6 +87,7 @@ private:
         if (readingStopped_)
             return;
         received_ += client_->readAll();
+        confirmedBeforeRead_ = confirmed_;
         qsizetype end;
         while (!readingStopped_ && (end = received_.indexOf('\n', handled_)) >= 0) {
             QByteArray line = received_.mid(handled_, end - handled_);
@@ -99,9 +104,10 @@ private:
         else if (line.startsWith("USER ") && mischief_.welcome) {
             client_->write(mischief_.beforeWelcome);
             say(":hostile 001 " + nick_ + " :Welcome");
-        } else if (line.startsWith("PING ") && mischief_.answerPings)
+        } else if (line.startsWith("PING ") && mischief_.answerPings) {
             say(":hostile PONG hostile " + line.mid(5));
-        else if (line.startsWith("PRIVMSG "))
+            confirmed_ = int(lineTimes_.size());
+        } else if (line.startsWith("PRIVMSG "))
             onPrivmsg(line);
         else if (line.startsWith("JOIN "))
             onJoin(line.mid(5));
@@ -130,10 +136,13 @@ private:
 
     void onPrivmsg(const QByteArray& line) {
         lineTimes_.push_back(clock_.elapsed());
+        confirmedBeforeLines_.push_back(confirmedBeforeRead_);
         const QByteArray targets = line.mid(8, line.indexOf(' ', 8) - 8);
         const QByteArray text = line.mid(line.indexOf(" :") + 2);
-        if (mischief_.echo && targets.split(',').contains(nick_))
+        if (mischief_.echo && targets.split(',').contains(nick_)) {
             say(':' + nick_ + "!user@host PRIVMSG " + nick_ + " :" + text);
+            confirmed_ = int(lineTimes_.size());
+        }
         if (int(lineTimes_.size()) == mischief_.noticeAfterLines)
             say(":hostile NOTICE " + nick_ + " :*** Message flood detected, slow down");
     }
@@ -157,6 +166,9 @@ private:
     qsizetype handled_ = 0;
     bool readingStopped_ = false;
     std::vector<qint64> lineTimes_;
+    std::vector<int> confirmedBeforeLines_;
+    int confirmed_ = 0;
+    int confirmedBeforeRead_ = 0;
     QElapsedTimer clock_;
     bool endlessStarted_ = false;
     qint64 endlessSent_ = 0;
