@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -104,7 +105,15 @@ std::optional<int> runCommandLine(int argc, char* argv[]) {
     // The parser's usage line names the command, not the path the program was started by.
     arguments.removeFirst();
     arguments.first() = QStringLiteral("vextil32 ") + arguments.first();
-    return command->run(arguments);
+    const int status = command->run(arguments);
+#ifndef __SANITIZE_ADDRESS__
+    // The command's output is written and flushed: taking Qt and its libraries down would only
+    // add a few milliseconds to every command (a twentieth of an import). A sanitized build
+    // still does, for its check of leaks.
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+    return status;
 }
 
 QString fileToOpen(const QStringList& arguments) {

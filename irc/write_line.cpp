@@ -2,6 +2,7 @@
 
 #include "irc/line_end.h"
 #include "irc/same_look.h"
+#include "irc/write_bridge.h"
 #include "irc/write_codes.h"
 #include "irc/write_plan.h"
 #include "irc/write_states.h"
@@ -50,24 +51,6 @@ bool endsInShownSpaces(const Row& row, const std::string& out) {
     return false;
 }
 
-bool sameWay(const Way& a, const Way& b) {
-    return a.fg == b.fg && a.bg == b.bg && a.fgFree == b.fgFree && a.bgFree == b.bgFree &&
-           a.reverse == b.reverse;
-}
-
-// Whether cell b is drawn in the same format as cell a before it, with nothing a code could run
-// into: its character may differ, as codes in front of either are the same bytes.
-bool repeats(const CellNeeds& a, const CellNeeds& b) {
-    if (a.follow != Follow::Other || b.follow != Follow::Other || a.wayCount != b.wayCount ||
-        a.toggles != b.toggles || a.freeBits != b.freeBits || a.reverse != b.reverse)
-        return false;
-    for (int w = 0; w < a.wayCount; ++w) {
-        if (!sameWay(a.ways[w], b.ways[w]))
-            return false;
-    }
-    return true;
-}
-
 // A cell that repeats the one before it: every state that showed that cell shows this one, and
 // changing state here is never cheaper than at the cell before (the codes could stand there,
 // as the same bytes), so each state simply goes on, in place: the cell writes no codes. Not
@@ -108,6 +91,7 @@ void Search::run(const std::vector<Key>* all) {
     layers.assign(1, {0, 1});
     layer.restart();
     std::size_t wentOn = 0; // cells since the last step, as the layer is the same for all
+    std::size_t stepped = needs.size(); // the last cell stepped, none yet
     for (std::size_t i = 0; i < needs.size(); ++i) {
         const auto [begin, end] = layers[i];
         const bool again = needs[i].alikeBefore ? needs[i].follow == Follow::Other
@@ -119,7 +103,17 @@ void Search::run(const std::vector<Key>* all) {
         }
         if (wentOn > 0)
             goOn(arena, begin, end, needs[i - 1], wentOn), wentOn = 0;
+        const std::size_t closing = all ? 0 : bridgeEnd(needs, stepped, i, arena, begin, end);
+        if (closing > 0) {
+            for (std::size_t k = i; k <= closing; ++k) {
+                goOn(arena, begin, end, needs[k], 1);
+                layers.emplace_back(begin, end);
+            }
+            i = closing;
+            continue;
+        }
         stepCell(arena, begin, end, needs[i], all, layer, shared);
+        stepped = i;
         layer.close(!all);
         layers.emplace_back(end, arena.size());
     }

@@ -61,38 +61,40 @@ void relaxBreaking(const Node& from, int fromIndex, State to, const CellNeeds& c
     }
 }
 
-// The same where neither is: every edge reaches `to` itself, so only the cheapest is offered,
-// and it is known before the layer is looked at. `turned`: whether `to` changes the cell's
-// reverse.
+// The cheapest edge from node `from` to state `to` where no comma follows and no break is
+// pending: every edge reaches `to` itself, so only the cheapest counts, and it is known before
+// the layer is looked at. `turned`: whether `to` changes the cell's reverse.
+[[gnu::always_inline]] inline Node edgeTo(const Node& from, int fromIndex, State to, bool turned,
+                                          const CellNeeds& c, bool tryReset) {
+    const std::uint8_t toggles = to.toggles();
+    const auto flips = static_cast<std::uint8_t>(from.state.toggles() ^ toggles);
+    const Follow follow = kFlipCount[flips] > 0 ? Follow::Other : c.follow;
+    const Code code = shortestColours(from.state, to, follow);
+    int bytes = code.bytes + kFlipCount[flips];
+    if (tryReset) {
+        const Follow resetFollow = kFlipCount[toggles] > 0 ? Follow::Other : c.follow;
+        const Code resetCode = shortestColours(State{}, to, resetFollow);
+        const int resetBytes = 1 + resetCode.bytes + kFlipCount[toggles];
+        if (resetBytes < bytes)
+            return Node{from.cost + (Cost(resetBytes) << kByteShift) + Cost(turned), to, fromIndex,
+                        Step{true, false, resetCode.kind, resetFollow, toggles}};
+    }
+    return Node{from.cost + (Cost(bytes) << kByteShift) + Cost(turned), to, fromIndex,
+                Step{false, false, code.kind, follow, flips}};
+}
+
+// Offers every edge from node `from` to state `to`.
 [[gnu::always_inline]] inline void relax(const Node& from, int fromIndex, State to, bool turned,
                                          const CellNeeds& c, bool tryReset, Layer& next) {
     if (c.follow == Follow::Comma || from.state.mustBreak()) {
         relaxBreaking(from, fromIndex, to, c, tryReset, next);
         return;
     }
-    const std::uint8_t toggles = to.toggles();
-    const auto flips = static_cast<std::uint8_t>(from.state.toggles() ^ toggles);
-    const Follow follow = kFlipCount[flips] > 0 ? Follow::Other : c.follow;
-    const Code code = shortestColours(from.state, to, follow);
-    int bytes = code.bytes + kFlipCount[flips];
-    Code resetCode;
-    Follow resetFollow = Follow::Other;
-    bool reset = false;
-    if (tryReset) {
-        resetFollow = kFlipCount[toggles] > 0 ? Follow::Other : c.follow;
-        resetCode = shortestColours(State{}, to, resetFollow);
-        const int resetBytes = 1 + resetCode.bytes + kFlipCount[toggles];
-        if (resetBytes < bytes)
-            bytes = resetBytes, reset = true;
-    }
-    const Cost cost = from.cost + (Cost(bytes) << kByteShift) + Cost(turned);
+    const Node n = edgeTo(from, fromIndex, to, turned, c, tryReset);
     std::size_t slot = 0;
     const int at = next.find(to, slot);
-    if (at >= 0 && next.costAt(at) <= cost)
+    if (at >= 0 && next.costAt(at) <= n.cost)
         return;
-    const Node n{cost, to, fromIndex,
-                 reset ? Step{true, false, resetCode.kind, resetFollow, toggles}
-                       : Step{false, false, code.kind, follow, flips}};
     if (at < 0)
         next.add(slot, n);
     else
@@ -279,6 +281,47 @@ void CellStep::relaxAll(const Node& n, int fromIndex, const Way& way, int match,
     }
 }
 
+// Whether every state reached after cell c is one of its ways' fixed states (no colour or
+// toggle is free), with no comma after the codes and no break pending.
+bool fixesAll(const std::vector<Node>& arena, std::size_t begin, std::size_t end,
+              const CellNeeds& c) {
+    if (c.follow == Follow::Comma || c.freeBits != 0)
+        return false;
+    for (int w = 0; w < c.wayCount; ++w) {
+        if (c.ways[w].fgFree || c.ways[w].bgFree)
+            return false;
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        if (arena[i].state.mustBreak())
+            return false;
+    }
+    return true;
+}
+
+// The step into such a cell: each way's state gets the first of its cheapest edges, and the
+// first state reaches them in the ways' order, which is the layer's order.
+void stepFixed(const std::vector<Node>& arena, std::size_t begin, std::size_t end, std::size_t best,
+               const CellNeeds& c, Layer& next) {
+    Node nodes[2];
+    for (int w = 0; w < c.wayCount; ++w) {
+        const Way& way = c.ways[w];
+        const State to(way.fg, way.bg,
+                       static_cast<std::uint8_t>(c.toggles | (way.reverse ? Reverse : 0)));
+        const bool turned = way.reverse != c.reverse;
+        nodes[w] = edgeTo(arena[begin], int(begin), to, turned, c, begin == best);
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            const Node n = edgeTo(arena[i], int(i), to, turned, c, i == best);
+            if (n.cost < nodes[w].cost)
+                nodes[w] = n;
+        }
+    }
+    for (int w = 0; w < c.wayCount; ++w) {
+        std::size_t slot = 0;
+        if (next.find(nodes[w].state, slot) < 0)
+            next.add(slot, nodes[w]);
+    }
+}
+
 } // namespace
 
 std::size_t cheapest(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
@@ -293,6 +336,10 @@ std::size_t cheapest(const std::vector<Node>& arena, std::size_t begin, std::siz
 void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
               const std::vector<Key>* all, Layer& next, SharedEdges& shared) {
     const std::size_t best = cheapest(arena, begin, end);
+    if (!all && fixesAll(arena, begin, end, c)) {
+        stepFixed(arena, begin, end, best, c, next);
+        return;
+    }
     shared.restart();
     CellStep step{arena,  c,        all,
                   next,   best,     cheapestVaries(arena, begin, end, best, c, all != nullptr),

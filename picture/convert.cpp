@@ -1,10 +1,13 @@
 #include "picture/convert.h"
 
 #include "picture/error_diffusion.h"
+#include "picture/threads.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace vextil::picture {
 
@@ -171,25 +174,40 @@ void orderedDither(SubPixelGrid& grid, PaletteMatcher& palette) {
         }
 }
 
+// Until `count` is at least `needed`. The row above is mostly only a few microseconds ahead:
+// asking again for a while costs less than being put to sleep and woken.
+void waitFor(const std::atomic<int>& count, int needed) {
+    constexpr int kAsks = 1000;
+    int seen = count.load(std::memory_order_acquire);
+    for (int asked = 0; seen < needed && asked < kAsks; ++asked) {
+        std::this_thread::yield();
+        seen = count.load(std::memory_order_acquire);
+    }
+    while (seen < needed) {
+        count.wait(seen, std::memory_order_acquire);
+        seen = count.load(std::memory_order_acquire);
+    }
+}
+
 class Converter {
 public:
     Converter(SubPixelGrid& grid, const ConvertOptions& options)
         : grid_(grid)
         , options_(options)
         , palette_(options.palette)
-        , sub_(subCellsOf(options.cells))
-        , diffusion_(grid_, sub_.across, sub_.down, palette_) {}
+        , sub_(subCellsOf(options.cells)) {}
 
     std::vector<irc::Row> run();
 
 private:
     CellTarget targetOf(int cx, int cy) const;
+    void runRow(int cy, ErrorDiffusion& diffusion, const std::atomic<int>* above,
+                std::atomic<int>& done, irc::Row& row);
 
     SubPixelGrid& grid_;
     const ConvertOptions& options_;
     PaletteMatcher palette_;
     SubCells sub_;
-    ErrorDiffusion diffusion_;
 };
 
 CellTarget Converter::targetOf(int cx, int cy) const {
@@ -204,27 +222,45 @@ CellTarget Converter::targetOf(int cx, int cy) const {
     return t;
 }
 
+// Error diffusion passes a cell's errors on to the next cell and to the three below it, so a
+// cell waits until the row above (`above`, its count of cells done) has chosen two cells past
+// it: by then every error it or the next cell takes from that row has come, in the order one
+// thread row by row would give them. `done` counts this row's cells for the row below.
+void Converter::runRow(int cy, ErrorDiffusion& diffusion, const std::atomic<int>* above,
+                       std::atomic<int>& done, irc::Row& row) {
+    const int cols = grid_.width / sub_.across;
+    const bool diffusing = options_.dither == Dither::ErrorDiffusion;
+    row.reserve(static_cast<std::size_t>(cols));
+    irc::Cell prev;
+    for (int cx = 0; cx < cols; ++cx) {
+        if (diffusing && above)
+            waitFor(*above, std::min(cols, cx + 3));
+        const CellTarget target = targetOf(cx, cy);
+        const CellChoice choice =
+            diffusing ? diffusion.choose(cx, cy, target) : chooseColours(palette_, target);
+        prev = placeChoice(palette_, options_.cells, target.count, choice, prev);
+        row.push_back(prev);
+        done.store(cx + 1, std::memory_order_release);
+        done.notify_all();
+    }
+    while (row.size() > 1 && row.back().ch == U' ' && row.back().bg.isDefault())
+        row.pop_back();
+}
+
+// Rows of cells on several threads, each taking every `count`-th row.
 std::vector<irc::Row> Converter::run() {
     if (options_.dither == Dither::Ordered)
         orderedDither(grid_, palette_);
     const int cols = grid_.width / sub_.across;
     const int rows = grid_.height / sub_.down;
     std::vector<irc::Row> out(static_cast<std::size_t>(rows));
-    for (int cy = 0; cy < rows; ++cy) {
-        irc::Row& row = out[static_cast<std::size_t>(cy)];
-        row.reserve(static_cast<std::size_t>(cols));
-        irc::Cell prev;
-        for (int cx = 0; cx < cols; ++cx) {
-            const CellTarget target = targetOf(cx, cy);
-            const CellChoice choice = options_.dither == Dither::ErrorDiffusion
-                                          ? diffusion_.choose(cx, cy, target)
-                                          : chooseColours(palette_, target);
-            prev = placeChoice(palette_, options_.cells, target.count, choice, prev);
-            row.push_back(prev);
-        }
-        while (row.size() > 1 && row.back().ch == U' ' && row.back().bg.isDefault())
-            row.pop_back();
-    }
+    std::vector<std::atomic<int>> done(static_cast<std::size_t>(rows));
+    onThreads(std::min(rows, threadsFor(rows * cols, 200)), [&](int k, int count) {
+        ErrorDiffusion diffusion(grid_, sub_.across, sub_.down, palette_);
+        for (int cy = k; cy < rows; cy += count)
+            runRow(cy, diffusion, cy > 0 ? &done[static_cast<std::size_t>(cy - 1)] : nullptr,
+                   done[static_cast<std::size_t>(cy)], out[static_cast<std::size_t>(cy)]);
+    });
     return out;
 }
 

@@ -55,6 +55,13 @@ ImportImageDialog::ImportImageDialog(const QImage& picture, const QString& name,
 QWidget* ImportImageDialog::buildChoices() {
     auto* box = new QWidget(this);
     auto* form = new QFormLayout(box);
+    QPushButton* fit = buildSizeRows(form, box);
+    buildLookRows(form, box);
+    connectChoices(fit);
+    return box;
+}
+
+QPushButton* ImportImageDialog::buildSizeRows(QFormLayout* form, QWidget* box) {
     width_ = new QSpinBox(box);
     width_->setObjectName(QStringLiteral("importWidth"));
     width_->setRange(1, kMaxWidth);
@@ -75,6 +82,10 @@ QWidget* ImportImageDialog::buildChoices() {
     height_->setSuffix(QStringLiteral(" lines"));
     height_->setEnabled(false);
     form->addRow(QStringLiteral("&Height:"), height_);
+    return fit;
+}
+
+void ImportImageDialog::buildLookRows(QFormLayout* form, QWidget* box) {
     cells_ = new QComboBox(box);
     cells_->setObjectName(QStringLiteral("importCells"));
     cells_->addItem(QStringLiteral("Whole cells"), int(CellKind::Whole));
@@ -106,7 +117,9 @@ QWidget* ImportImageDialog::buildChoices() {
     newDocument_->setObjectName(QStringLiteral("importNewDocument"));
     form->addRow(QString(), insert_);
     form->addRow(QString(), newDocument_);
+}
 
+void ImportImageDialog::connectChoices(QPushButton* fit) {
     connect(fit, &QPushButton::clicked, this, [this] {
         widthFollows_ = true;
         fitWidth();
@@ -139,7 +152,6 @@ QWidget* ImportImageDialog::buildChoices() {
         });
     for (QRadioButton* r : {insert_, newDocument_})
         connect(r, &QRadioButton::toggled, this, &ImportImageDialog::updateCells);
-    return box;
 }
 
 void ImportImageDialog::build() {

@@ -10,7 +10,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
@@ -44,6 +46,9 @@ public:
 private:
     void build();
     QWidget* buildChoices();
+    QPushButton* buildSizeRows(QFormLayout* form, QWidget* box);
+    void buildLookRows(QFormLayout* form, QWidget* box);
+    void connectChoices(QPushButton* fit);
     void changed();
     void fitWidth();
     void updateCells();

@@ -29,8 +29,8 @@ PaletteMatcher::PaletteMatcher(PaletteChoice choice) {
     std::sort(byLightness_.begin(), byLightness_.end(), [this](int x, int y) {
         return lab_[static_cast<std::size_t>(x)].L < lab_[static_cast<std::size_t>(y)].L;
     });
-    nearest_.assign(std::size_t{1} << 18, -1);
-    four_.assign(std::size_t{4} << 18, -1);
+    nearest_ = std::vector<std::atomic<std::uint8_t>>(std::size_t{1} << 18);
+    four_ = std::vector<std::atomic<std::uint32_t>>(std::size_t{1} << 18);
 }
 
 namespace {
@@ -91,20 +91,29 @@ template <std::size_t N> std::array<int, N> PaletteMatcher::search(unsigned key)
 
 int PaletteMatcher::nearest(const Linear& c) {
     const unsigned key = keyOf(c);
-    std::int8_t& slot = nearest_[key];
-    if (slot < 0)
-        slot = static_cast<std::int8_t>(search<1>(key)[0]);
-    return slot;
+    std::atomic<std::uint8_t>& slot = nearest_[key];
+    std::uint8_t known = slot.load(std::memory_order_relaxed);
+    if (known == 0) {
+        known = static_cast<std::uint8_t>(search<1>(key)[0] + 1);
+        slot.store(known, std::memory_order_relaxed);
+    }
+    return known - 1;
 }
 
 std::array<int, 4> PaletteMatcher::nearestFour(const Linear& c) {
     const unsigned key = keyOf(c);
-    std::int8_t* slot = &four_[std::size_t{key} * 4];
-    if (slot[0] < 0) {
+    std::atomic<std::uint32_t>& slot = four_[key];
+    std::uint32_t known = slot.load(std::memory_order_relaxed);
+    if (known == 0) {
         const std::array<int, 4> found = search<4>(key);
-        std::copy(found.begin(), found.end(), slot);
+        for (std::size_t k = 0; k < found.size(); ++k)
+            known |= static_cast<std::uint32_t>(found[k] + 1) << (8 * k);
+        slot.store(known, std::memory_order_relaxed);
     }
-    return {slot[0], slot[1], slot[2], slot[3]};
+    std::array<int, 4> out{};
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = static_cast<int>((known >> (8 * k)) & 0xFFu) - 1;
+    return out;
 }
 
 } // namespace vextil::picture

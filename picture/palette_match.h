@@ -3,6 +3,7 @@
 #include "picture/colour_space.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
 
     // The nearest colour, and the four nearest (indices into this palette, nearest first; a
     // palette of fewer repeats its last). Remembered by the colour's sRGB at 6 bits a channel,
-    // which moves it by less than one CIEDE2000 unit.
+    // which moves it by less than one CIEDE2000 unit; safe to ask from several threads at once.
     int nearest(const Linear& c);
     std::array<int, 4> nearestFour(const Linear& c);
     std::array<int, 2> nearestTwo(const Linear& c) {
@@ -38,9 +39,11 @@ private:
     std::vector<int> byLightness_; // indices, darkest first
     template <std::size_t N> std::array<int, N> search(unsigned key) const;
 
-    // By 18-bit sRGB key, -1 where not known yet: the nearest, and the four nearest.
-    std::vector<std::int8_t> nearest_;
-    std::vector<std::int8_t> four_;
+    // By 18-bit sRGB key, 0 where not known yet: 1 + the nearest, and 1 + each of the four
+    // nearest in a byte of its own (nearest lowest). What is found for a key is always the
+    // same, so threads that find it at once store the same.
+    std::vector<std::atomic<std::uint8_t>> nearest_;
+    std::vector<std::atomic<std::uint32_t>> four_;
 };
 
 } // namespace vextil::picture

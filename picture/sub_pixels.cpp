@@ -1,7 +1,10 @@
 #include "picture/sub_pixels.h"
 
+#include "picture/threads.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vextil::picture {
 
@@ -12,9 +15,12 @@ struct Share {
     float weight; // of the source pixel's area that falls in the target, over the target's area
 };
 
-// For each of n source pixels along one axis, the targets (of m) it falls into.
-std::vector<std::vector<Share>> sharesAlong(int n, int m) {
-    std::vector<std::vector<Share>> shares(static_cast<std::size_t>(n));
+// For each source pixel along one axis, the targets it falls into.
+using Shares = std::vector<std::vector<Share>>;
+
+// The shares of n source pixels among m targets.
+Shares sharesAlong(int n, int m) {
+    Shares shares(static_cast<std::size_t>(n));
     const double scale = static_cast<double>(m) / n; // target units per source pixel
     for (int i = 0; i < n; ++i) {
         const double from = i * scale;
@@ -32,21 +38,16 @@ struct Sum {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
-} // namespace
-
-SubPixelGrid averageOver(const PixelRows& picture, int width, int height) {
-    SubPixelGrid grid;
-    grid.width = width;
-    grid.height = height;
-    grid.pixels.resize(static_cast<std::size_t>(width) * height);
-    if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0)
-        return grid;
-    const auto across = sharesAlong(picture.width, width);
-    const auto down = sharesAlong(picture.height, height);
-    std::vector<Sum> sums(grid.pixels.size());
+// The picture's rows that fall into target rows [from, to) of `width` targets, summed into
+// those rows' targets.
+void sumBand(const PixelRows& picture, const Shares& across, const Shares& down, int width,
+             int from, int to, std::vector<Sum>& sums) {
     std::vector<Sum> line(static_cast<std::size_t>(width));
     const std::array<float, 256>& lut = linearOfByte();
     for (int y = 0; y < picture.height; ++y) {
+        const std::vector<Share>& into = down[static_cast<std::size_t>(y)];
+        if (into.empty() || into.back().target < from || into.front().target >= to)
+            continue;
         std::fill(line.begin(), line.end(), Sum{});
         const std::uint32_t* src = picture.row(y);
         for (int x = 0; x < picture.width; ++x) {
@@ -66,7 +67,9 @@ SubPixelGrid averageOver(const PixelRows& picture, int width, int height) {
                 t.a += a * s.weight;
             }
         }
-        for (const Share& s : down[static_cast<std::size_t>(y)]) {
+        for (const Share& s : into) {
+            if (s.target < from || s.target >= to)
+                continue;
             Sum* out = &sums[static_cast<std::size_t>(s.target) * width];
             for (int x = 0; x < width; ++x) {
                 out[x].r += line[static_cast<std::size_t>(x)].r * s.weight;
@@ -76,6 +79,27 @@ SubPixelGrid averageOver(const PixelRows& picture, int width, int height) {
             }
         }
     }
+}
+
+} // namespace
+
+SubPixelGrid averageOver(const PixelRows& picture, int width, int height) {
+    SubPixelGrid grid;
+    grid.width = width;
+    grid.height = height;
+    grid.pixels.resize(static_cast<std::size_t>(width) * height);
+    if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0)
+        return grid;
+    const Shares across = sharesAlong(picture.width, width);
+    const Shares down = sharesAlong(picture.height, height);
+    std::vector<Sum> sums(grid.pixels.size());
+    // Bands of target rows, one a thread; a picture row that straddles two bands is read by
+    // both. Each target still takes its picture rows in their order, as on one thread.
+    const int pixels = static_cast<int>(
+        std::min<long long>(1LL * picture.width * picture.height, std::numeric_limits<int>::max()));
+    onThreads(std::min(height, threadsFor(pixels, 100'000)), [&](int k, int count) {
+        sumBand(picture, across, down, width, height * k / count, height * (k + 1) / count, sums);
+    });
     // Each target gathered weights adding up to its area in target units (one).
     for (std::size_t i = 0; i < sums.size(); ++i) {
         const Sum& s = sums[i];

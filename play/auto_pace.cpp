@@ -5,8 +5,9 @@
 
 namespace vextil::play {
 
-void AutoPace::restart() {
+void AutoPace::restart(qint64 unconfirmedGapMs) {
     *this = AutoPace();
+    unconfirmedGapMs_ = unconfirmedGapMs;
 }
 
 qint64 AutoPace::waitMs(std::size_t bytes, qint64 nowMs) const {
@@ -16,7 +17,7 @@ qint64 AutoPace::waitMs(std::size_t bytes, qint64 nowMs) const {
     if (!everConfirmed_) {
         if (sentCount_ < window_)
             return std::max<qint64>(0, gap - sinceLast); // the burst
-        gap = std::max(gap, kUnconfirmedGapMs);
+        gap = std::max(gap, unconfirmedGapMs_);
     } else {
         const bool windowFull = int(outBytes_.size()) >= window_ ||
                                 (!outBytes_.empty() && unconfirmedBytes_ + bytes > kWindowBytes);
@@ -52,7 +53,7 @@ void AutoPace::confirmedUpTo(int count) {
 
 void AutoPace::throttled() {
     window_ = 1;
-    minGapMs_ = std::clamp<qint64>(minGapMs_ * 2, kUnconfirmedGapMs, kMostThrottledGapMs);
+    minGapMs_ = std::clamp<qint64>(minGapMs_ * 2, kThrottledGapMs, kMostThrottledGapMs);
 }
 
 } // namespace vextil::play

@@ -12,16 +12,17 @@ namespace vextil::play {
 // sender itself, or a PONG to a PING sent after them), so the play goes as fast as the server
 // relays and nothing piles up in its receive queue. A flood notice slows it down for the
 // rest of the play. While the server has confirmed nothing at all, no more than a line a
-// second follows the burst.
+// second (the unconfirmed gap) follows the burst.
 class AutoPace {
 public:
     static constexpr int kWindow = 4;                   // lines out and not confirmed
     static constexpr std::size_t kWindowBytes = 4096;   // half the smallest usual receive queue
     static constexpr qint64 kUnconfirmedGapMs = 1000;   // while nothing was ever confirmed
+    static constexpr qint64 kThrottledGapMs = 1000;     // after the first flood notice
     static constexpr qint64 kMostThrottledGapMs = 8000; // the slowest a flood notice makes it
 
     // A new connection: nothing out, nothing known yet.
-    void restart();
+    void restart(qint64 unconfirmedGapMs = kUnconfirmedGapMs);
     // Milliseconds until a line of `bytes` may go: 0 now, -1 not before a confirmation.
     qint64 waitMs(std::size_t bytes, qint64 nowMs) const;
     // A line of `bytes` went out.
@@ -50,6 +51,7 @@ private:
     bool echoes_ = false;
     int window_ = kWindow;
     qint64 minGapMs_ = 0;
+    qint64 unconfirmedGapMs_ = kUnconfirmedGapMs;
     qint64 lastSentMs_ = -1;
 };
 

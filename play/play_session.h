@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,10 @@ enum class Pace { Automatic, Fixed };
 
 struct PlayOptions {
     Pace pace = Pace::Automatic;
-    int delayMs = 1000;         // for Pace::Fixed
+    int delayMs = 1000; // for Pace::Fixed
+    // At the automatic pace, between the lines after the burst while the server has confirmed
+    // none.
+    qint64 unconfirmedGapMs = AutoPace::kUnconfirmedGapMs;
     bool stayConnected = false; // after the play, instead of QUIT
     QString quitMessage = QStringLiteral("Vextil32");
     int timeoutMs = 30000; // for each of connect, register, join and the end check
@@ -87,7 +91,8 @@ public:
     // Lines the server said it took, at the automatic pace; the rest of those sent may be lost
     // with the connection.
     int confirmedCount() const {
-        return pacedFrom_ < 0 ? next_ : pacedFrom_ + autoPace_.confirmedCount();
+        return pacedFrom_ < 0 ? next_
+                              : pacedFrom_ + std::max(0, autoPace_.confirmedCount() - pacedAfter_);
     }
     int total() const { return int(source_.size()); }
     bool canResume() const { return canResume_; }
@@ -116,6 +121,7 @@ private:
 
     void onConnected();
     void onReadyRead();
+    void readServerLines();
     bool onServerLine(std::string_view bytes);
     void endConnection(PlayError error);
     void onSocketError();
@@ -133,6 +139,7 @@ private:
     void sendNextPaced();
     void sendLine();
     void onPaceConfirmed();
+    void takeConfirmations();
     void onPacePong(std::string_view token);
     bool isEcho(const IrcMessage& m) const;
     void onNotice(const IrcMessage& m);
@@ -151,7 +158,12 @@ private:
     bool stalled_ = false;
     QTimer pace_;
     AutoPace autoPace_;
-    int pacedFrom_ = -1; // the first line the automatic pace sent on this connection; -1: none
+    // The server confirmed lines in what is being read; taken once all of it is handled.
+    bool confirmationsDue_ = false;
+    // The first line the automatic pace sent in this run (a play or a resume); -1: none yet.
+    // Before it the connection had sent pacedAfter_ lines, of an earlier play, say.
+    int pacedFrom_ = -1;
+    int pacedAfter_ = 0;
     // Confirm each line with a PING instead of the line's copy to the sender (see
     // onServerVersion).
     bool pingEachLine_ = false;

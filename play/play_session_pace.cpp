@@ -53,8 +53,10 @@ void PlaySession::sendNextFixed() {
 
 // Sends what the automatic pace allows now, then waits for its time or for a confirmation.
 void PlaySession::sendNextPaced() {
-    if (pacedFrom_ < 0)
+    if (pacedFrom_ < 0) {
         pacedFrom_ = next_;
+        pacedAfter_ = autoPace_.sentCount();
+    }
     while (next_ < total()) {
         const qint64 wait = autoPace_.waitMs(lines_[std::size_t(next_)].text.size(), nowMs());
         if (wait < 0) {
@@ -113,8 +115,20 @@ void PlaySession::onPacePong(std::string_view token) {
 }
 
 void PlaySession::onPaceConfirmed() {
-    if (state_ != State::Playing || checking_ || pace_.isActive())
+    confirmationsDue_ = true;
+}
+
+// Confirmations take effect at once, even during a wait, but only once everything read with
+// them has been handled: a flood notice that came along slows the lines they release. What
+// goes then is what the pace allows: the room confirmed in the window, after the gap a flood
+// notice asks for.
+void PlaySession::takeConfirmations() {
+    if (!confirmationsDue_)
         return;
+    confirmationsDue_ = false;
+    if (state_ != State::Playing || checking_ || options_.pace != Pace::Automatic)
+        return;
+    pace_.stop();
     watchdog_.stop();
     sendNext();
 }

@@ -100,8 +100,13 @@ void PlaySession::onConnected() {
     send("USER vextil32 0 * :Vextil32");
 }
 
-// Reads a chunk at a time, so that a flood is handled in bounded steps between other events.
 void PlaySession::onReadyRead() {
+    readServerLines();
+    takeConfirmations();
+}
+
+// Reads a chunk at a time, so that a flood is handled in bounded steps between other events.
+void PlaySession::readServerLines() {
     QSslSocket* const reading = socket_;
     char chunk[16 * 1024];
     while (socket_ == reading && reading->bytesAvailable() > 0) {

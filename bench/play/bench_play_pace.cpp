@@ -2,9 +2,10 @@
 // with their Debian packages' flood settings, each started here on 127.0.0.1. A play survives
 // when every line arrives at a second client, in order and unchanged, without a disconnect.
 // The fixed delay is found by bisection to 50 ms; each trial gets a fresh server. Prints the
-// time from Play to the last line's arrival for both, and their ratio.
+// time from Play to the last line's arrival for both, and their ratio. With `automatic`, times
+// the automatic pace alone, for two builds to be run in turn.
 //
-//   bench_play_pace [lines=100] [ngircd|InspIRCd]
+//   bench_play_pace [lines=100] [ngircd|InspIRCd] [automatic]
 #include "play/play_session.h"
 #include "support/inspircd_server.h"
 #include "support/irc_observer.h"
@@ -84,12 +85,14 @@ play::PlayOptions fixed(int delayMs) {
     return o;
 }
 
-void compare(const QString& name, const ServerMaker& make, int lines) {
+void compare(const QString& name, const ServerMaker& make, int lines, bool automaticOnly) {
     play::PlayOptions automatic;
     const std::optional<qint64> autoMs = timePlay(make, automatic, lines);
     std::printf("%s: automatic pace %s\n", qPrintable(name),
                 autoMs ? qPrintable(QStringLiteral("%1 ms").arg(*autoMs)) : "did not survive");
     std::fflush(stdout);
+    if (automaticOnly)
+        return;
     // Bisection between a delay that fails and one that survives.
     int low = -1;
     int high = 0;
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 100;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool automaticOnly = argc > 3 && QByteArrayView(argv[3]) == "automatic";
     if ((only.isEmpty() || only == QStringLiteral("ngircd")) && NgircdServer::available())
         compare(
             QStringLiteral("ngircd"),
@@ -138,11 +142,11 @@ int main(int argc, char** argv) {
                 o.maxPenaltyTime = -1; // as Debian's ngircd.conf leaves it
                 return std::unique_ptr<TestIrcServer>(std::make_unique<NgircdServer>(o));
             },
-            lines);
+            lines, automaticOnly);
     if ((only.isEmpty() || only == QStringLiteral("InspIRCd")) && InspircdServer::available())
         compare(
             QStringLiteral("InspIRCd"),
             [] { return std::unique_ptr<TestIrcServer>(std::make_unique<InspircdServer>()); },
-            lines);
+            lines, automaticOnly);
     return 0;
 }

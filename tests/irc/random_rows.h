@@ -11,8 +11,12 @@ namespace vextil::testing {
 // What the rows look like: cells of mixed formats; runs of cells alike, as in block art; art
 // as painted (runs of spaces and blocks, 16 foregrounds over all 99 backgrounds, some reverse
 // or underlined runs); few colours with bold and italics turned on and off from cell to cell
-// among digits, commas and spaces, where many ways to write a cell cost the same.
-enum class RowKind { Mixed, Runs, Painted, Toggled };
+// among digits, commas and spaces, where many ways to write a cell cost the same; runs where
+// cells of one fixed format (blocks, digits, letters) stand among spaces of nearly the same
+// format (now and then another background, reverse, underline, bold, a comma), in few colours
+// with the default, equal foreground and background, and hex colours, where the writer may pass
+// over the spaces between two alike cells.
+enum class RowKind { Mixed, Runs, Painted, Toggled, Spaced };
 
 // Random rows for the round trip: runs of cells that share most of their format, characters
 // that trap a writer (digits, commas, spaces), colours of every kind.
@@ -31,6 +35,8 @@ public:
             return painted(length, target);
         if (kind_ == RowKind::Toggled)
             return toggled(length, target);
+        if (kind_ == RowKind::Spaced)
+            return spaced(length, target);
         irc::Row row;
         irc::Cell c;
         for (int i = 0; i < length; ++i) {
@@ -95,6 +101,36 @@ private:
             c.ch = kChars[random_() % 11];
             row.push_back(c);
         }
+        return row;
+    }
+    irc::Row spaced(int length, irc::Target target) {
+        static const irc::Colour kColours[] = {irc::Colour::none(),    irc::Colour::index(0),
+                                               irc::Colour::index(4),  irc::Colour::index(12),
+                                               irc::Colour::index(98), irc::Colour::rgb(0x00FF80)};
+        const char32_t kFixed[] = {target == irc::Target::Utf8 ? U'\u2588' : U'\u00db', U'1', U'x'};
+        irc::Row row;
+        while (int(row.size()) < length) {
+            irc::Cell fixed;
+            fixed.fg = kColours[random_() % 6];
+            fixed.bg = chance(20) ? fixed.fg : kColours[random_() % 6];
+            fixed.reverse = chance(30);
+            fixed.underline = chance(15);
+            fixed.bold = chance(15);
+            fixed.ch = kFixed[random_() % 3];
+            for (int run = 2 + int(random_() % 12); run > 0 && int(row.size()) < length; --run) {
+                irc::Cell c = fixed;
+                if (chance(60)) {
+                    c.ch = chance(5) ? U',' : U' ';
+                    c.bg = chance(10) ? kColours[random_() % 6] : c.bg;
+                    c.reverse = chance(8) ? !c.reverse : c.reverse;
+                    c.underline = chance(8) ? !c.underline : c.underline;
+                    c.bold = chance(20) ? !c.bold : c.bold;
+                }
+                for (int same = 1 + int(random_() % 3); same > 0; --same)
+                    row.push_back(c);
+            }
+        }
+        row.resize(std::size_t(length));
         return row;
     }
     irc::Colour colour() {

@@ -3,9 +3,11 @@
 #include "reference_writer.h"
 #include "row_text.h"
 
+#include "ansi/scene_import.h"
 #include "irc/read_line.h"
 #include "irc/write_line.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -50,6 +52,8 @@ private slots:
         row("utf8 runs", Target::Utf8, 6, RowKind::Runs, 120);
         row("utf8 painted", Target::Utf8, 9, RowKind::Painted, 200);
         row("utf8 toggled", Target::Utf8, 10, RowKind::Toggled, 80);
+        row("cp1252 spaced", Target::Cp1252, 13, RowKind::Spaced, 120);
+        row("utf8 spaced", Target::Utf8, 14, RowKind::Spaced, 120);
         // Long lines: layers of many states, where some edges are kept that short ones skip.
         row("utf8 long runs", Target::Utf8, 11, RowKind::Runs, 1200);
         row("cp1252 long toggled", Target::Cp1252, 12, RowKind::Toggled, 900);
@@ -86,6 +90,44 @@ private slots:
             compareWriters(readLine(view(line), decoding), target);
             if (QTest::currentTestFailed())
                 return;
+        }
+    }
+
+    // Scene art as drawn by real groups: the example packs the ansilove package ships (in
+    // tools/setup.sh), imported as IRC rows in both colour sets.
+    void scenePack_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<ansi::IrcColours>("colours");
+        const QDir pack(QStringLiteral("/usr/share/doc/ansilove/examples"));
+        int files = 0;
+        for (const QString& group : pack.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir dir(pack.filePath(group));
+            for (const QString& name : dir.entryList({QStringLiteral("*.ans")}, QDir::Files)) {
+                const QString path = dir.filePath(name);
+                QTest::newRow(qPrintable(name + QStringLiteral(" classic")))
+                    << path << ansi::IrcColours::Classic;
+                QTest::newRow(qPrintable(name + QStringLiteral(" all")))
+                    << path << ansi::IrcColours::All;
+                ++files;
+            }
+        }
+        QVERIFY2(files > 0, "no art in /usr/share/doc/ansilove/examples (package ansilove)");
+    }
+    void scenePack() {
+        QFETCH(QString, path);
+        QFETCH(ansi::IrcColours, colours);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const ansi::SceneImport art = ansi::importScene(view(bytes), colours, "\n");
+        QVERIFY2(art.ok(), qPrintable(art.error));
+        QVERIFY(art.rows.size() > 10);
+        for (const Row& row : art.rows) {
+            for (const Target target : {Target::Utf8, Target::Cp1252}) {
+                compareWriters(row, target);
+                if (QTest::currentTestFailed())
+                    return;
+            }
         }
     }
 };

@@ -129,6 +129,8 @@ private slots:
     void ciede2000KnownPairs();
     void aspectFollowsTheCell_data();
     void aspectFollowsTheCell();
+    void threadsGiveTheSameArt_data();
+    void threadsGiveTheSameArt();
 };
 
 void TestPictureImport::flatColourBecomesThatColour_data() {
@@ -411,6 +413,61 @@ void TestPictureImport::aspectFollowsTheCell() {
     QFETCH(int, rows);
     QCOMPARE(cellRowsFor(picture.width(), picture.height(), width, cell.width(), cell.height()),
              rows);
+}
+
+void TestPictureImport::threadsGiveTheSameArt_data() {
+    QTest::addColumn<CellKind>("kind");
+    QTest::addColumn<PaletteChoice>("palette");
+    QTest::addColumn<Dither>("dither");
+    const std::pair<CellKind, const char*> kinds[] = {{CellKind::Whole, "whole"},
+                                                      {CellKind::HalfBlocks, "half blocks"},
+                                                      {CellKind::Quadrants, "quadrants"}};
+    const std::pair<Dither, const char*> dithers[] = {{Dither::ErrorDiffusion, "diffusion"},
+                                                      {Dither::Ordered, "ordered"},
+                                                      {Dither::None, "none"}};
+    for (const auto& [kind, kindName] : kinds)
+        for (const auto& [dither, ditherName] : dithers)
+            for (const auto& [palette, paletteName] :
+                 {std::pair{PaletteChoice::Classic16, "16"}, std::pair{PaletteChoice::All99, "99"}})
+                QTest::newRow(QByteArray(kindName) + ", " + paletteName + ", " + ditherName)
+                    << kind << palette << dither;
+}
+
+// Averaging and error diffusion share their rows out over threads; the art must be the one a
+// single thread makes, to the byte. The picture is noise over a gradient with a transparent
+// corner, large enough for every thread to have rows, with cell rows that straddle pixel rows.
+void TestPictureImport::threadsGiveTheSameArt() {
+    QFETCH(CellKind, kind);
+    QFETCH(PaletteChoice, palette);
+    QFETCH(Dither, dither);
+    QImage picture(997, 743, QImage::Format_ARGB32);
+    std::mt19937 random(25);
+    std::uniform_int_distribution<int> noise(-60, 60);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            auto channel = [&](int base) { return std::clamp(base + noise(random), 0, 255); };
+            const int alpha = x < 150 && y < 120 ? 0 : 255;
+            picture.setPixel(x, y,
+                             qRgba(channel(x * 255 / picture.width()),
+                                   channel(y * 255 / picture.height()), channel(128), alpha));
+        }
+    ImportChoices choices = choicesFor(kind, palette, dither, 93);
+    choices.cellSize = QSize(7, 15);
+    const std::vector<std::string> shared = importPicture(picture, choices).lines;
+    qputenv("VEXTIL_THREADS", "1");
+    const std::vector<std::string> alone = importPicture(picture, choices).lines;
+    qputenv("VEXTIL_THREADS", "3");
+    const std::vector<std::string> three = importPicture(picture, choices).lines;
+    qunsetenv("VEXTIL_THREADS");
+    auto text = [](const std::vector<std::string>& lines) {
+        QStringList out;
+        for (const std::string& line : lines)
+            out << QString::fromStdString(line);
+        return out;
+    };
+    QVERIFY(alone.size() > 16);
+    QCOMPARE(text(shared), text(alone));
+    QCOMPARE(text(three), text(alone));
 }
 
 QTEST_GUILESS_MAIN(TestPictureImport)

@@ -27,6 +27,7 @@ struct Mischief {
     bool answerPings = true;        // false: no PONG ever
     bool echo = false;              // sends the player the copy of a line addressed to it too
     int noticeAfterLines = 0;       // after this many lines, a notice that they come too fast
+    int closeAtLine = 0; // closes when this PRIVMSG of the connection comes, answering nothing
 };
 
 // An IRC server of the test's own, in the test's process, on 127.0.0.1 and a free port, for
@@ -64,6 +65,12 @@ public:
     qint64 endlessSent() const { return endlessSent_; }
     // When each PRIVMSG came, in milliseconds since the server was made.
     const std::vector<qint64>& lineTimes() const { return lineTimes_; }
+    // For each PRIVMSG, how many lines the server had confirmed (a copy of the line to the
+    // sender, or a PONG to a PING after it) before the read that brought the PRIVMSG: what
+    // the client could have known when it sent it.
+    const std::vector<int>& confirmedBeforeLines() const { return confirmedBeforeLines_; }
+    // How many of the connection's lines the server has confirmed.
+    int confirmed() const { return confirmed_; }
     bool clientGone() const {
         return !client_ || client_->state() != QAbstractSocket::ConnectedState;
     }
@@ -83,6 +90,7 @@ private:
         if (readingStopped_)
             return;
         received_ += client_->readAll();
+        confirmedBeforeRead_ = confirmed_;
         qsizetype end;
         while (!readingStopped_ && (end = received_.indexOf('\n', handled_)) >= 0) {
             QByteArray line = received_.mid(handled_, end - handled_);
@@ -99,9 +107,10 @@ private:
         else if (line.startsWith("USER ") && mischief_.welcome) {
             client_->write(mischief_.beforeWelcome);
             say(":hostile 001 " + nick_ + " :Welcome");
-        } else if (line.startsWith("PING ") && mischief_.answerPings)
+        } else if (line.startsWith("PING ") && mischief_.answerPings) {
             say(":hostile PONG hostile " + line.mid(5));
-        else if (line.startsWith("PRIVMSG "))
+            confirmed_ = int(lineTimes_.size());
+        } else if (line.startsWith("PRIVMSG "))
             onPrivmsg(line);
         else if (line.startsWith("JOIN "))
             onJoin(line.mid(5));
@@ -130,10 +139,18 @@ private:
 
     void onPrivmsg(const QByteArray& line) {
         lineTimes_.push_back(clock_.elapsed());
+        confirmedBeforeLines_.push_back(confirmedBeforeRead_);
+        if (int(lineTimes_.size()) == mischief_.closeAtLine) {
+            readingStopped_ = true;
+            client_->disconnectFromHost();
+            return;
+        }
         const QByteArray targets = line.mid(8, line.indexOf(' ', 8) - 8);
         const QByteArray text = line.mid(line.indexOf(" :") + 2);
-        if (mischief_.echo && targets.split(',').contains(nick_))
+        if (mischief_.echo && targets.split(',').contains(nick_)) {
             say(':' + nick_ + "!user@host PRIVMSG " + nick_ + " :" + text);
+            confirmed_ = int(lineTimes_.size());
+        }
         if (int(lineTimes_.size()) == mischief_.noticeAfterLines)
             say(":hostile NOTICE " + nick_ + " :*** Message flood detected, slow down");
     }
@@ -157,6 +174,9 @@ private:
     qsizetype handled_ = 0;
     bool readingStopped_ = false;
     std::vector<qint64> lineTimes_;
+    std::vector<int> confirmedBeforeLines_;
+    int confirmed_ = 0;
+    int confirmedBeforeRead_ = 0;
     QElapsedTimer clock_;
     bool endlessStarted_ = false;
     qint64 endlessSent_ = 0;

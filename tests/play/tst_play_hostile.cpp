@@ -139,8 +139,8 @@ private slots:
     }
 
     // At the automatic pace: a burst, then no more than a line a second from a server that
-    // never says it took a line, and from one that says they come too fast; as fast as it
-    // takes them from one that answers PINGs only.
+    // never says it took a line, and from one that says they come too fast (along with the
+    // copies that would make room for more lines).
     void automaticPaceFollowsTheServer_data() {
         QTest::addColumn<Mischief>("mischief");
         QTest::addColumn<int>("slowFrom"); // the first line that must come a second after the last
@@ -152,8 +152,6 @@ private slots:
         flood.echo = true;
         flood.noticeAfterLines = 3;
         QTest::newRow("flood notice") << flood << 4 << int(PlayError::None);
-        Mischief pongs;
-        QTest::newRow("PONGs only") << pongs << 99 << int(PlayError::None);
     }
     void automaticPaceFollowsTheServer() {
         QFETCH(Mischief, mischief);
@@ -180,17 +178,99 @@ private slots:
                                     .arg(i)
                                     .arg(i + 1)
                                     .arg(at[std::size_t(i)] - at[std::size_t(i - 1)])));
-        // The burst, and past the first full window the lines the server confirms, go without
-        // waiting out the second kept while nothing was confirmed yet (the first full window
-        // does wait it: a confirmation arriving during that wait is taken when it ends). Each
-        // gap on its own, as the whole run's length depends on the machine's load.
+        // The burst goes at once. Each gap on its own, as the whole run's length depends on the
+        // machine's load.
         for (int i = 1; i < std::min(slowFrom, int(at.size())); ++i)
-            QVERIFY2(i == AutoPace::kWindow ||
-                         at[std::size_t(i)] - at[std::size_t(i - 1)] < 1000 - 30,
+            QVERIFY2(at[std::size_t(i)] - at[std::size_t(i - 1)] < 1000 - 30,
                      qPrintable(QStringLiteral("lines %1 and %2 came %3 ms apart")
                                     .arg(i)
                                     .arg(i + 1)
                                     .arg(at[std::size_t(i)] - at[std::size_t(i - 1)])));
+    }
+
+    // A server that confirms at once gets the lines as fast as it confirms them: with the gap
+    // kept while nothing is confirmed set far past every wait here, only confirmations can
+    // release the lines after the burst, the first of them arriving while that gap runs. And
+    // no line goes before the server confirmed enough of those before it to leave it room in
+    // the window.
+    void confirmationsReleaseTheLines_data() {
+        QTest::addColumn<Mischief>("mischief");
+        QTest::newRow("PONGs") << Mischief();
+        Mischief copies;
+        copies.echo = true;
+        QTest::newRow("copies of the lines") << copies;
+    }
+    void confirmationsReleaseTheLines() {
+        QFETCH(Mischief, mischief);
+        HostileServer server(mischief);
+        QVERIFY(server.listen());
+        PlaySession session;
+        SessionRecorder record(session);
+        PlayOptions options;
+        options.timeoutMs = 3000;
+        options.unconfirmedGapMs = 10 * 60 * 1000;
+        std::vector<std::string> art;
+        for (int i = 1; i <= 3 * AutoPace::kWindow; ++i)
+            art.push_back("line " + std::to_string(i));
+        const auto outcome = record.playToEnd(hostileTarget(server), art, options);
+        QVERIFY(outcome);
+        QCOMPARE(int(outcome->kind), int(EndKind::Done));
+        QCOMPARE(played(server), art);
+        const std::vector<int>& confirmed = server.confirmedBeforeLines();
+        for (int i = AutoPace::kWindow; i < int(confirmed.size()); ++i)
+            QVERIFY2(confirmed[std::size_t(i)] >= i + 1 - AutoPace::kWindow,
+                     qPrintable(QStringLiteral("line %1 came when %2 were confirmed")
+                                    .arg(i + 1)
+                                    .arg(confirmed[std::size_t(i)])));
+    }
+
+    // After a connection is lost, only the lines the server confirmed count as arrived; on a
+    // connection kept from an earlier play, that play's confirmed lines are not this one's.
+    void lostConnectionCountsOnlyConfirmedLines_data() {
+        QTest::addColumn<Mischief>("mischief");
+        QTest::addColumn<int>("earlierLines"); // played first on the same connection
+        Mischief first;
+        first.closeAtLine = 7;
+        QTest::newRow("first play") << first << 0;
+        Mischief kept;
+        kept.closeAtLine = 5 + 7;
+        QTest::newRow("second play on a kept connection") << kept << 5;
+        Mischief copies;
+        copies.echo = true;
+        copies.closeAtLine = 5 + 7;
+        QTest::newRow("second play, copies of the lines") << copies << 5;
+    }
+    void lostConnectionCountsOnlyConfirmedLines() {
+        QFETCH(Mischief, mischief);
+        QFETCH(int, earlierLines);
+        HostileServer server(mischief);
+        QVERIFY(server.listen());
+        PlaySession session;
+        SessionRecorder record(session);
+        PlayOptions options;
+        options.timeoutMs = 3000;
+        options.stayConnected = true;
+        auto lines = [](int count, const std::string& name) {
+            std::vector<std::string> art;
+            for (int i = 1; i <= count; ++i)
+                art.push_back(name + " " + std::to_string(i));
+            return art;
+        };
+        if (earlierLines > 0) {
+            const auto earlier =
+                record.playToEnd(hostileTarget(server), lines(earlierLines, "earlier"), options);
+            QVERIFY(earlier);
+            QCOMPARE(int(earlier->kind), int(EndKind::Done));
+            QCOMPARE(session.state(), PlaySession::State::Ready);
+        }
+        const auto outcome = record.playToEnd(hostileTarget(server), lines(12, "line"), options);
+        QVERIFY(outcome);
+        QCOMPARE(int(outcome->kind), int(EndKind::Error));
+        QVERIFY(outcome->canResume);
+        // What the server had confirmed of this play's lines when it closed.
+        const int confirmedHere = std::max(0, server.confirmed() - earlierLines);
+        QCOMPARE(outcome->arrived, confirmedHere);
+        QCOMPARE(outcome->nextLineNumber, confirmedHere + 1);
     }
 
     // The PONG answers with the PING's token, less the bytes no command may hold.

@@ -8,6 +8,7 @@
 #include "play_fixture.h"
 #include "support/inspircd_server.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <functional>
@@ -78,6 +79,15 @@ void compareCells(const std::vector<std::string>& seen, const std::vector<std::s
     }
 }
 
+// What the player's side heard of the server's flood protection: a notice that slowed the
+// play, or a line about a flood or a full receive queue.
+QStringList floodSigns(const QStringList& log) {
+    static const QRegularExpression signs(
+        QStringLiteral("fewer lines at a time|flood|recvq|excess"),
+        QRegularExpression::CaseInsensitiveOption);
+    return log.filter(signs);
+}
+
 } // namespace
 
 class TestPlayServers : public QObject {
@@ -116,6 +126,36 @@ private slots:
         compareCells(texts(watcher), art);
         QVERIFY(watcher.isConnected());
         QVERIFY(!watcher.saw("QUIT :artist") && !watcher.saw("RecvQ") && !watcher.saw("Flood"));
+        QCOMPARE(floodSigns(record.log), QStringList());
+    }
+
+    // The lines after the burst go as the server confirms them. The gap kept while nothing is
+    // confirmed is set far past this test's wait, so the art arrives only if the first
+    // confirmation, coming while that gap runs, released the lines after the burst; and none
+    // of the server's flood protection is touched.
+    void confirmationsReleaseTheLines_data() { servers(); }
+    void confirmationsReleaseTheLines() {
+        QFETCH(ServerMaker, makeServer);
+        if (skipped())
+            QSKIP("the server is not installed");
+        const auto server = makeServer();
+        QVERIFY2(server->start(), qPrintable(server->error()));
+        IrcObserver watcher("watcher");
+        QVERIFY2(watcher.joinChannel(server->host(), server->port(), "#art"),
+                 qPrintable(watcher.error()));
+        PlaySession session;
+        SessionRecorder record(session);
+        const std::vector<std::string> art = longArt(12);
+        PlayOptions options = automatic();
+        options.unconfirmedGapMs = 10 * 60 * 1000;
+        session.play(targetOn(*server), numbered(art), options);
+        const auto outcome = record.next(120000);
+        QVERIFY(outcome);
+        QVERIFY2(outcome->kind == EndKind::Done, qPrintable(describe(*outcome)));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.messages().size(), art.size(), 30000);
+        compareCells(texts(watcher), art);
+        QVERIFY(watcher.isConnected());
+        QCOMPARE(floodSigns(record.log), QStringList());
     }
 
     void resumeSendsExactlyTheRest_data() { servers(); }

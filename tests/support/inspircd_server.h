@@ -1,14 +1,9 @@
 #pragma once
 
-#include "irc_server.h"
+#include "server_process.h"
 
-#include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace vextil::testing {
 
@@ -27,40 +22,30 @@ struct InspircdOptions {
 
 // An InspIRCd of the test's own on 127.0.0.1: configuration, log and PID file in a temporary
 // folder, port picked free. Ends only its own process.
-class InspircdServer : public TestIrcServer {
+class InspircdServer : public ServerProcess {
 public:
     explicit InspircdServer(InspircdOptions options = {});
-    ~InspircdServer() override;
     InspircdServer(const InspircdServer&) = delete;
     InspircdServer& operator=(const InspircdServer&) = delete;
 
-    bool start(int timeoutMs = 15000) override;
-    void kill() override;
-    bool isRunning() const override;
     quint16 port() const override { return port_; }
-    QString error() const override { return error_; }
     QString name() const override { return QStringLiteral("InspIRCd"); }
     const InspircdOptions& options() const { return options_; }
-    // What InspIRCd printed so far, and its log file.
-    QByteArray output() const;
 
     // True where InspIRCd can be run here at all; tests skip otherwise.
     static bool available();
 
+protected:
+    bool prepare() override;
+    QString program() const override;
+    QStringList arguments() const override;
+    Said readiness(const QByteArray& said) const override;
+
 private:
-    bool prepare();
     bool writeConfig();
-    bool launch(int timeoutMs);
-    bool waitUntilListening(int timeoutMs);
 
     InspircdOptions options_;
-    QTemporaryDir dir_;
-    std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;
-    bool prepared_ = false;
-    bool portTaken_ = false;
-    qint64 outputStart_ = 0; // where this launch's lines begin in its output
-    QString error_;
 };
 
 } // namespace vextil::testing

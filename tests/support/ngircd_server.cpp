@@ -1,13 +1,10 @@
 #include "ngircd_server.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QThread>
 
 #include <algorithm>
 
@@ -29,11 +26,8 @@ bool pickFreePorts(quint16& plain, quint16& tls) {
 } // namespace
 
 NgircdServer::NgircdServer(NgircdOptions options)
-    : options_(std::move(options)) {}
-
-NgircdServer::~NgircdServer() {
-    kill();
-}
+    : ServerProcess(QStringLiteral("ngircd.log"))
+    , options_(std::move(options)) {}
 
 bool NgircdServer::available() {
     return !QStandardPaths::findExecutable(QStringLiteral("ngircd")).isEmpty() &&
@@ -41,101 +35,42 @@ bool NgircdServer::available() {
 }
 
 QString NgircdServer::certificatePath() const {
-    return dir_.filePath(QStringLiteral("cert.pem"));
+    return folder().filePath(QStringLiteral("cert.pem"));
 }
 
 QString NgircdServer::configPath() const {
-    return dir_.filePath(QStringLiteral("ngircd.conf"));
+    return folder().filePath(QStringLiteral("ngircd.conf"));
 }
 
-QByteArray NgircdServer::output() const {
-    QFile log(dir_.filePath(QStringLiteral("ngircd.log")));
-    if (log.open(QIODevice::ReadOnly))
-        output_ = log.readAll();
-    return output_;
+QString NgircdServer::program() const {
+    return QStringLiteral("ngircd");
 }
 
-bool NgircdServer::isRunning() const {
-    return process_ && process_->state() != QProcess::NotRunning;
-}
-
-bool NgircdServer::start(int timeoutMs) {
-    if (isRunning())
-        return true;
-    // A first start may lose a port to another process between picking and binding; it then
-    // picks again. A restart keeps its ports, as the clients expect.
-    const int attempts = prepared_ ? 1 : 3;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        if (!prepared_ && !prepare())
-            return false;
-        if (launch(timeoutMs))
-            return true;
-        kill();
-        if (!portTaken_)
-            return false;
-        prepared_ = false;
-    }
-    return false;
-}
-
-bool NgircdServer::launch(int timeoutMs) {
-    portTaken_ = false;
-    const QString logPath = dir_.filePath(QStringLiteral("ngircd.log"));
-    logStart_ = QFileInfo(logPath).size();
-    process_ = std::make_unique<QProcess>();
-    // A file rather than a pipe: nobody reads a pipe while the test runs, and a full one
-    // would stall the server.
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setStandardOutputFile(logPath, QIODevice::Append);
-    process_->start(QStringLiteral("ngircd"),
-                    {QStringLiteral("--nodaemon"), QStringLiteral("--config"), configPath()});
-    if (!process_->waitForStarted(5000)) {
-        error_ = QStringLiteral("ngircd did not start: ") + process_->errorString();
-        return false;
-    }
-    return waitUntilListening(timeoutMs);
-}
-
-void NgircdServer::kill() {
-    if (!process_)
-        return;
-    if (process_->state() != QProcess::NotRunning) {
-        process_->kill();
-        process_->waitForFinished(5000);
-    }
-    process_.reset();
+QStringList NgircdServer::arguments() const {
+    return {QStringLiteral("--nodaemon"), QStringLiteral("--config"), configPath()};
 }
 
 bool NgircdServer::prepare() {
-    if (!dir_.isValid()) {
-        error_ = QStringLiteral("no temporary folder");
-        return false;
-    }
+    const QTemporaryDir& dir = folder();
     // ngircd started as root drops to "nobody" before writing its PID file, so the run folder
     // must be reachable and writable by that account.
-    QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFile::ExeOther);
-    const QString run = dir_.filePath(QStringLiteral("run"));
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther);
+    const QString run = dir.filePath(QStringLiteral("run"));
     QDir().mkpath(run);
     QFile::setPermissions(run, QFile::Permissions(0x7777));
-    if (!pickFreePorts(port_, tlsPort_)) {
-        error_ = QStringLiteral("no free port on 127.0.0.1");
-        return false;
-    }
+    if (!pickFreePorts(port_, tlsPort_))
+        return fail(QStringLiteral("no free port on 127.0.0.1"));
     if (options_.tls && !makeCertificate())
         return false;
-    if (!writeConfig())
-        return false;
-    prepared_ = true;
-    return true;
+    return writeConfig();
 }
 
 bool NgircdServer::makeCertificate() {
     if (!options_.certificateFile.isEmpty()) {
         if (QFile::copy(options_.certificateFile, certificatePath()) &&
-            QFile::copy(options_.keyFile, dir_.filePath(QStringLiteral("key.pem"))))
+            QFile::copy(options_.keyFile, folder().filePath(QStringLiteral("key.pem"))))
             return true;
-        error_ = QStringLiteral("cannot copy the given certificate and key");
-        return false;
+        return fail(QStringLiteral("cannot copy the given certificate and key"));
     }
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
@@ -143,15 +78,14 @@ bool NgircdServer::makeCertificate() {
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
                    QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                    QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), dir_.filePath(QStringLiteral("key.pem")),
+                   QStringLiteral("-keyout"), folder().filePath(QStringLiteral("key.pem")),
                    QStringLiteral("-out"), certificatePath(), QStringLiteral("-days"),
                    QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
     if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
         openssl.exitCode() != 0) {
-        error_ = QStringLiteral("openssl could not make a certificate: ") +
-                 QString::fromLocal8Bit(openssl.readAll());
-        return false;
+        return fail(QStringLiteral("openssl could not make a certificate: ") +
+                    QString::fromLocal8Bit(openssl.readAll()));
     }
     return true;
 }
@@ -164,7 +98,7 @@ bool NgircdServer::writeConfig() {
                            "PidFile = %3\n")
                 .arg(options_.serverName)
                 .arg(port_)
-                .arg(dir_.filePath(QStringLiteral("run/ngircd.pid")));
+                .arg(folder().filePath(QStringLiteral("run/ngircd.pid")));
     if (!options_.password.isEmpty())
         text += QStringLiteral("Password = %1\n").arg(options_.password);
     // Every test client comes from 127.0.0.1, so the per-address limit is lifted.
@@ -176,45 +110,26 @@ bool NgircdServer::writeConfig() {
     text += QStringLiteral("[Options]\nPAM = no\nDNS = no\nIdent = no\n");
     if (options_.tls)
         text += QStringLiteral("[SSL]\nCertFile = %1\nKeyFile = %2\nPorts = %3\n")
-                    .arg(certificatePath(), dir_.filePath(QStringLiteral("key.pem")))
+                    .arg(certificatePath(), folder().filePath(QStringLiteral("key.pem")))
                     .arg(tlsPort_);
     QFile file(configPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
-        error_ = QStringLiteral("cannot write ") + configPath();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return fail(QStringLiteral("cannot write ") + configPath());
     // ngircd rereads it as "nobody" on REHASH.
     file.setPermissions(file.permissions() | QFile::ReadOther);
     return true;
 }
 
-// ngircd says in its log when it listens on a port and when it cannot bind one. Its word is
-// awaited rather than a connection's: a port lost to another process would accept too.
-bool NgircdServer::waitUntilListening(int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
+// ngircd says in its log when it listens on a port and when it cannot bind one.
+ServerProcess::Said NgircdServer::readiness(const QByteArray& said) const {
+    if (said.contains("Can't bind socket"))
+        return Said::PortTaken;
     QList<QByteArray> wanted{"Now listening on [127.0.0.1]:" + QByteArray::number(port_) + ' '};
     if (options_.tls)
         wanted << "Now listening on [127.0.0.1]:" + QByteArray::number(tlsPort_) + ' ';
-    while (!deadline.hasExpired()) {
-        const QByteArray said = output().mid(logStart_);
-        if (said.contains("Can't bind socket")) {
-            portTaken_ = true;
-            error_ =
-                QStringLiteral("ngircd could not bind its port:\n") + QString::fromLocal8Bit(said);
-            return false;
-        }
-        if (std::all_of(wanted.begin(), wanted.end(),
-                        [&](const QByteArray& w) { return said.contains(w); }))
-            return true;
-        if (process_->state() == QProcess::NotRunning) {
-            error_ = QStringLiteral("ngircd ended early:\n") + QString::fromLocal8Bit(said);
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    error_ = QStringLiteral("ngircd did not listen within %1 ms:\n").arg(timeoutMs) +
-             QString::fromLocal8Bit(output().mid(logStart_));
-    return false;
+    const bool all = std::all_of(wanted.begin(), wanted.end(),
+                                 [&](const QByteArray& w) { return said.contains(w); });
+    return all ? Said::Ready : Said::Nothing;
 }
 
 } // namespace vextil::testing

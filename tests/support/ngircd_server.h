@@ -1,13 +1,8 @@
 #pragma once
 
-#include "irc_server.h"
+#include "server_process.h"
 
-#include <QByteArray>
-#include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace vextil::testing {
 
@@ -25,50 +20,35 @@ struct NgircdOptions {
 
 // An ngircd of the test's own on 127.0.0.1: configuration, certificate and run folder in a
 // temporary folder, plain (and optionally TLS) port picked free. Ends only its own process.
-class NgircdServer : public TestIrcServer {
+class NgircdServer : public ServerProcess {
 public:
     explicit NgircdServer(NgircdOptions options = {});
-    ~NgircdServer() override;
     NgircdServer(const NgircdServer&) = delete;
     NgircdServer& operator=(const NgircdServer&) = delete;
-
-    // Writes the configuration, starts ngircd and waits (bounded) until it listens on its
-    // ports. False with error() saying why, ngircd's output included.
-    bool start(int timeoutMs = 15000) override;
-    // Kills the server (as a crash or a network cut would look to its clients) and waits.
-    void kill() override;
-    bool isRunning() const override;
 
     quint16 port() const override { return port_; }
     quint16 tlsPort() const { return tlsPort_; }
     const NgircdOptions& options() const { return options_; }
     QString certificatePath() const;
     QString configPath() const;
-    QString error() const override { return error_; }
     QString name() const override { return QStringLiteral("ngircd"); }
-    // What ngircd printed so far (it logs to stderr when run in the foreground).
-    QByteArray output() const;
 
     // True where ngircd can be run here at all; tests skip otherwise.
     static bool available();
 
+protected:
+    bool prepare() override;
+    QString program() const override;
+    QStringList arguments() const override;
+    Said readiness(const QByteArray& said) const override;
+
 private:
-    bool prepare();
     bool makeCertificate();
     bool writeConfig();
-    bool launch(int timeoutMs);
-    bool waitUntilListening(int timeoutMs);
 
     NgircdOptions options_;
-    QTemporaryDir dir_;
-    std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;
     quint16 tlsPort_ = 0;
-    bool prepared_ = false;
-    bool portTaken_ = false;
-    qint64 logStart_ = 0; // where this launch's lines begin in the log
-    QString error_;
-    mutable QByteArray output_;
 };
 
 } // namespace vextil::testing
