@@ -23,6 +23,23 @@
 // space cell at a change of colours, 8 a block cell), about 170 instructions of choices and
 // kinds per state and way, reading the cells' needs (9 %) and adding states (6 %); getting
 // near 10 times needs fewer states, not cheaper edges.
+//
+// Profiled again (callgrind over the same 100 lines, instructions a pass): the earlier writer
+// 196 M, the plain writing 2.2 M, the writer then 64 M in 94 steps a line. Two kinds of steps
+// could go without the search's table. A cell of fixed colours (a block) ends with just its
+// ways' states: each takes the first of its cheapest edges, in the ways' order. And between two
+// alike blocks of a run, the spaces leave each of the two states where it was, as long as
+// neither can reach the other's place for as little as that one costs; such cells are passed
+// over (irc/write_bridge.h): 31 % fewer steps. Now 47 M: 21 times the plain writing's
+// instructions. What is left is the 40 steps a line at a run's ends that fan out, from the
+// last block's two states (56 % of them) or a space's 7 or more, into most often 7 to 14 states
+// (one for each free colour worth keeping, any of which can win a tie later), 31 edges a step
+// at about 240 instructions an edge (the codes, the table, the choices and kinds that decide
+// which edges to skip): 64 % of the time. Reading the cells' needs takes 10 %, the blocks'
+// steps 10 %, looking for spaces to pass over 3 %, dropping dominated states 3 %. Cutting the
+// fan-outs needs a state left out only where it can take part in no later tie (a bound on its
+// cost against the next block's states, and never the cheapest of its layer), and working out
+// that bound costs about as much as the edge it would save.
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "art/tools/colour_palette.h"
