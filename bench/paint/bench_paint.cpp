@@ -6,7 +6,9 @@
 //   same lines; the Fill tool in the window over 500 x 500 and 1,000 x 1,000 cells; each with
 //   lines left alike by the fill and with lines that differ;
 // - writing a 200 x 100 painted art back: bytes per cell of the shortest writing against a plain
-//   writing of one code per change (the shortest must never be longer: counter "longer_lines").
+//   writing of one code per change (the shortest must never be longer: counter "longer_lines");
+//   the same three writers on the rows of real scene art (BM_WriteScenePack: ansilove's example
+//   packs, 170 lines; the plain writing puts one byte a character there too).
 //
 // The shortest writing took about 82 to 84 times the plain writing of the same rows
 // (BM_WritePlain200x100_Anchor). Profiled with callgrind and perf: nearly all of it was the
@@ -40,6 +42,7 @@
 // fan-outs needs a state left out only where it can take part in no later tie (a bound on its
 // cost against the next block's states, and never the cheapest of its layer), and working out
 // that bound costs about as much as the edge it would save.
+#include "ansi/scene_import.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "art/tools/colour_palette.h"
@@ -57,6 +60,8 @@
 #include "tests/irc/reference_writer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QtTest>
 
@@ -409,6 +414,50 @@ void BM_WritePlain200x100_Anchor(benchmark::State& state) {
     }
 }
 
+// The rows of real scene art: the example packs of the ansilove package (in tools/setup.sh),
+// imported with all 99 colours.
+std::vector<irc::Row> sceneRows() {
+    std::vector<irc::Row> rows;
+    const QDir pack(QStringLiteral("/usr/share/doc/ansilove/examples"));
+    for (const QString& group : pack.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir dir(pack.filePath(group));
+        for (const QString& name : dir.entryList({QStringLiteral("*.ans")}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            const ansi::SceneImport art =
+                ansi::importScene(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                  ansi::IrcColours::All, "\n");
+            rows.insert(rows.end(), art.rows.begin(), art.rows.end());
+        }
+    }
+    return rows;
+}
+
+// Writing those rows: shortest (args 0), the earlier writer (1), plain (2, the anchor).
+void BM_WriteScenePack(benchmark::State& state) {
+    const std::vector<irc::Row> rows = sceneRows();
+    if (rows.empty()) {
+        state.SkipWithError("no art in /usr/share/doc/ansilove/examples");
+        return;
+    }
+    const auto write = [which = state.range(0)](const irc::Row& r) {
+        if (which == 0)
+            return irc::writeLine(r, irc::Target::Utf8).size();
+        if (which == 1)
+            return vextil::testing::reference::writeLine(r, irc::Target::Utf8).size();
+        return plainWriting(r).size();
+    };
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const irc::Row& r : rows)
+            n += write(r);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["lines"] = double(rows.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -428,6 +477,7 @@ BENCHMARK(BM_FillPlainArray_Anchor)->Arg(200)->Arg(1000)->Unit(benchmark::kMilli
 BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePaintedBefore200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePlain200x100_Anchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteScenePack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return vextil::bench::runQtBenchmarks(argc, argv);
