@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -52,19 +53,24 @@ QString ArtGutter::markText(std::uint8_t marks) {
     return s;
 }
 
-void ArtGutter::paintEvent(QPaintEvent*) {
+void ArtGutter::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xE8E8E8));
+    const QRect area = event->rect();
+    p.fillRect(area, QColor(0xE8E8E8));
     p.setPen(QColor(0xB0B0B0));
-    p.drawLine(width() - 1, 0, width() - 1, height());
+    p.drawLine(width() - 1, area.top(), width() - 1, area.bottom());
     const int first = view_.firstVisibleLine();
     const int last = view_.lastVisibleLine();
     LineCache& cache = view_.cache();
     for (int line = first; line <= last; ++line) {
+        // Only the lines of the area asked for: a change asks for the lines it replaced, and
+        // drawing the letters of every line in view took longer than the brush move itself.
+        const QRect row = view_.cellRect(line, 0);
+        if (row.bottom() < area.top() || row.top() > area.bottom())
+            continue;
         const std::uint8_t marks = cache.marks(line);
         if (!marks)
             continue;
-        const QRect row = view_.cellRect(line, 0);
         for (int i = 0; i < kMarkCount; ++i) {
             const MarkLook& m = kMarks[i];
             if (!(marks & m.flag))

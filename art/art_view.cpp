@@ -6,6 +6,7 @@
 #include "irc/message_limit.h"
 
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 namespace vextil::art {
 
@@ -165,27 +170,168 @@ QPoint ArtView::cellAt(QPoint pos) const {
     return {column, line < shownLineCount() && pos.y() >= 0 ? line : -1};
 }
 
+namespace {
+
+// Whether two cells are drawn alike: the same character in the same colours and styles.
+bool drawnAlike(const irc::Cell& a, const irc::Cell& b) {
+    return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold &&
+           a.italics == b.italics && a.underline == b.underline &&
+           a.strikethrough == b.strikethrough && a.reverse == b.reverse;
+}
+
+// The columns [first, last) from the first cell drawn differently to the last one; a cell only
+// one of the rows has counts as different. Empty when the rows are drawn alike.
+std::pair<int, int> differentCells(const irc::Row& a, const irc::Row& b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t first = 0;
+    while (first < common && drawnAlike(a[first], b[first]))
+        ++first;
+    std::size_t last = std::max(a.size(), b.size());
+    if (a.size() == b.size())
+        while (last > first && drawnAlike(a[last - 1], b[last - 1]))
+            --last;
+    return {static_cast<int>(first), static_cast<int>(std::max(first, last))};
+}
+
+} // namespace
+
 void ArtView::onLinesChanged(int first, int removed, int added) {
     // Nothing is read here: one edit may come as several changes (opening a file first
-    // empties the document), and the lines are read once, when they are next drawn or checked.
-    cache_.splice(first, removed, added);
-    // Lines replaced one for one leave the rest in place: only they are drawn again.
-    if (removed == added)
-        updateLines(first, first + added - 1);
-    else // the lines below moved: everything from the first down
-        updateLines(first, first + viewport()->height() / renderer_.cellSize().height() + 1);
+    // empties the document, an undo may replace a line twice), and the lines are read once,
+    // when they are next drawn or checked.
+    if (removed == added && isVisible()) {
+        // Lines replaced one for one: only the cells that look different are drawn again (a
+        // brush move changes a few cells of each line it writes back), weighed against the rows
+        // on screen just before the drawing. Drawing whole lines cost more than the rest of a
+        // move of the brush of size 9.
+        const int to = std::min(first + added - 1, lastVisibleLine());
+        for (int i = std::max(first, firstVisibleLine()); i <= to; ++i)
+            if (!replaced_.contains(i))
+                replaced_.emplace(i, cache_.takeRow(i));
+        cache_.splice(first, removed, added);
+        // The marks of every line replaced may have changed.
+        const int top = std::max(0, cellRect(first, 0).top());
+        const int bottom = std::min(gutter_->height(), cellRect(first + added, 0).top());
+        if (bottom > top)
+            gutter_->update(0, top, gutter_->width(), bottom - top);
+    } else {
+        // The lines from the first down moved (or are not in view): they are all drawn again.
+        replaced_.erase(replaced_.lower_bound(first), replaced_.end());
+        cache_.splice(first, removed, added);
+        if (removed == added)
+            updateLines(first, first + added - 1);
+        else
+            updateLines(first, first + viewport()->height() / renderer_.cellSize().height() + 1);
+    }
+    // The outline's columns follow the bytes of its line.
+    outlineStale_ = true;
+    postUpdates();
     schedule();
+}
+
+void ArtView::postUpdates() {
+    if (updatesPosted_)
+        return;
+    updatesPosted_ = true;
+    // Before the window's next drawing (see eventFilter), or in the next pass when nothing else
+    // asked for one.
+    QMetaObject::invokeMethod(this, &ArtView::askUpdates, Qt::QueuedConnection);
+}
+
+void ArtView::askUpdates() {
+    updatesPosted_ = false;
+    std::map<int, std::unique_ptr<cells::ShownLine>> replaced = std::move(replaced_);
+    replaced_.clear();
+    if (!isVisible())
+        return;
+    for (auto& [line, was] : replaced)
+        if (line < cache_.lineCount())
+            updateChangedCells(line, was.get());
+    if (outlineStale_) {
+        outlineStale_ = false;
+        refreshOutline();
+    }
+}
+
+bool ArtView::eventFilter(QObject* watched, QEvent* event) {
+    // The window draws what was asked for until now: the cells that changed are asked for first.
+    if (watched == filtered_ && event->type() == QEvent::UpdateRequest && updatesPosted_)
+        askUpdates();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void ArtView::updateChangedCells(int line, const cells::ShownLine* was) {
+    const cells::ShownLine& now = cache_.shown(line);
+    if (!was || now.dimmed != was->dimmed) {
+        const int right =
+            (horizontalScrollBar()->value() + viewport()->width()) / renderer_.cellSize().width();
+        updateCells(line, 0, right);
+        return;
+    }
+    const auto [first, last] = differentCells(was->row, now.row);
+    // A glyph may reach a little into its neighbours' cells.
+    if (first < last)
+        updateCells(line, first - 1, last);
+}
+
+void ArtView::updateCells(int line, int firstCol, int lastCol) {
+    // A little of the lines above and below: a glyph may reach into them (an accent above a
+    // capital, a descender below), and theirs into this one.
+    const int margin = std::max(1, renderer_.cellSize().height() / 4);
+    const QRect r = cellRect(line, std::max(0, firstCol))
+                        .united(cellRect(line, lastCol))
+                        .adjusted(0, -margin, 0, margin);
+    const QRect inView = r.intersected(viewport()->rect());
+    if (!inView.isEmpty())
+        viewport()->update(inView);
 }
 
 void ArtView::onSelectionChanged() {
     followCaret_ = true;
-    // The outline leaves the lines it was on and goes to those the selection now covers.
-    const std::int64_t start = buffer_.selStart();
-    const int first = buffer_.lineOfByte(start);
-    const int last = buffer_.lineOfByte(start + buffer_.selLength());
-    updateLines(std::min(first, outlined_.first), std::max(last, outlined_.second));
-    outlined_ = {first, last};
+    outlineStale_ = true;
+    postUpdates();
     schedule();
+}
+
+int ArtView::lastSelectedLine(std::int64_t start, std::int64_t end) const {
+    int endLine = buffer_.lineOfByte(end);
+    // A selection that ends where a line begins covers none of that line.
+    if (end > start && endLine > 0 && end == buffer_.lineStartByte(endLine))
+        --endLine;
+    return endLine;
+}
+
+ArtView::Outline ArtView::outline() {
+    const std::int64_t start = buffer_.selStart();
+    const std::int64_t end = start + buffer_.selLength();
+    Outline o;
+    o.first = buffer_.lineOfByte(start);
+    o.last = std::max(o.first, lastSelectedLine(start, end));
+    // One line of the cache's (while a change is under way the document may have more): the
+    // outline's own cells.
+    if (o.first == o.last && o.first < cache_.lineCount()) {
+        std::tie(o.c0, o.c1) = selectedColumns(o.first, start, end);
+        o.wholeLines = false;
+    }
+    return o;
+}
+
+void ArtView::refreshOutline() {
+    const Outline now = outline();
+    if (now == outlined_)
+        return;
+    updateOutline(outlined_);
+    updateOutline(now);
+    outlined_ = now;
+}
+
+void ArtView::updateOutline(const Outline& o) {
+    if (o.wholeLines) {
+        updateLines(o.first, o.last);
+        return;
+    }
+    // The outline is drawn inside its cells.
+    updateCells(o.first, o.c0, o.c1 - 1);
 }
 
 void ArtView::updateLines(int first, int last) {
@@ -298,21 +444,10 @@ void ArtView::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     const QSize c = renderer_.cellSize();
     cache_.keepRows(firstVisibleLine() - 64, lastVisibleLine() + 64);
-    // Only the lines in the area asked for.
-    const QRect area = event->rect();
-    const int scrolled = verticalScrollBar()->value();
-    const int first = std::max(firstVisibleLine(), (area.top() + scrolled) / c.height());
-    const int last = std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height());
-    // A column more on each side: a glyph may reach a little into its neighbour's cell.
-    const int firstCol = std::max(0, horizontalScrollBar()->value() / c.width() - 1);
-    const int cols =
-        (horizontalScrollBar()->value() + viewport()->width()) / c.width() - firstCol + 2;
     const std::uint64_t readsBefore = cache_.reads();
-    std::vector<const cells::ShownLine*> lines;
-    for (int i = first; i <= last; ++i)
-        lines.push_back(&cache_.shown(i));
-    const QRect origin = cellRect(first, firstCol);
-    renderer_.drawLines(p, origin.topLeft(), lines, firstCol, cols);
+    // Only the cells of the area asked for: a brush move asks for a few cells of a few lines.
+    // One pass over the whole area, as a glyph may reach into the next cells.
+    paintCells(p, event->rect());
     // Below the last line, a canvas of default cells as tall as a terminal, so that a short or
     // new document offers room to paint (painting there grows the document); grey after it.
     const int artBottom = cellRect(shownLineCount(), 0).top();
@@ -325,33 +460,56 @@ void ArtView::paintEvent(QPaintEvent* event) {
                    QColor::fromRgb(kBeyondLines));
     if (reference_)
         picture::drawReference(p, *reference_, cellRect(0, 0).topLeft(), c);
-    paintSelection(p, first, last);
+    const QRect area = event->rect();
+    const int scrolled = verticalScrollBar()->value();
+    paintSelection(p, std::max(firstVisibleLine(), (area.top() + scrolled) / c.height()),
+                   std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height()));
     // Lines read for the first time here may carry marks the status has not counted yet.
     if (cache_.reads() != readsBefore && !settle_.isActive())
         settle_.start();
+}
+
+void ArtView::paintCells(QPainter& p, const QRect& area) {
+    const QSize c = renderer_.cellSize();
+    const int scrolled = verticalScrollBar()->value();
+    const int across = horizontalScrollBar()->value();
+    const int first = std::max(firstVisibleLine(), (area.top() + scrolled) / c.height());
+    const int last = std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height());
+    if (last < first)
+        return;
+    // A column more on each side: a glyph may reach a little into its neighbour's cell.
+    const int firstCol = std::max(0, (area.left() + across) / c.width() - 1);
+    const int cols = (area.right() + across) / c.width() - firstCol + 2;
+    std::vector<const cells::ShownLine*> lines;
+    lines.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        lines.push_back(&cache_.shown(i));
+    renderer_.drawLines(p, cellRect(first, firstCol).topLeft(), lines, firstCol, cols);
+}
+
+std::pair<int, int> ArtView::selectedColumns(int line, std::int64_t start, std::int64_t end) {
+    const cells::ShownLine& shown = cache_.shown(line);
+    const std::int64_t lineStart = buffer_.lineStartByte(line);
+    const std::int64_t length = buffer_.lineLength(line);
+    auto column = [&](std::int64_t byte) {
+        return cells::columnOfByte(shown, static_cast<std::uint32_t>(std::clamp<std::int64_t>(
+                                              byte - lineStart, 0, length)));
+    };
+    const int c0 = column(start);
+    const int c1 =
+        std::max(c0 + 1, line < buffer_.lineOfByte(end) ? static_cast<int>(shown.row.size()) + 1
+                                                        : column(end));
+    return {c0, c1};
 }
 
 void ArtView::paintSelection(QPainter& p, int first, int last) {
     const std::int64_t start = buffer_.selStart();
     const std::int64_t end = start + buffer_.selLength();
     const int l0 = std::max(first, buffer_.lineOfByte(start));
-    int endLine = buffer_.lineOfByte(end);
-    // A selection that ends where a line begins covers none of that line.
-    if (end > start && endLine > 0 && end == buffer_.lineStartByte(endLine))
-        --endLine;
-    const int l1 = std::min(last, endLine);
+    const int l1 = std::min(last, lastSelectedLine(start, end));
     p.setBrush(Qt::NoBrush);
     for (int line = l0; line <= l1; ++line) {
-        const cells::ShownLine& shown = cache_.shown(line);
-        const std::int64_t lineStart = buffer_.lineStartByte(line);
-        auto column = [&](std::int64_t byte) {
-            return cells::columnOfByte(shown, static_cast<std::uint32_t>(std::clamp<std::int64_t>(
-                                                  byte - lineStart, 0, buffer_.lineLength(line))));
-        };
-        const int c0 = column(start);
-        const int c1 =
-            std::max(c0 + 1, line < buffer_.lineOfByte(end) ? static_cast<int>(shown.row.size()) + 1
-                                                            : column(end));
+        const auto [c0, c1] = selectedColumns(line, start, end);
         const QRect r = cellRect(line, c0).united(cellRect(line, c1 - 1)).adjusted(0, 0, -1, -1);
         // White under a dashed black line shows on every colour.
         p.setPen(QPen(Qt::white, 1));
@@ -399,6 +557,12 @@ void ArtView::wheelEvent(QWheelEvent* event) {
 
 void ArtView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
+    if (filtered_ != window()) {
+        if (filtered_)
+            filtered_->removeEventFilter(this);
+        filtered_ = window();
+        filtered_->installEventFilter(this);
+    }
     followCaret_ = true;
     schedule();
 }

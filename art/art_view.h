@@ -5,9 +5,12 @@
 #include "picture/reference_picture.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -88,6 +91,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyZoom(qreal zoom);
@@ -102,6 +106,34 @@ private:
     void updateScrollBars();
     void updateCaret();
     void ensureVisible(int line, int column);
+    // The cells the selection outline is drawn around: lines first to last, and on one line
+    // the columns c0 to c1 - 1 (a selection over several lines is drawn again line by line).
+    struct Outline {
+        int first = 0;
+        int last = 0;
+        int c0 = 0;
+        int c1 = 0;
+        bool wholeLines = true;
+        friend bool operator==(const Outline&, const Outline&) = default;
+    };
+    Outline outline();
+    // Asks for the drawing of what changed since the last time: the cells of the lines replaced
+    // that look different, and the outline where it moved.
+    void postUpdates();
+    void askUpdates();
+    // Draws the outline again where it was and where it goes, when it moved.
+    void refreshOutline();
+    void updateOutline(const Outline& o);
+    // Draws the cells of these columns of a line again (those in view).
+    void updateCells(int line, int firstCol, int lastCol);
+    // Draws again the cells of a line that look different from the row it showed (`was`; the
+    // whole line when that is not known).
+    void updateChangedCells(int line, const cells::ShownLine* was);
+    void paintCells(QPainter& p, const QRect& area);
+    // The columns of a line that the selection from byte `start` to `end` covers.
+    std::pair<int, int> selectedColumns(int line, std::int64_t start, std::int64_t end);
+    // The last line the selection covers any cell of.
+    int lastSelectedLine(std::int64_t start, std::int64_t end) const;
     void paintSelection(QPainter& p, int first, int last);
     void layoutGutter();
 
@@ -112,7 +144,13 @@ private:
     QTimer reader_;
     QTimer settle_;
     bool followCaret_ = false;
-    std::pair<int, int> outlined_{0, 0}; // the lines the selection outline was last put on
+    Outline outlined_; // where the selection outline was last put
+    bool outlineStale_ = true;
+    // Lines in view replaced one for one since the last drawing, with the rows they showed then
+    // (null: not held).
+    std::map<int, std::unique_ptr<cells::ShownLine>> replaced_;
+    bool updatesPosted_ = false;
+    QPointer<QWidget> filtered_; // the window whose drawing askUpdates() goes ahead of
     int caretLine_ = 0;
     int caretColumn_ = 0;
     std::optional<picture::ReferencePicture> reference_;

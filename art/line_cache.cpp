@@ -107,6 +107,15 @@ void LineCache::splice(int first, int removed, int added) {
     nextUnread_ = std::min(nextUnread_, first);
 }
 
+std::unique_ptr<cells::ShownLine> LineCache::takeRow(int line) {
+    if (line < 0 || line >= lineCount())
+        return nullptr;
+    Entry& e = lines_[static_cast<std::size_t>(line)];
+    if (e.row)
+        --rows_;
+    return std::move(e.row);
+}
+
 void LineCache::setCheck(irc::LineCheckContext context, int limit) {
     context_ = std::move(context);
     limit_ = limit;

@@ -43,6 +43,9 @@ public:
     void reset(int lineCount);
     // Lines [first, first + removed) are now [first, first + added), unread.
     void splice(int first, int removed, int added);
+    // The line's row as last read, taken out of the cache (null when none is held), so that a
+    // change can be weighed against what is on screen.
+    std::unique_ptr<cells::ShownLine> takeRow(int line);
     void setCheck(irc::LineCheckContext context, int limit);
     const irc::LineCheckContext& checkContext() const { return context_; }
     int limit() const { return limit_; }

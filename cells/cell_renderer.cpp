@@ -122,13 +122,17 @@ void CellRenderer::setZoom(qreal zoom) {
     rebuild();
 }
 
-void CellRenderer::rebuild() {
+QSize CellRenderer::cellSizeOf(const QFont& font, qreal zoom) {
     // The zoom-1 cell in whole pixels; every zoom scales that, so cells never drift apart.
-    const QFontMetrics base(baseFont_);
+    const QFontMetrics base(font);
     const int baseW = std::max(1, base.horizontalAdvance(QLatin1Char('M')));
     const int baseH = std::max(1, base.height());
-    cell_ = QSize(std::max(1, static_cast<int>(std::lround(baseW * zoom_))),
-                  std::max(1, static_cast<int>(std::lround(baseH * zoom_))));
+    return QSize(std::max(1, static_cast<int>(std::lround(baseW * zoom))),
+                 std::max(1, static_cast<int>(std::lround(baseH * zoom))));
+}
+
+void CellRenderer::rebuild() {
+    cell_ = cellSizeOf(baseFont_, zoom_);
 
     QFont scaled = baseFont_;
     const qreal pixels =

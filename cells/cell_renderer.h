@@ -49,6 +49,8 @@ public:
     bool grid() const { return grid_; }
 
     QSize cellSize() const { return cell_; }
+    // The cell size a renderer of `font` has at `zoom`, without making the renderer's fonts.
+    static QSize cellSizeOf(const QFont& font, qreal zoom = 1.0);
 
     // The colours a cell shows: defaults taken from the scheme, then reverse applied.
     QRgb foreground(const irc::Cell& cell) const;

@@ -121,11 +121,11 @@ int runImport(const QStringList& arguments) {
         choices.keepAspect = false;
         choices.height = *h;
     }
-    // The picture decodes while the art font is loaded for the cell's size: each takes a good
-    // part of the command's time.
+    // The picture decodes while the art font is found for the cell's size (fontconfig's start
+    // takes a few milliseconds).
     std::future<picture::PictureRead> reading =
         std::async(std::launch::async, picture::readPicture, files.front());
-    choices.cellSize = cells::CellRenderer(ui::artFont()).cellSize();
+    choices.cellSize = cells::CellRenderer::cellSizeOf(ui::artFont());
     const picture::PictureRead read = reading.get();
     if (!read.ok()) {
         complain(read.error);

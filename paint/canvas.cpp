@@ -119,12 +119,15 @@ std::string Canvas::writeRow(const irc::Row& row) const {
 namespace {
 
 // Writes rows on every core when there are many (a fill rewrites whole screens of lines): each
-// row's writing is independent of the others.
+// row's writing is independent of the others. A few rows (a brush's square) are written here:
+// starting threads and handing them the rows cost more than writing nine rows of 200 cells, and
+// the brush of size 9 moved slower with them.
 template <typename Write> void writeAll(std::size_t count, Write&& write) {
     constexpr std::size_t kPerThread = 2;
+    constexpr std::size_t kFewRows = 32;
     const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const std::size_t threads = std::min(cores, count / kPerThread);
-    if (threads <= 1) {
+    if (threads <= 1 || count < kFewRows) {
         for (std::size_t i = 0; i < count; ++i)
             write(i);
         return;

@@ -31,18 +31,28 @@ template <typename Match> std::int64_t countBytes(const char* p, std::size_t n, 
     while (j + 16 <= n) {
         __m128i lanes = zero;
         const std::size_t end = std::min(n - 15, j + 255 * 16);
-        for (; j < end; j += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
-            lanes = _mm_sub_epi8(lanes, match.block(v));
-        }
+        for (; j < end; j += 16)
+            lanes = _mm_sub_epi8(lanes, match.block(p + j));
         const __m128i sums = _mm_sad_epu8(lanes, zero);
         count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
     }
 #endif
     for (; j < n; ++j)
-        count += match.one(static_cast<unsigned char>(p[j]));
+        count += match.one(p + j);
     return count;
 }
+
+// A class of single bytes as countBytes takes it.
+template <typename Byte> struct EachByte {
+#if defined(__SSE2__)
+    static __m128i block(const char* p) {
+        return Byte::block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+#endif
+    static int one(const char* p) {
+        return Byte::one(static_cast<unsigned char>(*p));
+    }
+};
 
 // UTF-8 continuation bytes, 80..BF: below -64 as signed bytes.
 struct Continuation {
@@ -53,6 +63,34 @@ struct Continuation {
 #endif
     static int one(unsigned char b) {
         return (b & 0xC0) == 0x80;
+    }
+};
+
+// Line feeds.
+struct LineFeed {
+#if defined(__SSE2__)
+    static __m128i block(const char* p) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                              _mm_set1_epi8('\n'));
+    }
+#endif
+    static int one(const char* p) {
+        return *p == '\n';
+    }
+};
+
+// Line feeds right after a carriage return (the byte in front of p is the line's to read).
+struct FeedAfterReturn {
+#if defined(__SSE2__)
+    static __m128i block(const char* p) {
+        return _mm_and_si128(
+            LineFeed::block(p),
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)),
+                           _mm_set1_epi8('\r')));
+    }
+#endif
+    static int one(const char* p) {
+        return *p == '\n' && p[-1] == '\r';
     }
 };
 
@@ -226,25 +264,18 @@ ChunkStore::Counts ChunkStore::weights(std::string_view c, std::size_t j) const 
     return w;
 }
 
-// Plain loops over the bytes, which the compiler turns into vector code: counting is what
-// opening a document spends its time on.
+// Counted 16 bytes at a time (see countBytes): finding a line by its number counts the breaks in
+// front of it in its chunk, and the byte loop took a tenth of a brush move.
 std::int64_t ChunkStore::breaksIn(const char* p, std::size_t n) const {
-    std::int64_t breaks = 0;
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    if (format_.lineBreak == text::LineBreak::Lf) {
-        for (std::size_t j = 0; j < n; ++j)
-            breaks += u[j] == '\n';
-    } else {
-        for (std::size_t j = 1; j < n; ++j)
-            breaks += (u[j] == '\n') & (u[j - 1] == '\r');
-    }
-    return breaks;
+    if (format_.lineBreak == text::LineBreak::Lf)
+        return countBytes(p, n, LineFeed{});
+    return n < 2 ? 0 : countBytes(p + 1, n - 1, FeedAfterReturn{});
 }
 
 std::int64_t ChunkStore::charsIn(const char* p, std::size_t n) const {
     if (format_.encoding == text::Encoding::Cp1252)
         return static_cast<std::int64_t>(n);
-    return static_cast<std::int64_t>(n) - countBytes(p, n, Continuation{});
+    return static_cast<std::int64_t>(n) - countBytes(p, n, EachByte<Continuation>{});
 }
 
 std::int64_t ChunkStore::countIn(std::string_view c, std::size_t length, Measure m) const {
@@ -266,18 +297,23 @@ std::int64_t ChunkStore::countIn(std::string_view c, std::size_t length, Measure
 std::int64_t ChunkStore::astralIn(const char* p, std::size_t n) const {
     if (format_.encoding == text::Encoding::Cp1252)
         return 0;
-    return countBytes(p, n, AstralLead{});
+    return countBytes(p, n, EachByte<AstralLead>{});
 }
 
 std::size_t ChunkStore::scanTo(std::string_view c, Measure m, std::int64_t value) const {
     if (m == Bytes || (m == Chars && format_.encoding == text::Encoding::Cp1252))
         return static_cast<std::size_t>(std::min<std::int64_t>(value, std::ssize(c)));
     if (m == Breaks) {
-        // Only LF bytes can end a break.
+        // Only LF bytes can end a break; memchr finds them many bytes at a time, where a loop
+        // over the bytes took a tenth of a brush move finding the lines it wrote back.
         std::int64_t seen = 0;
         const bool lf = format_.lineBreak == text::LineBreak::Lf;
         for (std::size_t j = 0; j < c.size(); ++j) {
-            if (c[j] == '\n' && (lf || (j > 0 && c[j - 1] == '\r')) && ++seen > value)
+            const void* at = std::memchr(c.data() + j, '\n', c.size() - j);
+            if (!at)
+                break;
+            j = static_cast<std::size_t>(static_cast<const char*>(at) - c.data());
+            if ((lf || (j > 0 && c[j - 1] == '\r')) && ++seen > value)
                 return j;
         }
         return c.size();

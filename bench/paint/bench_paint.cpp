@@ -61,12 +61,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QtTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -162,6 +164,76 @@ void BM_BrushMoveToRepaint(benchmark::State& state) {
         }
     }
     w.mouse(QEvent::MouseButtonRelease, 11, 100, Qt::NoButton);
+}
+
+// Sizes 1 and 9 in turn in one window, so that a change in the machine's load falls on both:
+// each iteration is one round of a stroke of kMoves moves with each size along the same cells
+// (the size that goes first changes every round), each move timed until the repaint. Counters:
+// the median over the rounds of each size's time a move, and the median, least and most of the
+// rounds' ratios of size 9 to size 1 (goal: at most 2).
+void BM_BrushNineOverOne(benchmark::State& state) {
+    constexpr int kMoves = 40;
+    Window w;
+    if (!w.open(paintedArt(200, 100))) {
+        state.SkipWithError("not exposed");
+        return;
+    }
+    w.window->tools().setTool(art::Tool::Brush);
+    PaintCounter paints(w.vp());
+    int colour = 20;
+    int round = 0;
+    std::vector<double> ms[2];
+    std::vector<double> ratios;
+    // One stroke of kMoves moves at this size from column `from`; the time a move in ms, or a
+    // negative number when the window did not repaint.
+    auto stroke = [&](int size, int from) {
+        w.window->tools().setBrushSize(size);
+        w.window->tools().colours().setBackground(irc::Colour::index(++colour % 99));
+        const int before = paints.count;
+        w.mouse(QEvent::MouseButtonPress, 10, from, Qt::LeftButton);
+        if (!waitForPaint(paints, before))
+            return -1.0;
+        for (int i = 0; i < 100; ++i)
+            QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        for (int c = from + 1; c <= from + kMoves; ++c) {
+            const int was = paints.count;
+            w.mouse(QEvent::MouseMove, 10, c, Qt::LeftButton);
+            if (!waitForPaint(paints, was))
+                return -1.0;
+        }
+        const double each = double(t.nsecsElapsed()) / 1e6 / kMoves;
+        w.mouse(QEvent::MouseButtonRelease, 10, from + kMoves, Qt::NoButton);
+        return each;
+    };
+    for (auto _ : state) {
+        const int from = 5 + (round * kMoves) % 150;
+        const bool oneFirst = round++ % 2 == 0;
+        double t[2];
+        t[oneFirst ? 0 : 1] = stroke(oneFirst ? 1 : 9, from);
+        t[oneFirst ? 1 : 0] = stroke(oneFirst ? 9 : 1, from);
+        if (t[0] < 0 || t[1] < 0) {
+            state.SkipWithError("no repaint");
+            break;
+        }
+        state.SetIterationTime((t[0] + t[1]) * kMoves / 1e3);
+        ms[0].push_back(t[0]);
+        ms[1].push_back(t[1]);
+        ratios.push_back(t[1] / t[0]);
+    }
+    if (ratios.empty())
+        return;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    state.counters["size1_ms"] = median(ms[0]);
+    state.counters["size9_ms"] = median(ms[1]);
+    state.counters["ratio_median"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 // The same line changes through the buffer with bytes written beforehand.
@@ -461,6 +533,7 @@ void BM_WriteScenePack(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BrushNineOverOne)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceLineToRepaint_Anchor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Fill250k)->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillToolToRepaint)

@@ -218,6 +218,45 @@ private Q_SLOTS:
         QCOMPARE(f.tools().brushSize(), 2);
     }
 
+    // The view draws only the cells a move changed and the outlines where they moved: after
+    // every move the screen shows what a full drawing of the view does.
+    void brushMovesLeaveTheScreenAsDrawnAfresh_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("button");
+        QTest::newRow("size 1") << 1 << int(Qt::LeftButton);
+        QTest::newRow("size 9") << 9 << int(Qt::LeftButton);
+        QTest::newRow("size 4, erasing") << 4 << int(Qt::RightButton);
+    }
+    void brushMovesLeaveTheScreenAsDrawnAfresh() {
+        QFETCH(int, size);
+        QFETCH(int, button);
+        // Glyphs, block characters and runs of colours that the write-back rewrites.
+        std::string doc;
+        for (int l = 0; l < 16; ++l)
+            doc += (l ? "\r\n" : "") +
+                   codes("^" + std::to_string(l % 16) + ",1Wq^4," + std::to_string(2 + l % 5) +
+                         "  \xDB\xB1gj") +
+                   std::string(std::size_t(8 + l), 'M') + codes("^9,12 xy");
+        Paint f(doc);
+        // The brush outline's own drawing would cover the cells the view has to ask for.
+        f.tools().overlay().hide();
+        f.tools().setTool(Tool::Brush);
+        f.tools().setBrushSize(size);
+        f.tools().colours().setBackground(idx(11));
+        const auto b = Qt::MouseButton(button);
+        // From the view's left edge, which cuts the larger squares.
+        f.press(7, 1, b);
+        const std::vector<Pos> path{{7, 2}, {7, 3},  {8, 5},  {8, 4},
+                                    {6, 8}, {7, 11}, {7, 10}, {7, 15}};
+        for (const Pos& p : path) {
+            f.moveTo(p.line, p.column);
+            QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
+        }
+        f.release(7, 15, b);
+        QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
+        QVERIFY(f.buffer->text() != doc);
+    }
+
     // The brush keeps characters: only a space stays a space.
     void brushKeepsCharacters() {
         Paint f(codes("^4,1AB  "));
