@@ -8,7 +8,9 @@
 // - writing a 200 x 100 painted art back: bytes per cell of the shortest writing against a plain
 //   writing of one code per change (the shortest must never be longer: counter "longer_lines");
 //   the same three writers on the rows of real scene art (BM_WriteScenePack: ansilove's example
-//   packs, 170 lines; the plain writing puts one byte a character there too).
+//   packs, 170 lines; the plain writing puts one byte a character there too); and the three in
+//   turn on each, every pass timed alone (BM_WriteInTurn: the least of each, with the ratios
+//   shortest_x_plain and before_x_plain), which a loaded machine disturbs far less.
 //
 // The shortest writing took about 82 to 84 times the plain writing of the same rows
 // (BM_WritePlain200x100_Anchor). Profiled with callgrind and perf: nearly all of it was the
@@ -69,7 +71,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -530,6 +534,42 @@ void BM_WriteScenePack(benchmark::State& state) {
     state.counters["lines"] = double(rows.size());
 }
 
+// The three writers in turn on the same rows, four passes each, each pass timed alone, so that
+// the load of a shared machine falls on all three alike: the least time of each over the warm
+// passes, and the ratios to the plain writing. Painted art (arg 0, Windows-1252) and the scene art
+// (1, UTF-8).
+void BM_WriteInTurn(benchmark::State& state) {
+    const bool scene = state.range(0) == 1;
+    const std::vector<irc::Row> rows = scene ? sceneRows() : paintedRows();
+    const irc::Target target = scene ? irc::Target::Utf8 : irc::Target::Cp1252;
+    using Clock = std::chrono::steady_clock;
+    double least[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                       std::numeric_limits<double>::max()};
+    std::size_t n = 0;
+    for (auto _ : state) {
+        for (int which = 0; which < 3; ++which) {
+            for (int pass = 0; pass < 4; ++pass) { // the first warms the caches up
+                const Clock::time_point start = Clock::now();
+                for (const irc::Row& r : rows) {
+                    n += which == 0   ? plainWriting(r).size()
+                         : which == 1 ? irc::writeLine(r, target).size()
+                                      : vextil::testing::reference::writeLine(r, target).size();
+                }
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                if (pass > 0)
+                    least[which] = std::min(least[which], ms);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(n);
+    state.counters["plain_ms"] = least[0];
+    state.counters["shortest_ms"] = least[1];
+    state.counters["before_ms"] = least[2];
+    state.counters["shortest_x_plain"] = least[1] / least[0];
+    state.counters["before_x_plain"] = least[2] / least[0];
+}
+
 } // namespace
 
 BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -551,6 +591,7 @@ BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePaintedBefore200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePlain200x100_Anchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteScenePack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteInTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
     return vextil::bench::runQtBenchmarks(argc, argv);
