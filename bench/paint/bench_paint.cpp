@@ -34,16 +34,17 @@
 // ways' states: each takes the first of its cheapest edges, in the ways' order. And between two
 // alike blocks of a run, the spaces leave each of the two states where it was, as long as
 // neither can reach the other's place for as little as that one costs; such cells are passed
-// over (irc/write_bridge.h): 31 % fewer steps. Now 47 M: 21 times the plain writing's
-// instructions. What is left is the 40 steps a line at a run's ends that fan out, from the
-// last block's two states (56 % of them) or a space's 7 or more, into most often 7 to 14 states
-// (one for each free colour worth keeping, any of which can win a tie later), 31 edges a step
-// at about 240 instructions an edge (the codes, the table, the choices and kinds that decide
-// which edges to skip): 64 % of the time. Reading the cells' needs takes 10 %, the blocks'
-// steps 10 %, looking for spaces to pass over 3 %, dropping dominated states 3 %. Cutting the
-// fan-outs needs a state left out only where it can take part in no later tie (a bound on its
-// cost against the next block's states, and never the cheapest of its layer), and working out
-// that bound costs about as much as the edge it would save.
+// over (irc/write_bridge.h): 31 % fewer steps. Now 46 M: 21 times the plain writing's
+// instructions; in turn (BM_WriteInTurn) 18 to 20 times its time, the earlier writer 74 to 81
+// times, and on the scene art 6.5 to 7.5 times (the earlier writer 15 to 17). What is left is the
+// 40 steps a line at a run's ends that fan out, from the last block's two states (56 % of them) or
+// a space's 7 or more, into most often 7 to 14 states (one for each free colour worth keeping, any
+// of which can win a tie later), 31 edges a step at about 240 instructions an edge (the codes, the
+// table, the choices and kinds that decide which edges to skip): 64 % of the time. Reading the
+// cells' needs takes 10 %, the blocks' steps 10 %, looking for spaces to pass over 3 %, dropping
+// dominated states 3 %. Cutting the fan-outs needs a state left out only where it can take part in
+// no later tie (a bound on its cost against the next block's states, and never the cheapest of its
+// layer), and working out that bound costs about as much as the edge it would save.
 #include "ansi/scene_import.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
