@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/editor_window.h"
 #include "cli/command_line.h"
+#include "cli/network_commands.h"
 #include "files/settings_file.h"
 #include "ui/app_style.h"
 #include "ui/memory_guard.h"
@@ -11,7 +12,8 @@
 
 int main(int argc, char* argv[]) {
     // A subcommand, --help and --version need no window, and no display.
-    if (const std::optional<int> status = vextil::cli::runCommandLine(argc, argv))
+    if (const std::optional<int> status =
+            vextil::cli::runCommandLine(argc, argv, vextil::cli::networkRunners()))
         return *status;
 
     QApplication app(argc, argv);

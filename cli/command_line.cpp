@@ -14,11 +14,11 @@ namespace vextil::cli {
 
 namespace {
 
-enum class Needs { Core, Fonts };
+enum class Needs { Core, Fonts, Network };
 
 struct Subcommand {
     const char* name;
-    int (*run)(const QStringList& arguments);
+    Runner run; // none for a command that needs Qt Network: those are linked apart
     Needs needs;
     const char* summary;
 };
@@ -32,8 +32,13 @@ struct Subcommand {
 
 namespace {
 
+#define VEXTIL_RUNNER_Core(function) &function
+#define VEXTIL_RUNNER_Fonts(function) &function
+#define VEXTIL_RUNNER_Network(function) nullptr
+
 constexpr Subcommand kSubcommands[] = {
-#define VEXTIL_SUBCOMMAND(name, function, needs, summary) {#name, &function, Needs::needs, summary},
+#define VEXTIL_SUBCOMMAND(name, function, needs, summary)                                          \
+    {#name, VEXTIL_RUNNER_##needs(function), Needs::needs, summary},
 #include "cli/subcommands.def"
 #undef VEXTIL_SUBCOMMAND
 };
@@ -72,7 +77,7 @@ void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& mess
 }
 
 std::unique_ptr<QCoreApplication> makeApplication(Needs needs, int& argc, char* argv[]) {
-    if (needs == Needs::Core)
+    if (needs != Needs::Fonts)
         return std::make_unique<QCoreApplication>(argc, argv);
     // Drawing needs fonts, not a screen: the offscreen platform draws as the window's export
     // does in tests, without $DISPLAY.
@@ -82,7 +87,7 @@ std::unique_ptr<QCoreApplication> makeApplication(Needs needs, int& argc, char* 
 
 } // namespace
 
-std::optional<int> runCommandLine(int argc, char* argv[]) {
+std::optional<int> runCommandLine(int argc, char* argv[], const Runner* networkRunners) {
     if (argc < 2)
         return std::nullopt;
     const char* first = argv[1];
@@ -97,6 +102,14 @@ std::optional<int> runCommandLine(int argc, char* argv[]) {
     const Subcommand* command = find(first);
     if (!command)
         return std::nullopt;
+    Runner run = command->run;
+    if (!run && networkRunners)
+        run = networkRunners[command - kSubcommands];
+    if (!run) {
+        complain(QStringLiteral("%1 is not part of this program; run it as vextil32 %1")
+                     .arg(QLatin1String(first)));
+        return kUsage;
+    }
     qInstallMessageHandler(quietQtNotes);
     const std::unique_ptr<QCoreApplication> app = makeApplication(command->needs, argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vextil32"));
@@ -105,7 +118,7 @@ std::optional<int> runCommandLine(int argc, char* argv[]) {
     // The parser's usage line names the command, not the path the program was started by.
     arguments.removeFirst();
     arguments.first() = QStringLiteral("vextil32 ") + arguments.first();
-    const int status = command->run(arguments);
+    const int status = run(arguments);
 #ifndef __SANITIZE_ADDRESS__
     // The command's output is written and flushed: taking Qt and its libraries down would only
     // add a few milliseconds to every command (a twentieth of an import). A sanitized build

@@ -64,6 +64,8 @@ Cost leastBetween(State a, State b) {
 std::size_t closingCell(const std::vector<CellNeeds>& needs, std::size_t fixed, std::size_t from,
                         const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
     for (std::size_t k = from; k < needs.size(); ++k) {
+        if (k > from && needs[k].alikeBefore)
+            continue; // the same needs as the cell before, which passed
         if (repeats(needs[fixed], needs[k]))
             return k;
         if (needs[k].follow != Follow::Other || (k > from && !repeats(needs[k - 1], needs[k])))

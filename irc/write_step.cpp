@@ -298,6 +298,37 @@ bool fixesAll(const std::vector<Node>& arena, std::size_t begin, std::size_t end
     return true;
 }
 
+// The bytes of the cheapest colour code into numbered state `to` from other colours, with and
+// without a digit next, as shortestColours() gives them: what depends on `to` alone is worked
+// out once, as every state of the layer before tries it.
+struct CodesInto {
+    int sameBg[2]; // from the same background
+    int otherBg[2];
+    explicit CodesInto(State to) {
+        const Key f1 = to.fg();
+        const Key b1 = to.bg();
+        for (const bool digit : {false, true}) {
+            const bool bare = f1 == 0 && b1 == 0 && !digit;
+            sameBg[digit] = bare ? 1 : 1 + numberLength(f1, digit);
+            otherBg[digit] = bare ? 1
+                             : b1 == 0 && f1 != 0
+                                 ? 2 + numberLength(f1, digit)
+                                 : 2 + numberLength(f1, false) + numberLength(b1, digit);
+        }
+    }
+};
+
+// The cost of node `from`'s cheapest edge to state `to` without 0F, the same as edgeTo's.
+inline Cost costInto(const Node& from, State to, const CodesInto& codes, bool turned,
+                     const CellNeeds& c) {
+    const auto flips = static_cast<std::uint8_t>(from.state.toggles() ^ to.toggles());
+    const bool digit = kFlipCount[flips] == 0 && c.follow == Follow::Digit;
+    const int colours = from.state.colours() == to.colours() ? 0
+                        : from.state.bg() == to.bg()         ? codes.sameBg[digit]
+                                                             : codes.otherBg[digit];
+    return from.cost + (Cost(colours + kFlipCount[flips]) << kByteShift) + Cost(turned);
+}
+
 // The step into such a cell: each way's state gets the first of its cheapest edges, and the
 // first state reaches them in the ways' order, which is the layer's order.
 void stepFixed(const std::vector<Node>& arena, std::size_t begin, std::size_t end, std::size_t best,
@@ -308,12 +339,18 @@ void stepFixed(const std::vector<Node>& arena, std::size_t begin, std::size_t en
         const State to(way.fg, way.bg,
                        static_cast<std::uint8_t>(c.toggles | (way.reverse ? Reverse : 0)));
         const bool turned = way.reverse != c.reverse;
-        nodes[w] = edgeTo(arena[begin], int(begin), to, turned, c, begin == best);
-        for (std::size_t i = begin + 1; i < end; ++i) {
-            const Node n = edgeTo(arena[i], int(i), to, turned, c, i == best);
-            if (n.cost < nodes[w].cost)
-                nodes[w] = n;
+        const bool numbered = !isRgb(way.fg) && !isRgb(way.bg);
+        const CodesInto codes(to);
+        std::size_t first = begin;
+        Cost least = kNoCost;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Cost cost = i == best || !numbered
+                                  ? edgeTo(arena[i], int(i), to, turned, c, i == best).cost
+                                  : costInto(arena[i], to, codes, turned, c);
+            if (cost < least)
+                least = cost, first = i;
         }
+        nodes[w] = edgeTo(arena[first], int(first), to, turned, c, first == best);
     }
     for (int w = 0; w < c.wayCount; ++w) {
         std::size_t slot = 0;

@@ -48,6 +48,7 @@ void PlaySession::play(const PlayTarget& target, std::vector<DocumentLine> lines
     source_ = std::move(lines);
     lines_.clear();
     next_ = 0;
+    pacedFrom_ = -1;
     canResume_ = false;
     active_ = true;
     // target_ stays what an open connection serves until a new one is made.
@@ -95,6 +96,7 @@ void PlaySession::resumeRest(const PlayTarget& target) {
     }
     canResume_ = false;
     active_ = true;
+    pacedFrom_ = -1;
     goTo(target);
 }
 

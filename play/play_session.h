@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,8 @@ public:
     // Lines the server said it took, at the automatic pace; the rest of those sent may be lost
     // with the connection.
     int confirmedCount() const {
-        return pacedFrom_ < 0 ? next_ : pacedFrom_ + autoPace_.confirmedCount();
+        return pacedFrom_ < 0 ? next_
+                              : pacedFrom_ + std::max(0, autoPace_.confirmedCount() - pacedAfter_);
     }
     int total() const { return int(source_.size()); }
     bool canResume() const { return canResume_; }
@@ -158,7 +160,10 @@ private:
     AutoPace autoPace_;
     // The server confirmed lines in what is being read; taken once all of it is handled.
     bool confirmationsDue_ = false;
-    int pacedFrom_ = -1; // the first line the automatic pace sent on this connection; -1: none
+    // The first line the automatic pace sent in this run (a play or a resume); -1: none yet.
+    // Before it the connection had sent pacedAfter_ lines, of an earlier play, say.
+    int pacedFrom_ = -1;
+    int pacedAfter_ = 0;
     // Confirm each line with a PING instead of the line's copy to the sender (see
     // onServerVersion).
     bool pingEachLine_ = false;

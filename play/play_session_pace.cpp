@@ -53,8 +53,10 @@ void PlaySession::sendNextFixed() {
 
 // Sends what the automatic pace allows now, then waits for its time or for a confirmation.
 void PlaySession::sendNextPaced() {
-    if (pacedFrom_ < 0)
+    if (pacedFrom_ < 0) {
         pacedFrom_ = next_;
+        pacedAfter_ = autoPace_.sentCount();
+    }
     while (next_ < total()) {
         const qint64 wait = autoPace_.waitMs(lines_[std::size_t(next_)].text.size(), nowMs());
         if (wait < 0) {

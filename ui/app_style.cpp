@@ -1,5 +1,6 @@
 #include "ui/app_style.h"
 
+#include "ui/band_paint.h"
 #include "ui/deferred_icon.h"
 
 #include <QApplication>
@@ -36,6 +37,20 @@ public:
             made.direction = *direction;
             return style->standardIcon(which, &made, nullptr);
         });
+    }
+
+    // Qt's raster engine shares a fill of 96 spans or more out over the global thread pool, and
+    // waking its threads costs more than a scroll bar's fills, a span or two a row. A tall bar
+    // is drawn in bands of 40 rows of the same picture instead, which gives the same pixels.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        constexpr int kBandRows = 40;
+        if (control == CC_ScrollBar && option->rect.height() > kBandRows &&
+            paintInBands(*painter, option->rect, kBandRows, [&](QPainter& band) {
+                QProxyStyle::drawComplexControl(control, option, &band, widget);
+            }))
+            return;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 };
 

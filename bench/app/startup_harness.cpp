@@ -24,7 +24,9 @@
 //   thread pool, which started seven threads for them (gdb: two at RESET, five at the scroll
 //   bar; the bare window none): about a tenth of the process's CPU offscreen. The start-up now
 //   holds the pool to one thread until the editor's first paint (ui::holdPaintThreadsUntilPainted)
-//   and gives it its size back after it. The 36 colour boxes are line edits (the tests and the
+//   and gives it its size back after it; and the program's style draws a tall scroll bar in
+//   bands of 40 rows of the same picture (ui::paintInBands), so that its fills are not shared out
+//   at all. The 36 colour boxes are line edits (the tests and the
 //   program read them as such), about 2 ms with their paint: kept.
 // - The recovery session (folder, lock, left-over writes, writer thread), about 1.5 ms: now
 //   taken at the first change of the text or the look for copies left behind.

@@ -8,7 +8,9 @@
 //   same lines; the Fill tool in the window over 500 x 500 and 1,000 x 1,000 cells; each with
 //   lines left alike by the fill and with lines that differ;
 // - writing a 200 x 100 painted art back: bytes per cell of the shortest writing against a plain
-//   writing of one code per change (the shortest must never be longer: counter "longer_lines").
+//   writing of one code per change (the shortest must never be longer: counter "longer_lines");
+//   the same three writers on the rows of real scene art (BM_WriteScenePack: ansilove's example
+//   packs, 170 lines; the plain writing puts one byte a character there too).
 //
 // The shortest writing took about 82 to 84 times the plain writing of the same rows
 // (BM_WritePlain200x100_Anchor). Profiled with callgrind and perf: nearly all of it was the
@@ -25,6 +27,24 @@
 // space cell at a change of colours, 8 a block cell), about 170 instructions of choices and
 // kinds per state and way, reading the cells' needs (9 %) and adding states (6 %); getting
 // near 10 times needs fewer states, not cheaper edges.
+//
+// Profiled again (callgrind over the same 100 lines, instructions a pass): the earlier writer
+// 196 M, the plain writing 2.2 M, the writer then 64 M in 94 steps a line. Two kinds of steps
+// could go without the search's table. A cell of fixed colours (a block) ends with just its
+// ways' states: each takes the first of its cheapest edges, in the ways' order. And between two
+// alike blocks of a run, the spaces leave each of the two states where it was, as long as
+// neither can reach the other's place for as little as that one costs; such cells are passed
+// over (irc/write_bridge.h): 31 % fewer steps. Now 47 M: 21 times the plain writing's
+// instructions. What is left is the 40 steps a line at a run's ends that fan out, from the
+// last block's two states (56 % of them) or a space's 7 or more, into most often 7 to 14 states
+// (one for each free colour worth keeping, any of which can win a tie later), 31 edges a step
+// at about 240 instructions an edge (the codes, the table, the choices and kinds that decide
+// which edges to skip): 64 % of the time. Reading the cells' needs takes 10 %, the blocks'
+// steps 10 %, looking for spaces to pass over 3 %, dropping dominated states 3 %. Cutting the
+// fan-outs needs a state left out only where it can take part in no later tie (a bound on its
+// cost against the next block's states, and never the cheapest of its layer), and working out
+// that bound costs about as much as the edge it would save.
+#include "ansi/scene_import.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
 #include "art/tools/colour_palette.h"
@@ -42,7 +62,9 @@
 #include "tests/irc/reference_writer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QtTest>
 
@@ -489,6 +511,50 @@ void BM_WritePlain200x100_Anchor(benchmark::State& state) {
     }
 }
 
+// The rows of real scene art: the example packs of the ansilove package (in tools/setup.sh),
+// imported with all 99 colours.
+std::vector<irc::Row> sceneRows() {
+    std::vector<irc::Row> rows;
+    const QDir pack(QStringLiteral("/usr/share/doc/ansilove/examples"));
+    for (const QString& group : pack.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir dir(pack.filePath(group));
+        for (const QString& name : dir.entryList({QStringLiteral("*.ans")}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            const ansi::SceneImport art =
+                ansi::importScene(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                  ansi::IrcColours::All, "\n");
+            rows.insert(rows.end(), art.rows.begin(), art.rows.end());
+        }
+    }
+    return rows;
+}
+
+// Writing those rows: shortest (args 0), the earlier writer (1), plain (2, the anchor).
+void BM_WriteScenePack(benchmark::State& state) {
+    const std::vector<irc::Row> rows = sceneRows();
+    if (rows.empty()) {
+        state.SkipWithError("no art in /usr/share/doc/ansilove/examples");
+        return;
+    }
+    const auto write = [which = state.range(0)](const irc::Row& r) {
+        if (which == 0)
+            return irc::writeLine(r, irc::Target::Utf8).size();
+        if (which == 1)
+            return vextil::testing::reference::writeLine(r, irc::Target::Utf8).size();
+        return plainWriting(r).size();
+    };
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const irc::Row& r : rows)
+            n += write(r);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["lines"] = double(rows.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -509,6 +575,7 @@ BENCHMARK(BM_FillPlainArray_Anchor)->Arg(200)->Arg(1000)->Unit(benchmark::kMilli
 BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePaintedBefore200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePlain200x100_Anchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteScenePack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return vextil::bench::runQtBenchmarks(argc, argv);

@@ -228,17 +228,25 @@ double medianMs(const std::function<void()>& run, int times) {
 // Both commands as whole processes, in turn (so that a change in the machine's load falls on
 // both), their output thrown away; the median of each and the median of the pairs' ratios.
 //
-// Where `vextil32 import` spends its time (perf, strace -c, LD_DEBUG=statistics,
-// QT_DEBUG_PLUGINS and stamps at each step, 1000 x 1000 PNG at 80 cells, a loaded machine):
-// about 15 ms to reach main (loading and binding Qt Gui and Widgets and their 58 libraries
-// against img2txt's 5 ms; a program that links Qt Gui alone takes 13 ms), 2 ms for the
-// QGuiApplication with the offscreen platform, 7-10 ms for fontconfig and the art font that give
-// the cell's size (now while the picture decodes in a second thread), 4 ms that went to loading
-// all nine image plugins to ask each about a PNG (now the suffix's own reader is asked first),
-// 15-20 ms decoding the PNG (libpng and zlib, as img2txt's), 3-5 ms averaging it over the
-// sub-cells, 11-15 ms error diffusion, 1 ms writing and 4-5 ms ending the process (skipping
-// the destructors saves only 1.5 ms of it). The start-up and the decode alone come to about
-// img2txt's whole run.
+// Where `vextil32 import` spends its time (perf, strace -c, LD_DEBUG, stamps at each step, a
+// 1000 x 1000 PNG at 80 cells, a loaded machine), and what was done about it:
+// - Reaching main: 15 ms with Qt Widgets, Qt Network (and Kerberos, libproxy) loaded beside Qt
+//   Gui; now bin/vextil32 is a launcher that starts the command line alone, linked without
+//   them: 13 ms, the launcher's own exec included (a program that links Qt Gui alone: 11 ms,
+//   Qt Core alone 6 ms, img2txt's whole start 3 ms).
+// - The QGuiApplication with the offscreen platform, 2 ms; fontconfig and the art font for the
+//   cell's size, 7-15 ms, in the main thread while the picture decodes in a second one (only
+//   the font's metrics now, not the renderer's four fonts). Qt's search of its image plugins
+//   before its own PNG reader, 1.5-3 ms (4 ms more before the suffix's reader was asked first).
+// - Decoding the PNG, 14-16 ms: libpng and zlib, as img2txt's own (its decode takes as long).
+//   libspng 0.7 (Debian's) decoded this picture no faster; nothing of it is left to share out.
+// - Averaging over the sub-cells, 4.5 ms, and error diffusion, 11 ms: now in bands and in a
+//   wavefront of rows over up to eight threads, 2.5-3.5 ms and 4-6 ms (1.5 and 2.6 when warm),
+//   the art the same to the byte.
+// - Writing 1 ms; ending the process 3 ms, now 0.3 (a command ends once its output is flushed).
+// The floor is a program that links Qt Gui and only decodes the PNG with Qt: 36 ms against
+// img2txt's whole run of 32-34 ms. What is left above that is the start of Qt (application,
+// plugins, 3-5 ms), the conversion (7-9 ms) and threads' start (about 1 ms).
 void wholeProcesses(const QString& big, int h) {
     const QString ours = QStringLiteral(VEXTIL32_BINARY);
     const QString theirs = QStandardPaths::findExecutable(QStringLiteral("img2txt"));

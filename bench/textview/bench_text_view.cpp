@@ -22,11 +22,19 @@
 // of 64-byte masks, UTF-8 is validated 16 or 32 bytes at a time, the view draws runs of glyphs
 // it looked up once, and a new range repaints only its own bar. What is left is mostly the
 // vertical bar's paint and the counting; the view's own lines are a few percent of the samples.
+// Profiled again (perf, context switches): the vertical bar's repaint woke the pool's threads
+// for its groove, outline and slider fills, about 88,000 context switches in a 3 s run and a
+// third of the samples in the kernel's wake-up paths; holding the pool to one thread left the
+// time as it was (still a wake-up a fill). The program's style now draws a tall bar in bands of
+// 40 rows of the same picture (ui::paintInBands), so no fill is shared out: about 600 context
+// switches, open and show of Windows-1252 0.80x its time before (medians of 8 rounds). The view
+// is measured in that style, as main sets it; the bare box in plain Fusion.
 #include "editor/editor_buffer.h"
 #include "files/document_file.h"
 #include "text/display_glyphs.h"
 #include "text/document_format.h"
 #include "textview/text_view.h"
+#include "ui/app_style.h"
 
 #include "bench/support/art_document.h"
 #include "bench/support/qt_bench_main.h"
@@ -117,6 +125,19 @@ std::string readFile(const QString& path) {
     return std::string(all.constData(), static_cast<std::size_t>(all.size()));
 }
 
+// The view is drawn in the program's style, as main sets it; the bare box in plain Fusion, as
+// the start-up harness's bare windows are.
+void useStyle(bool program) {
+    static int current = -1;
+    if (current == int(program))
+        return;
+    current = int(program);
+    if (program)
+        ui::useAppStyle();
+    else
+        QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
 void paintNow(QWidget& w) {
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(w.grab());
@@ -148,6 +169,7 @@ void openAsEditorDoes(editor::EditorBuffer& buffer, const QString& path) {
 // range(0): the file (0 Windows-1252 art, 3 UTF-8 art); range(1): 0 the box's own paint, 1 a
 // capture of the whole widget on top.
 void BM_OpenShow_view(benchmark::State& state) {
+    useStyle(true);
     const QString path = artFile(state.range(0)).path;
     vextil::document::Document doc;
     editor::EditorBuffer buffer(doc);
@@ -171,6 +193,7 @@ void BM_OpenShow_view(benchmark::State& state) {
 // The parts of opening (range(1)): 0 reading the file as Open does, 1 finding its format, 2 the
 // document taking the bytes, 3 the view painting them.
 void BM_OpenParts_view(benchmark::State& state) {
+    useStyle(true);
     const QString path = artFile(state.range(0)).path;
     const std::string bytes = readFile(path);
     const text::DocumentFormat format = text::detectFormat(bytes);
@@ -203,6 +226,7 @@ void BM_OpenParts_view(benchmark::State& state) {
 }
 
 void BM_OpenShow_bare(benchmark::State& state) {
+    useStyle(false);
     const QString path = artFile(0).path;
     QPlainTextEdit box;
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -236,6 +260,7 @@ void pressKey(QWidget& target, Qt::Key key, const QString& text) {
 // Profiled before the text view repainted only changed lines: drawing every visible line took
 // most of a key (QPainter::drawText 68 %); now a key draws its line and the caret's.
 void BM_KeyPress_view(benchmark::State& state) {
+    useStyle(true);
     vextil::document::Document doc;
     textview::TextView view(doc);
     view.resize(633, 300);
@@ -261,6 +286,7 @@ void BM_KeyPress_view(benchmark::State& state) {
 }
 
 void BM_KeyPress_bare(benchmark::State& state) {
+    useStyle(false);
     QPlainTextEdit box;
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.resize(633, 300);
@@ -306,6 +332,7 @@ template <typename Open> void measureMemory(benchmark::State& state, QWidget& w,
 }
 
 void BM_Memory_view(benchmark::State& state) {
+    useStyle(true);
     vextil::document::Document doc;
     textview::TextView view(doc);
     const int kind = static_cast<int>(state.range(0));
@@ -314,6 +341,7 @@ void BM_Memory_view(benchmark::State& state) {
 }
 
 void BM_Memory_bare(benchmark::State& state) {
+    useStyle(false);
     QPlainTextEdit box;
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
     measureMemory(state, box, [&] { box.setPlainText(text::glyphs::fromBytes(document(0))); });
@@ -322,6 +350,7 @@ void BM_Memory_bare(benchmark::State& state) {
 
 // A whole new text as one undoable edit, as Replace All hands its result over.
 void BM_HandOver_view(benchmark::State& state) {
+    useStyle(true);
     vextil::document::Document doc;
     textview::TextView view(doc);
     view.resize(633, 300);
@@ -342,6 +371,7 @@ void BM_HandOver_view(benchmark::State& state) {
 }
 
 void BM_HandOver_bare(benchmark::State& state) {
+    useStyle(false);
     QPlainTextEdit box;
     box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.resize(633, 300);

@@ -422,6 +422,34 @@ private Q_SLOTS:
                               " bytes before, " + QByteArray::number(after.size()) +
                               " after; 2 of 3 lines fit in one message (1 before)\n");
     }
+
+    // Every command but play runs without the windows' libraries and Qt Network's, which would
+    // add to its start about what a quick command takes in all; play and the editor have them.
+    // Told by the dynamic loader itself (LD_DEBUG) as it loads each library.
+    void librariesLoaded_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("--version") << QStringList{"--version"} << false;
+        for (const char* command :
+             {"check", "export", "rewrite", "show", "import", "banner", "ansi"})
+            QTest::newRow(command) << QStringList{command, "--help"} << false;
+        QTest::newRow("play") << QStringList{"play", "--help"} << true;
+    }
+    void librariesLoaded() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, whole);
+        QProcessEnvironment env = headlessEnvironment(config());
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VEXTIL_BINARY), arguments);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray loaded = p.readAllStandardError();
+        QVERIFY(loaded.contains("file=libQt6Core.so"));
+        QCOMPARE(loaded.contains("file=libQt6Widgets.so"), whole);
+        QCOMPARE(loaded.contains("file=libQt6Network.so"), whole);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

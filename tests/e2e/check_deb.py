@@ -20,6 +20,8 @@ EXPECTED = [
     "./usr/share/metainfo/example.vextil32.Vextil32.metainfo.xml",
     "./usr/share/doc/vextil32/copyright",
     "./usr/share/doc/vextil32/changelog.gz",
+    "./usr/libexec/vextil32/vextil32",
+    "./usr/libexec/vextil32/vextil32-cli",
 ] + ["./usr/share/icons/hicolor/%dx%d/apps/vextil32.png" % (s, s)
      for s in (16, 24, 32, 48, 64, 128, 256)]
 
@@ -104,9 +106,12 @@ def main():
 
         program = os.path.join(root, "usr", "bin", "vextil32")
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        version = run([program, "--version"], env=env)
-        if version.returncode != 0 or not version.stdout.startswith("vextil32 "):
-            fail("the packaged program: " + version.stdout + version.stderr)
+        # The command line alone and the whole program, each started by bin/vextil32.
+        for arguments, begins in ((["--version"], "vextil32 "),
+                                  (["play", "--help"], "Usage: vextil32 play ")):
+            started = run([program] + arguments, env=env)
+            if started.returncode != 0 or not started.stdout.startswith(begins):
+                fail("the packaged program: " + started.stdout + started.stderr)
         print("OK: %s (%d files)" % (debs[0], len(paths)))
     finally:
         shutil.rmtree(out, ignore_errors=True)

@@ -50,6 +50,16 @@ def main():
             fail("no executable bin/vextil32")
         if not filecmp.cmp(program, args.program, shallow=False):
             fail("bin/vextil32 differs from the built program")
+        # bin/vextil32 starts the command line alone or the whole program, from where they are
+        # installed (not from the build): a command of each, without a display.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        for arguments, begins in ((["--version"], "vextil32 "),
+                                  (["play", "--help"], "Usage: vextil32 play ")):
+            started = subprocess.run([program] + arguments, capture_output=True, text=True,
+                                     env=env, timeout=60)
+            if started.returncode != 0 or not started.stdout.startswith(begins):
+                fail("installed vextil32 %s: %s%s" % (" ".join(arguments), started.stdout,
+                                                      started.stderr))
 
         desktop = os.path.join(prefix, "share", "applications", "vextil32.desktop")
         if not os.path.isfile(desktop):

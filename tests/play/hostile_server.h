@@ -27,6 +27,7 @@ struct Mischief {
     bool answerPings = true;        // false: no PONG ever
     bool echo = false;              // sends the player the copy of a line addressed to it too
     int noticeAfterLines = 0;       // after this many lines, a notice that they come too fast
+    int closeAtLine = 0; // closes when this PRIVMSG of the connection comes, answering nothing
 };
 
 // An IRC server of the test's own, in the test's process, on 127.0.0.1 and a free port, for
@@ -68,6 +69,8 @@ public:
     // sender, or a PONG to a PING after it) before the read that brought the PRIVMSG: what
     // the client could have known when it sent it.
     const std::vector<int>& confirmedBeforeLines() const { return confirmedBeforeLines_; }
+    // How many of the connection's lines the server has confirmed.
+    int confirmed() const { return confirmed_; }
     bool clientGone() const {
         return !client_ || client_->state() != QAbstractSocket::ConnectedState;
     }
@@ -137,6 +140,11 @@ private:
     void onPrivmsg(const QByteArray& line) {
         lineTimes_.push_back(clock_.elapsed());
         confirmedBeforeLines_.push_back(confirmedBeforeRead_);
+        if (int(lineTimes_.size()) == mischief_.closeAtLine) {
+            readingStopped_ = true;
+            client_->disconnectFromHost();
+            return;
+        }
         const QByteArray targets = line.mid(8, line.indexOf(' ', 8) - 8);
         const QByteArray text = line.mid(line.indexOf(" :") + 2);
         if (mischief_.echo && targets.split(',').contains(nick_)) {

@@ -224,6 +224,55 @@ private slots:
                                     .arg(confirmed[std::size_t(i)])));
     }
 
+    // After a connection is lost, only the lines the server confirmed count as arrived; on a
+    // connection kept from an earlier play, that play's confirmed lines are not this one's.
+    void lostConnectionCountsOnlyConfirmedLines_data() {
+        QTest::addColumn<Mischief>("mischief");
+        QTest::addColumn<int>("earlierLines"); // played first on the same connection
+        Mischief first;
+        first.closeAtLine = 7;
+        QTest::newRow("first play") << first << 0;
+        Mischief kept;
+        kept.closeAtLine = 5 + 7;
+        QTest::newRow("second play on a kept connection") << kept << 5;
+        Mischief copies;
+        copies.echo = true;
+        copies.closeAtLine = 5 + 7;
+        QTest::newRow("second play, copies of the lines") << copies << 5;
+    }
+    void lostConnectionCountsOnlyConfirmedLines() {
+        QFETCH(Mischief, mischief);
+        QFETCH(int, earlierLines);
+        HostileServer server(mischief);
+        QVERIFY(server.listen());
+        PlaySession session;
+        SessionRecorder record(session);
+        PlayOptions options;
+        options.timeoutMs = 3000;
+        options.stayConnected = true;
+        auto lines = [](int count, const std::string& name) {
+            std::vector<std::string> art;
+            for (int i = 1; i <= count; ++i)
+                art.push_back(name + " " + std::to_string(i));
+            return art;
+        };
+        if (earlierLines > 0) {
+            const auto earlier =
+                record.playToEnd(hostileTarget(server), lines(earlierLines, "earlier"), options);
+            QVERIFY(earlier);
+            QCOMPARE(int(earlier->kind), int(EndKind::Done));
+            QCOMPARE(session.state(), PlaySession::State::Ready);
+        }
+        const auto outcome = record.playToEnd(hostileTarget(server), lines(12, "line"), options);
+        QVERIFY(outcome);
+        QCOMPARE(int(outcome->kind), int(EndKind::Error));
+        QVERIFY(outcome->canResume);
+        // What the server had confirmed of this play's lines when it closed.
+        const int confirmedHere = std::max(0, server.confirmed() - earlierLines);
+        QCOMPARE(outcome->arrived, confirmedHere);
+        QCOMPARE(outcome->nextLineNumber, confirmedHere + 1);
+    }
+
     // The PONG answers with the PING's token, less the bytes no command may hold.
     void pongCarriesTheTokenWithoutBreaks() {
         Mischief nul;

@@ -1,16 +1,20 @@
 // The program's style and its icons made on first use: they look as what they stand for, and
-// what they put off (reading pictures, loading image plug-ins) happens only when drawn.
+// what they put off (reading pictures, loading image plug-ins) happens only when drawn. Its tall
+// scroll bars look as Fusion draws them, on screen too, and share no fill out to paint threads.
 #include "ui/app_icon.h"
 #include "ui/app_style.h"
 #include "ui/deferred_icon.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
@@ -51,6 +55,32 @@ QIcon twoSizeIcon() {
     return icon;
 }
 
+int threadsInProcess() {
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+// A window with a tall scroll bar, as the editor's text box has at its side, and room around it
+// where the bar must not draw.
+struct BarWindow {
+    QWidget window;
+    QScrollBar* bar = new QScrollBar(Qt::Vertical, &window);
+    BarWindow() {
+        window.resize(40, 720);
+        bar->setGeometry(10, 10, 16, 700);
+        bar->setRange(0, 1000);
+        bar->setValue(400);
+    }
+    // The threads the bar's drawing into a picture added to the process.
+    int threadsStartedByRendering() {
+        QImage out(window.size(), QImage::Format_ARGB32_Premultiplied);
+        const int before = threadsInProcess();
+        window.render(&out);
+        return threadsInProcess() - before;
+    }
+};
+
 QToolButton* extensionButton(QMenuBar& bar) {
     return bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
 }
@@ -65,6 +95,11 @@ private slots:
 
     // First: the plug-ins must not have been loaded by an earlier test function.
     void menuBarLoadsNoImagePlugin();
+    // Second: no paint thread may have been started before.
+    void tallScrollBarStartsNoPaintThread();
+    void scrollBarsAsFusionDrawsThem_data();
+    void scrollBarsAsFusionDrawsThem();
+    void scrollBarOnScreenAsFusionDrawsIt();
     void deferredIconMadeOnceWhenFirstUsed();
     void deferredIconAnswersAsTheIcon_data();
     void deferredIconAnswersAsTheIcon();
@@ -88,6 +123,118 @@ void TestAppStyle::menuBarLoadsNoImagePlugin() {
     (void)extensionButton(*window.menuBar())->icon().pixmap(16);
     if (imagePluginsLoaded() == 0)
         QSKIP("no image format plug-ins are installed here");
+}
+
+void TestAppStyle::tallScrollBarStartsNoPaintThread() {
+    // The threads a window system starts with its first window are not the bar's.
+    QWidget small;
+    small.resize(50, 50);
+    small.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    BarWindow w;
+    QCOMPARE(w.threadsStartedByRendering(), 0);
+    const int before = threadsInProcess();
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QCoreApplication::processEvents();
+    QCOMPARE(threadsInProcess() - before, 0);
+
+    // Plain Fusion shares the same bar's fills out; were it not to, the figures above would
+    // prove nothing.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    w.bar->setStyle(fusion.get());
+    const int fusionThreads = w.threadsStartedByRendering();
+    w.bar->setStyle(nullptr);
+    if (fusionThreads < 1)
+        QSKIP("this Qt paints a tall bar without the thread pool");
+}
+
+void TestAppStyle::scrollBarsAsFusionDrawsThem_data() {
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("value");   // of 0 to 1000
+    QTest::addColumn<int>("state");   // 0 enabled, 1 disabled, 2 slider hovered, 3 slider pressed
+    QTest::addColumn<int>("painter"); // 0 as it comes, 1 moved further, 2 scaled, 3 clipped
+    const int v = Qt::Vertical;
+    QTest::newRow("short, one band") << v << QSize(16, 40) << 500 << 0 << 0;
+    QTest::newRow("one row past a band") << v << QSize(16, 41) << 0 << 0 << 0;
+    QTest::newRow("two bands exactly") << v << QSize(16, 80) << 1000 << 0 << 0;
+    QTest::newRow("editor's height, top") << v << QSize(16, 383) << 0 << 0 << 0;
+    QTest::newRow("editor's height, middle") << v << QSize(16, 383) << 500 << 0 << 0;
+    QTest::newRow("editor's height, end") << v << QSize(16, 383) << 1000 << 0 << 0;
+    QTest::newRow("tall, wide") << v << QSize(40, 1000) << 333 << 0 << 0;
+    QTest::newRow("disabled") << v << QSize(16, 383) << 500 << 1 << 0;
+    QTest::newRow("slider hovered") << v << QSize(16, 383) << 500 << 2 << 0;
+    QTest::newRow("slider pressed") << v << QSize(16, 383) << 500 << 3 << 0;
+    QTest::newRow("painter moved") << v << QSize(16, 383) << 500 << 0 << 1;
+    QTest::newRow("painter scaled") << v << QSize(16, 383) << 500 << 0 << 2;
+    QTest::newRow("painter clipped") << v << QSize(16, 383) << 500 << 0 << 3;
+    QTest::newRow("horizontal") << int(Qt::Horizontal) << QSize(600, 16) << 500 << 0 << 0;
+    QTest::newRow("horizontal, tall") << int(Qt::Horizontal) << QSize(600, 90) << 500 << 2 << 0;
+}
+
+void TestAppStyle::scrollBarsAsFusionDrawsThem() {
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(int, value);
+    QFETCH(int, state);
+    QFETCH(int, painter);
+    QScrollBar bar{Qt::Orientation(orientation)};
+    bar.resize(size);
+    bar.setRange(0, 1000);
+    bar.setPageStep(50);
+    bar.setValue(value);
+    bar.setEnabled(state != 1);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    if (option.orientation == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = option.sliderValue = bar.value();
+    option.pageStep = bar.pageStep();
+    option.singleStep = bar.singleStep();
+    option.subControls = QStyle::SC_All;
+    if (state >= 2) {
+        option.activeSubControls = QStyle::SC_ScrollBarSlider;
+        option.state |= state == 2 ? QStyle::State_MouseOver : QStyle::State_Sunken;
+    }
+    option.rect = bar.rect();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto drawn = [&](const QStyle& style) {
+        QImage out(size * 2 + QSize(30, 30), QImage::Format_ARGB32_Premultiplied);
+        out.fill(QColor(200, 30, 30, 120));
+        QPainter p(&out);
+        // Away from the picture's corner, so that anything drawn around the bar would show too.
+        p.translate(7, 9);
+        if (painter == 1)
+            p.translate(5, 11);
+        if (painter == 2)
+            p.scale(1.5, 1.5);
+        if (painter == 3)
+            p.setClipRect(QRect(0, 0, size.width(), size.height() / 2));
+        style.drawComplexControl(QStyle::CC_ScrollBar, &option, &p, &bar);
+        return out;
+    };
+    QCOMPARE(drawn(*QApplication::style()), drawn(*fusion));
+}
+
+void TestAppStyle::scrollBarOnScreenAsFusionDrawsIt() {
+    BarWindow w;
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    auto onScreen = [&] {
+        w.window.repaint();
+        return w.window.screen()->grabWindow(w.window.winId()).toImage();
+    };
+    const QImage ours = onScreen();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    w.bar->setStyle(fusion.get());
+    const QImage theirs = onScreen();
+    w.bar->setStyle(nullptr);
+    QCOMPARE(ours.size(), w.window.size());
+    QCOMPARE(ours, theirs);
 }
 
 void TestAppStyle::deferredIconMadeOnceWhenFirstUsed() {

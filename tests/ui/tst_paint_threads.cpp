@@ -53,6 +53,11 @@ private slots:
         QThreadPool* pool = QThreadPool::globalInstance();
         const int size = pool->maxThreadCount();
         QVERIFY(size > 1);
+        // A first small window, so that the threads a window system starts with its first window
+        // are not counted below.
+        QWidget small;
+        small.resize(50, 50);
+        QVERIFY(threadsStartedByShowing(small) >= 0);
 
         auto held = tallWindow();
         holdPaintThreadsUntilPainted(*held);

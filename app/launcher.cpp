@@ -1,0 +1,62 @@
+// vextil32 itself: starts the command line alone (vextil32-cli) for a command that needs neither
+// the windows nor Qt Network, and the whole program otherwise (the editor, play). A command
+// then loads a dozen libraries fewer, which is a good part of its time; this program loads no
+// Qt (nor the C++ library) and hands its arguments on unchanged.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+enum class Needs { Core, Fonts, Network };
+
+struct Command {
+    const char* name;
+    Needs needs;
+};
+
+constexpr Command kCommands[] = {
+#define VEXTIL_SUBCOMMAND(name, function, needs, summary) {#name, Needs::needs},
+#include "cli/subcommands.def"
+#undef VEXTIL_SUBCOMMAND
+};
+
+bool forTheCommandLine(const char* first) {
+    for (const char* option : {"--help", "-h", "--version", "-v"})
+        if (std::strcmp(first, option) == 0)
+            return true;
+    for (const Command& c : kCommands)
+        if (std::strcmp(first, c.name) == 0)
+            return c.needs != Needs::Network;
+    return false;
+}
+
+// This program's folder, into `folder`; empty when the system does not tell.
+void ownFolder(char (&folder)[PATH_MAX]) {
+    const ssize_t n = readlink("/proc/self/exe", folder, sizeof folder - 1);
+    folder[n > 0 ? n : 0] = '\0';
+    if (char* slash = std::strrchr(folder, '/'))
+        *slash = '\0';
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const char* name = argc > 1 && forTheCommandLine(argv[1]) ? "vextil32-cli" : "vextil32";
+    char folder[PATH_MAX];
+    ownFolder(folder);
+    // In a build they lie in libexec/vextil32 below this program; installed, in the system's
+    // folder of private programs.
+    for (const char* under : {"libexec/vextil32", VEXTIL_PROGRAMS_FROM_BIN}) {
+        char path[PATH_MAX];
+        const int length = std::snprintf(path, sizeof path, "%s/%s/%s", folder, under, name);
+        if (length > 0 && length < static_cast<int>(sizeof path))
+            execv(path, argv);
+    }
+    std::fprintf(stderr, "vextil32: %s could not be started: %s\n", name, std::strerror(errno));
+    return 127;
+}
