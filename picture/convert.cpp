@@ -175,9 +175,10 @@ void orderedDither(SubPixelGrid& grid, PaletteMatcher& palette) {
 }
 
 // Until `count` is at least `needed`. The row above is mostly only a few microseconds ahead:
-// asking again for a while costs less than being put to sleep and woken.
+// asking again for a while (a few dozen cells' time) costs less than being put to sleep and
+// woken; longer than that only burns the processor.
 void waitFor(const std::atomic<int>& count, int needed) {
-    constexpr int kAsks = 1000;
+    constexpr int kAsks = 100;
     int seen = count.load(std::memory_order_acquire);
     for (int asked = 0; seen < needed && asked < kAsks; ++asked) {
         std::this_thread::yield();

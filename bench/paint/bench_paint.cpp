@@ -2,6 +2,8 @@
 // - a brush stroke across 300 cells of a 200 x 100 art: one mouse move until the art window has
 //   repainted, the write-back into the editor included (goal: under 4 ms), with brush sizes 1
 //   and 9, against putting already written bytes of one line into the editor until the repaint;
+//   and sizes 1 and 9 in turn in one window (BM_BrushNineOverOne, goal: size 9 at most twice
+//   size 1; see there for where the time goes);
 // - a fill of 250,000 cells (500 x 500), alone and written back to bytes, against reading the
 //   same lines; the Fill tool in the window over 500 x 500 and 1,000 x 1,000 cells; each with
 //   lines left alike by the fill and with lines that differ;
@@ -171,6 +173,29 @@ void BM_BrushMoveToRepaint(benchmark::State& state) {
     w.mouse(QEvent::MouseButtonRelease, 11, 100, Qt::NoButton);
 }
 
+// BM_BrushMoveToRepaint's size 9 looks cheaper than it is: the third of its moves that go back
+// along line 11 cross cells the way out painted already and write one line, not nine. It gave
+// size 9 at 1.7 to 3.1 times size 1 on a loaded machine; BM_BrushNineOverOne, each stroke along
+// fresh cells, gave 2.9 times (0.45 and 1.29 ms) for the same code.
+//
+// Profiled with perf -g, size 9 against size 1: per move, writeAll started four threads for the
+// nine rows (clone3 12 % of the samples, and the whole move was slower with them than without:
+// 0.97 against 0.76 ms); the rows' shortest writing; the art view drew the nine lines whole, 200
+// cells each (drawLines 18 to 20 %); the gutter drew a mark letter for every line in view
+// whatever was asked (11 to 22 %); ChunkStore::scanTo looked for line breaks a byte at a time
+// (9 to 22 %) and breaksIn counted them so (6 %), for every line found; the editor's box drew
+// the nine lines it was given (8 to 10 %). Now the rows are written on the program's thread pool
+// (started once), the view draws only the cells that look different and the outline where it
+// moved (one pass over the area asked for), the gutter only the lines asked for, and line
+// breaks are found with memchr and counted 16 bytes at a time: 0.12 and 0.43 ms in one run
+// against 0.45 and 1.29 ms for the earlier build (0.27 and 0.33 times), but 3.5 times between
+// the sizes, as what was cut weighed on both. What grows with the size is left: writing the
+// nine rows (about 40 % of the samples; 190 us of a 430 us move on the pool, 38 us for one row,
+// the pool's start and wake-ups 40 us of it), reading the nine lines back into cells with their
+// check (35 us), the editor's box drawing nine lines (25 us), the view drawing the square under
+// the brush outline (25 us) and stamping the brush's squares (20 us). Twice size 1 needs the
+// rows' writing itself several times faster.
+//
 // Sizes 1 and 9 in turn in one window, so that a change in the machine's load falls on both:
 // each iteration is one round of a stroke of kMoves moves with each size along the same cells
 // (the size that goes first changes every round), each move timed until the repaint. Counters:

@@ -232,8 +232,8 @@ double medianMs(const std::function<void()>& run, int times) {
 // 1000 x 1000 PNG at 80 cells, a loaded machine), and what was done about it:
 // - Reaching main: 15 ms with Qt Widgets, Qt Network (and Kerberos, libproxy) loaded beside Qt
 //   Gui; now bin/vextil32 is a launcher that starts the command line alone, linked without
-//   them: 13 ms, the launcher's own exec included (a program that links Qt Gui alone: 11 ms,
-//   Qt Core alone 6 ms, img2txt's whole start 3 ms).
+//   them: 10.5 ms, and 1.3 ms for the launcher's own start (a program that links Qt Gui alone:
+//   11 ms, Qt Core alone 6 ms, img2txt's whole start 3 ms).
 // - The QGuiApplication with the offscreen platform, 2 ms; fontconfig and the art font for the
 //   cell's size, 7-15 ms, in the main thread while the picture decodes in a second one (only
 //   the font's metrics now, not the renderer's four fonts). Qt's search of its image plugins
@@ -241,9 +241,10 @@ double medianMs(const std::function<void()>& run, int times) {
 // - Decoding the PNG, 14-16 ms: libpng and zlib, as img2txt's own (its decode takes as long).
 //   libspng 0.7 (Debian's) decoded this picture no faster; nothing of it is left to share out.
 // - Averaging over the sub-cells, 4.5 ms, and error diffusion, 11 ms: now in bands and in a
-//   wavefront of rows over up to eight threads, 2.5-3.5 ms and 4-6 ms (1.5 and 2.6 when warm),
-//   the art the same to the byte.
-// - Writing 1 ms; ending the process 3 ms, now 0.3 (a command ends once its output is flushed).
+//   wavefront of rows over up to eight threads, 2.5-3 ms and 5-7 ms in the command (1.4 and
+//   2.6 in a warm process), the art the same to the byte. libm's atan2, cbrt, sin and cos in
+//   CIEDE2000 and CIELAB are most of what is left of the diffusion.
+// - Writing 1 ms; ending the process 3 ms, now 1 (a command ends once its output is flushed).
 // The floor is a program that links Qt Gui and only decodes the PNG with Qt: 36 ms against
 // img2txt's whole run of 32-34 ms. What is left above that is the start of Qt (application,
 // plugins, 3-5 ms), the conversion (7-9 ms) and threads' start (about 1 ms).

@@ -1,6 +1,8 @@
 // The automatic pace against the fastest fixed delay that survives, on ngircd and InspIRCd
 // with their Debian packages' flood settings, each started here on 127.0.0.1. A play survives
-// when every line arrives at a second client, in order and unchanged, without a disconnect.
+// when every line arrives at a second client, in order and unchanged, without a disconnect,
+// and the player heard nothing of the server's flood protection (a notice that slowed it, a
+// line about a flood or a full receive queue).
 // The fixed delay is found by bisection to 50 ms; each trial gets a fresh server. Prints the
 // time from Play to the last line's arrival for both, and their ratio. With `automatic`, times
 // the automatic pace alone, for two builds to be run in turn.
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdio>
@@ -53,6 +56,14 @@ std::optional<qint64> timePlay(const ServerMaker& make, const play::PlayOptions&
     std::optional<play::PlayOutcome> outcome;
     QObject::connect(&session, &play::PlaySession::finished,
                      [&](const play::PlayOutcome& o) { outcome = o; });
+    QStringList floodSigns;
+    QObject::connect(&session, &play::PlaySession::logLine, [&](const QString& line) {
+        static const QRegularExpression signs(
+            QStringLiteral("fewer lines at a time|flood|recvq|excess"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (line.contains(signs))
+            floodSigns << line;
+    });
     play::PlayTarget target;
     target.host = server->host();
     target.port = server->port();
@@ -67,6 +78,10 @@ std::optional<qint64> timePlay(const ServerMaker& make, const play::PlayOptions&
         [&] { return outcome || int(watcher.messages().size()) >= lines; }, 30 * 60 * 1000);
     const qint64 ms = clock.elapsed();
     const bool ended = QTest::qWaitFor([&] { return outcome.has_value(); }, 60000);
+    for (const QString& sign : floodSigns)
+        std::fprintf(stderr, "flood sign: %s\n", qPrintable(sign));
+    if (!floodSigns.isEmpty())
+        return std::nullopt;
     if (!arrived || !ended || !outcome || outcome->kind != play::EndKind::Done ||
         int(watcher.messages().size()) != lines)
         return std::nullopt;
