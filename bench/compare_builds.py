@@ -9,7 +9,8 @@ The cases: opening 8 MiB in process (bench_open, bench_text_view) and as whole p
 (`vextil32 check` and `vextil32 show` of an 8 MiB art file), Replace All beside GNU sed
 (bench_replace_all, bench_dialog_replace_all), the art window's key-to-repaint
 (bench_art_window), export (bench_export, and `vextil32 export --to html` as a whole process
-over a pack of art files), and the key press benchmarks (bench_text_view, bench_formats).
+over a pack of art files), the key press benchmarks (bench_text_view, bench_formats) and the
+brush moves (bench_paint; the sizes timed in turn in one case come as its counters in ms).
 
 Prints, per case, the median time of each build and the after/before ratios of the minimum and
 the median over the rounds; a case that cannot run with a build (error, or no end within the
@@ -61,6 +62,7 @@ BENCH_GROUPS = [
     ("art window 1,000 lines", "bench_art_window", "^BM_KeyTo.*/0$", []),
     ("art window 8 MiB", "bench_art_window", "^BM_KeyTo.*/1$", []),
     ("export", "bench_export", ".", []),
+    ("brush move", "bench_paint", "^BM_Brush", []),
 ]
 
 
@@ -100,8 +102,13 @@ def run_bench(which, build, program, flt, extra, work):
         if b.get("error_occurred"):
             times[b["name"]] = "error: " + b.get("error_message", "")
         else:
-            times[RENAMED.get(b["name"], b["name"])] = (
-                b["real_time"] * UNIT_MS[b.get("time_unit", "ns")])
+            name = RENAMED.get(b["name"], b["name"])
+            times[name] = b["real_time"] * UNIT_MS[b.get("time_unit", "ns")]
+            # Counters in milliseconds are cases of their own (bench_paint's brush sizes timed
+            # in turn within one case).
+            for counter, value in b.items():
+                if counter.endswith("_ms") and isinstance(value, (int, float)):
+                    times[name + "/" + counter] = float(value)
     return times, None
 
 

@@ -2,8 +2,12 @@
 
 #include "irc/same_look.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 namespace vextil::paint {
@@ -118,31 +122,41 @@ std::string Canvas::writeRow(const irc::Row& row) const {
 
 namespace {
 
-// Writes rows on every core when there are many (a fill rewrites whole screens of lines): each
-// row's writing is independent of the others. A few rows (a brush's square) are written here:
-// starting threads and handing them the rows cost more than writing nine rows of 200 cells, and
-// the brush of size 9 moved slower with them.
+// Writes rows on several cores (a fill rewrites whole screens of lines, a brush of size 9 nine
+// lines a move): each row's writing is independent of the others. The threads are the
+// program's pool, started once: starting threads for each brush move cost more than writing its
+// nine lines. This thread writes rows too, and waits only for rows a pool thread took: a pool
+// thread that starts late finds none left, so a busy pool only makes the writing slower.
 template <typename Write> void writeAll(std::size_t count, Write&& write) {
     constexpr std::size_t kPerThread = 2;
-    constexpr std::size_t kFewRows = 32;
-    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const std::size_t threads = std::min(cores, count / kPerThread);
-    if (threads <= 1 || count < kFewRows) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const std::size_t threads = std::min<std::size_t>(
+        {std::size_t(std::clamp(pool->maxThreadCount(), 1, 8)), count / kPerThread});
+    if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i)
             write(i);
         return;
     }
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            write(i);
+    // Outlives the call for a pool thread that starts after the last row was taken.
+    struct Rows {
+        std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> done{0};
     };
-    std::vector<std::thread> pool;
+    const auto rows = std::make_shared<Rows>();
+    const std::function<void(std::size_t)> one = [&write](std::size_t i) { write(i); };
+    // `one` is called only for rows taken, all of which are written before this call returns.
+    auto work = [count, rows, &one] {
+        for (std::size_t i = rows->next++; i < count; i = rows->next++) {
+            one(i);
+            ++rows->done;
+        }
+    };
     for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
+        pool->start(work);
     work();
-    for (std::thread& t : pool)
-        t.join();
+    // The rows still being written are a row's writing at most: shorter than sleeping.
+    while (rows->done.load() != count)
+        std::this_thread::yield();
 }
 
 } // namespace

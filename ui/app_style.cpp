@@ -42,13 +42,17 @@ public:
     // Qt's raster engine shares a fill of 96 spans or more out over the global thread pool, and
     // waking its threads costs more than a scroll bar's fills, a span or two a row. A tall bar
     // is drawn in bands of 40 rows of the same picture instead, which gives the same pixels.
+    // (Across a horizontal bar, bands of columns cut its translucent lines into pieces whose
+    // ends Fusion draws otherwise, so it is drawn whole.)
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget) const override {
         constexpr int kBandRows = 40;
-        if (control == CC_ScrollBar && option->rect.height() > kBandRows &&
-            paintInBands(*painter, option->rect, kBandRows, [&](QPainter& band) {
-                QProxyStyle::drawComplexControl(control, option, &band, widget);
-            }))
+        const QSize size = option->rect.size();
+        if (control == CC_ScrollBar && size.height() > kBandRows && size.height() >= size.width() &&
+            paintInBands(*painter, option->rect, QSize(size.width() + 64, kBandRows),
+                         [&](QPainter& band) {
+                             QProxyStyle::drawComplexControl(control, option, &band, widget);
+                         }))
             return;
         QProxyStyle::drawComplexControl(control, option, painter, widget);
     }

@@ -55,28 +55,31 @@ std::optional<Bands> bandsFor(QPainter& painter, const QRect& rect) {
 
 } // namespace
 
-bool paintInBands(QPainter& painter, const QRect& rect, int rows,
+bool paintInBands(QPainter& painter, const QRect& rect, const QSize& most,
                   const std::function<void(QPainter&)>& draw) {
-    const std::optional<Bands> bands = rows > 0 ? bandsFor(painter, rect) : std::nullopt;
+    const bool usable = most.width() > 0 && most.height() > 0;
+    const std::optional<Bands> bands = usable ? bandsFor(painter, rect) : std::nullopt;
     if (!bands)
         return false;
     const QRect& area = bands->area;
     // The picture is not shared while a painter is on it: writing through its bits is writing it.
     auto* bits = const_cast<uchar*>(bands->image->constBits());
     const qsizetype line = bands->image->bytesPerLine();
-    for (int top = area.top(); top <= area.bottom(); top += rows) {
-        const int height = std::min(rows, area.bottom() + 1 - top);
-        QImage band(bits + top * line + area.left() * 4, area.width(), height, line,
-                    bands->image->format());
-        QPainter p(&band);
-        p.setRenderHints(painter.renderHints());
-        p.setLayoutDirection(painter.layoutDirection());
-        p.setFont(painter.font());
-        p.setPen(painter.pen());
-        p.setBrush(painter.brush());
-        // Logical points land where they would in the whole picture, less the band's corner.
-        p.translate(bands->offset.x() - area.left(), bands->offset.y() - top);
-        draw(p);
+    for (int top = area.top(); top <= area.bottom(); top += most.height()) {
+        for (int left = area.left(); left <= area.right(); left += most.width()) {
+            const QRect band = QRect(left, top, most.width(), most.height()).intersected(area);
+            QImage picture(bits + band.top() * line + band.left() * 4, band.width(), band.height(),
+                           line, bands->image->format());
+            QPainter p(&picture);
+            p.setRenderHints(painter.renderHints());
+            p.setLayoutDirection(painter.layoutDirection());
+            p.setFont(painter.font());
+            p.setPen(painter.pen());
+            p.setBrush(painter.brush());
+            // Logical points land where they would in the whole picture, less the band's corner.
+            p.translate(bands->offset - band.topLeft());
+            draw(p);
+        }
     }
     return true;
 }

@@ -7,6 +7,9 @@
 // It prints the milliseconds from entering main() to the first expose, and the peak memory, and
 // exits. Run it under a whole-process timer for the process figures (see bench/README.md). The
 // program's modes use the program's style (ui::useAppStyle, as main does), the bare ones Fusion.
+// The process takes its windows down before it ends, so a whole-process figure includes that;
+// `startup_harness MODE at-shown` ends the process at the first expose instead (its temporary
+// folder removed), for a whole-process figure that stops at the window shown.
 //
 // Where the editor's start-up went beyond the bare window's (callgrind and perf over the whole
 // process, offscreen and under Xvfb, Qt 6.4; 130 M instructions against 82 M, 115 M since):
@@ -26,8 +29,11 @@
 //   holds the pool to one thread until the editor's first paint (ui::holdPaintThreadsUntilPainted)
 //   and gives it its size back after it; and the program's style draws a tall scroll bar in
 //   bands of 40 rows of the same picture (ui::paintInBands), so that its fills are not shared out
-//   at all. The 36 colour boxes are line edits (the tests and the
-//   program read them as such), about 2 ms with their paint: kept.
+//   at all. The horizontal bar (its translucent lines, a span a pixel) and RESET still share
+//   theirs out, on the one held thread: that is one clone where there were seven, about 8 % of
+//   the CPU offscreen; under Xvfb the same held thread costs some wall time (the fills of the
+//   horizontal bar one after another), but no CPU. The 36 colour boxes are line edits (the tests
+//   and the program read them as such), about 2 ms with their paint: kept.
 // - The recovery session (folder, lock, left-over writes, writer thread), about 1.5 ms: now
 //   taken at the first change of the text or the look for copies left behind.
 // - The settings' defaults (every run here is a first start) waited about 2.4 ms for fsync of
@@ -51,6 +57,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sys/resource.h>
@@ -73,6 +80,7 @@ bool waitForExposed(QWidget& w) {
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const char* mode = argc > 1 ? argv[1] : "editor";
+    const bool endAtShown = argc > 2 && std::strcmp(argv[2], "at-shown") == 0;
     QApplication app(argc, argv);
     const bool bareMode = std::strcmp(mode, "bare-editor") == 0 || std::strcmp(mode, "bare") == 0;
     // The program's own style for the program; plain Fusion for the bare windows.
@@ -115,5 +123,10 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%s: shown=%d %.1f ms, peak RSS %ld KiB\n", mode, exposed ? 1 : 0, ms,
                 usage.ru_maxrss);
+    if (endAtShown) {
+        std::fflush(stdout);
+        config.remove();
+        std::_Exit(exposed ? 0 : 1);
+    }
     return exposed ? 0 : 1;
 }

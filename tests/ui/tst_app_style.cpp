@@ -81,6 +81,52 @@ struct BarWindow {
     }
 };
 
+// What a scroll bar's paint hands its style, for a value of 0 to 1000 and a state: 0 enabled,
+// 1 disabled, 2 slider hovered, 3 slider pressed.
+QStyleOptionSlider barOption(QScrollBar& bar, int value, int state) {
+    bar.setRange(0, 1000);
+    bar.setPageStep(50);
+    bar.setValue(value);
+    bar.setEnabled(state != 1);
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    if (option.orientation == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = option.sliderValue = bar.value();
+    option.pageStep = bar.pageStep();
+    option.singleStep = bar.singleStep();
+    option.subControls = QStyle::SC_All;
+    if (state >= 2) {
+        option.activeSubControls = QStyle::SC_ScrollBarSlider;
+        option.state |= state == 2 ? QStyle::State_MouseOver : QStyle::State_Sunken;
+    }
+    option.rect = bar.rect();
+    return option;
+}
+
+// The bar drawn by `style` into a picture larger than it, on a translucent ground, with the
+// painter as it comes (0), moved further (1), scaled (2) or clipped to the bar's upper half (3).
+QImage drawnBar(const QStyle& style, const QStyleOptionSlider& option, const QScrollBar& bar,
+                int painter) {
+    const QSize size = option.rect.size();
+    QImage out(size * 2 + QSize(30, 30), QImage::Format_ARGB32_Premultiplied);
+    out.fill(QColor(200, 30, 30, 120));
+    QPainter p(&out);
+    // Away from the picture's corner, so that anything drawn around the bar would show too.
+    p.translate(7, 9);
+    if (painter == 1)
+        p.translate(5, 11);
+    if (painter == 2)
+        p.scale(1.5, 1.5);
+    if (painter == 3)
+        p.setClipRect(QRect(0, 0, size.width(), size.height() / 2));
+    style.drawComplexControl(QStyle::CC_ScrollBar, &option, &p, &bar);
+    return out;
+}
+
 QToolButton* extensionButton(QMenuBar& bar) {
     return bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
 }
@@ -99,6 +145,7 @@ private slots:
     void tallScrollBarStartsNoPaintThread();
     void scrollBarsAsFusionDrawsThem_data();
     void scrollBarsAsFusionDrawsThem();
+    void tallBarsAsFusionDrawsThemAtEveryPlace();
     void scrollBarOnScreenAsFusionDrawsIt();
     void deferredIconMadeOnceWhenFirstUsed();
     void deferredIconAnswersAsTheIcon_data();
@@ -181,43 +228,30 @@ void TestAppStyle::scrollBarsAsFusionDrawsThem() {
     QFETCH(int, painter);
     QScrollBar bar{Qt::Orientation(orientation)};
     bar.resize(size);
-    bar.setRange(0, 1000);
-    bar.setPageStep(50);
-    bar.setValue(value);
-    bar.setEnabled(state != 1);
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.orientation = bar.orientation();
-    if (option.orientation == Qt::Horizontal)
-        option.state |= QStyle::State_Horizontal;
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = option.sliderValue = bar.value();
-    option.pageStep = bar.pageStep();
-    option.singleStep = bar.singleStep();
-    option.subControls = QStyle::SC_All;
-    if (state >= 2) {
-        option.activeSubControls = QStyle::SC_ScrollBarSlider;
-        option.state |= state == 2 ? QStyle::State_MouseOver : QStyle::State_Sunken;
-    }
-    option.rect = bar.rect();
+    const QStyleOptionSlider option = barOption(bar, value, state);
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    auto drawn = [&](const QStyle& style) {
-        QImage out(size * 2 + QSize(30, 30), QImage::Format_ARGB32_Premultiplied);
-        out.fill(QColor(200, 30, 30, 120));
-        QPainter p(&out);
-        // Away from the picture's corner, so that anything drawn around the bar would show too.
-        p.translate(7, 9);
-        if (painter == 1)
-            p.translate(5, 11);
-        if (painter == 2)
-            p.scale(1.5, 1.5);
-        if (painter == 3)
-            p.setClipRect(QRect(0, 0, size.width(), size.height() / 2));
-        style.drawComplexControl(QStyle::CC_ScrollBar, &option, &p, &bar);
-        return out;
-    };
-    QCOMPARE(drawn(*QApplication::style()), drawn(*fusion));
+    QCOMPARE(drawnBar(*QApplication::style(), option, bar, painter),
+             drawnBar(*fusion, option, bar, painter));
+}
+
+void TestAppStyle::tallBarsAsFusionDrawsThemAtEveryPlace() {
+    // Wherever the slider and the bands' edges fall against each other.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (int height : {41, 79, 80, 81, 120, 271, 383, 700}) {
+        QScrollBar bar{Qt::Vertical};
+        bar.resize(16, height);
+        for (int value = 0; value <= 1000; value += 25) {
+            for (int state : {0, 2, 3}) {
+                const QStyleOptionSlider option = barOption(bar, value, state);
+                const bool same = drawnBar(*QApplication::style(), option, bar, 0) ==
+                                  drawnBar(*fusion, option, bar, 0);
+                QVERIFY2(same, qPrintable(QStringLiteral("height %1, value %2, state %3")
+                                              .arg(height)
+                                              .arg(value)
+                                              .arg(state)));
+            }
+        }
+    }
 }
 
 void TestAppStyle::scrollBarOnScreenAsFusionDrawsIt() {
