@@ -94,6 +94,43 @@ struct FeedAfterReturn {
     }
 };
 
+// Where the break numbered `value` (from 0) ends in c: its LF, or c's size. The breaks of 16
+// bytes are counted at once, so that short lines do not pay a call of memchr each, and memchr
+// crosses long lines; a loop over the bytes took a tenth of a brush move.
+std::size_t nthBreak(std::string_view c, bool lf, std::int64_t value) {
+    const char* p = c.data();
+    const std::size_t n = c.size();
+    // An LF at a chunk's first byte never ends a CR LF pair of this chunk.
+    std::size_t j = lf ? 0 : 1;
+    std::int64_t seen = 0; // breaks in front of j
+#if defined(__SSE2__)
+    while (j + 16 <= n) {
+        const __m128i hits = lf ? LineFeed::block(p + j) : FeedAfterReturn::block(p + j);
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask == 0) {
+            // A long line: memchr crosses it many bytes at a time to its LF.
+            const void* at = std::memchr(p + j + 16, '\n', n - j - 16);
+            if (!at)
+                return n;
+            j = static_cast<std::size_t>(static_cast<const char*>(at) - p);
+            continue;
+        }
+        const int count = std::popcount(mask);
+        if (seen + count > value) {
+            for (std::int64_t k = value - seen; k > 0; --k)
+                mask &= mask - 1;
+            return j + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+        seen += count;
+        j += 16;
+    }
+#endif
+    for (; j < n; ++j)
+        if (p[j] == '\n' && (lf || p[j - 1] == '\r') && ++seen > value)
+            return j;
+    return n;
+}
+
 // The first bytes of four-byte characters, F0..F4: -16 to -12 as signed bytes.
 struct AstralLead {
 #if defined(__SSE2__)
@@ -303,21 +340,9 @@ std::int64_t ChunkStore::astralIn(const char* p, std::size_t n) const {
 std::size_t ChunkStore::scanTo(std::string_view c, Measure m, std::int64_t value) const {
     if (m == Bytes || (m == Chars && format_.encoding == text::Encoding::Cp1252))
         return static_cast<std::size_t>(std::min<std::int64_t>(value, std::ssize(c)));
-    if (m == Breaks) {
-        // Only LF bytes can end a break; memchr finds them many bytes at a time, where a loop
-        // over the bytes took a tenth of a brush move finding the lines it wrote back.
-        std::int64_t seen = 0;
-        const bool lf = format_.lineBreak == text::LineBreak::Lf;
-        for (std::size_t j = 0; j < c.size(); ++j) {
-            const void* at = std::memchr(c.data() + j, '\n', c.size() - j);
-            if (!at)
-                break;
-            j = static_cast<std::size_t>(static_cast<const char*>(at) - c.data());
-            if ((lf || (j > 0 && c[j - 1] == '\r')) && ++seen > value)
-                return j;
-        }
-        return c.size();
-    }
+    if (m == Breaks)
+        return nthBreak(c, format_.lineBreak == text::LineBreak::Lf,
+                        std::max<std::int64_t>(value, 0));
     if (m == Chars) {
         // UTF-8: a character starts at every byte but 80..BF.
         std::int64_t seen = -1;

@@ -154,6 +154,22 @@ private Q_SLOTS:
             << QByteArray(63, 'x') + "\r\n" + QByteArray("\xE2\x96\x88").repeated(100) + "\r\n" +
                    QByteArray("\xF0\x9F\x98\x80").repeated(30)
             << kUtf8CrLf << QList<qint64>{0, 65, 367} << qint64(100);
+        // Lines are found 16 bytes at a time: many breaks in one block, a pair split by a
+        // block's edge, then a line long enough to be crossed without counting.
+        QList<qint64> starts;
+        for (qint64 l = 0; l <= 40; ++l)
+            starts << 2 * l;
+        starts << 2 * 40 + 1 + 100 + 2;
+        const QByteArray dense = QByteArray("\r\n").repeated(40) + '\r' + QByteArray(100, 'x');
+        QTest::newRow("CR LF, many breaks to a block")
+            << dense + "\r\nend" << kCp1252CrLf << starts << qint64(101);
+        QList<qint64> lfStarts;
+        for (qint64 l = 0; l <= 40; ++l)
+            lfStarts << l;
+        lfStarts << 40 + 100 + 1;
+        QTest::newRow("LF, many breaks to a block")
+            << QByteArray(40, '\n') + QByteArray(100, 'x') + "\nend" << kUtf8Lf << lfStarts
+            << qint64(100);
     }
     void linesAndColumns() {
         QFETCH(QByteArray, text);
