@@ -3,6 +3,7 @@
 #include "irc/palette.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -29,8 +30,8 @@ PaletteMatcher::PaletteMatcher(PaletteChoice choice) {
     std::sort(byLightness_.begin(), byLightness_.end(), [this](int x, int y) {
         return lab_[static_cast<std::size_t>(x)].L < lab_[static_cast<std::size_t>(y)].L;
     });
-    nearest_ = std::vector<std::atomic<std::uint8_t>>(std::size_t{1} << 18);
-    four_ = std::vector<std::atomic<std::uint32_t>>(std::size_t{1} << 18);
+    nearest_.assign(std::size_t{1} << 18, 0);
+    four_.assign(std::size_t{1} << 18, 0);
 }
 
 namespace {
@@ -91,7 +92,7 @@ template <std::size_t N> std::array<int, N> PaletteMatcher::search(unsigned key)
 
 int PaletteMatcher::nearest(const Linear& c) {
     const unsigned key = keyOf(c);
-    std::atomic<std::uint8_t>& slot = nearest_[key];
+    const std::atomic_ref<std::uint8_t> slot(nearest_[key]);
     std::uint8_t known = slot.load(std::memory_order_relaxed);
     if (known == 0) {
         known = static_cast<std::uint8_t>(search<1>(key)[0] + 1);
@@ -102,7 +103,7 @@ int PaletteMatcher::nearest(const Linear& c) {
 
 std::array<int, 4> PaletteMatcher::nearestFour(const Linear& c) {
     const unsigned key = keyOf(c);
-    std::atomic<std::uint32_t>& slot = four_[key];
+    const std::atomic_ref<std::uint32_t> slot(four_[key]);
     std::uint32_t known = slot.load(std::memory_order_relaxed);
     if (known == 0) {
         const std::array<int, 4> found = search<4>(key);

@@ -3,7 +3,6 @@
 #include "picture/colour_space.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -40,10 +39,11 @@ private:
     template <std::size_t N> std::array<int, N> search(unsigned key) const;
 
     // By 18-bit sRGB key, 0 where not known yet: 1 + the nearest, and 1 + each of the four
-    // nearest in a byte of its own (nearest lowest). What is found for a key is always the
+    // nearest in a byte of its own (nearest lowest); read and written as atomics (plain
+    // numbers here, as those are zeroed in one go). What is found for a key is always the
     // same, so threads that find it at once store the same.
-    std::vector<std::atomic<std::uint8_t>> nearest_;
-    std::vector<std::atomic<std::uint32_t>> four_;
+    std::vector<std::uint8_t> nearest_;
+    std::vector<std::uint32_t> four_;
 };
 
 } // namespace vextil::picture

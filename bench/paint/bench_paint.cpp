@@ -10,7 +10,9 @@
 // - writing a 200 x 100 painted art back: bytes per cell of the shortest writing against a plain
 //   writing of one code per change (the shortest must never be longer: counter "longer_lines");
 //   the same three writers on the rows of real scene art (BM_WriteScenePack: ansilove's example
-//   packs, 170 lines; the plain writing puts one byte a character there too).
+//   packs, 170 lines; the plain writing puts one byte a character there too); and the three in
+//   turn on each, every pass timed alone (BM_WriteInTurn: the least of each, with the ratios
+//   shortest_x_plain and before_x_plain), which a loaded machine disturbs far less.
 //
 // The shortest writing took about 82 to 84 times the plain writing of the same rows
 // (BM_WritePlain200x100_Anchor). Profiled with callgrind and perf: nearly all of it was the
@@ -34,16 +36,17 @@
 // ways' states: each takes the first of its cheapest edges, in the ways' order. And between two
 // alike blocks of a run, the spaces leave each of the two states where it was, as long as
 // neither can reach the other's place for as little as that one costs; such cells are passed
-// over (irc/write_bridge.h): 31 % fewer steps. Now 47 M: 21 times the plain writing's
-// instructions. What is left is the 40 steps a line at a run's ends that fan out, from the
-// last block's two states (56 % of them) or a space's 7 or more, into most often 7 to 14 states
-// (one for each free colour worth keeping, any of which can win a tie later), 31 edges a step
-// at about 240 instructions an edge (the codes, the table, the choices and kinds that decide
-// which edges to skip): 64 % of the time. Reading the cells' needs takes 10 %, the blocks'
-// steps 10 %, looking for spaces to pass over 3 %, dropping dominated states 3 %. Cutting the
-// fan-outs needs a state left out only where it can take part in no later tie (a bound on its
-// cost against the next block's states, and never the cheapest of its layer), and working out
-// that bound costs about as much as the edge it would save.
+// over (irc/write_bridge.h): 31 % fewer steps. Now 46 M: 21 times the plain writing's
+// instructions; in turn (BM_WriteInTurn) 18 to 20 times its time, the earlier writer 74 to 81
+// times, and on the scene art 6.5 to 7.5 times (the earlier writer 15 to 17). What is left is the
+// 40 steps a line at a run's ends that fan out, from the last block's two states (56 % of them) or
+// a space's 7 or more, into most often 7 to 14 states (one for each free colour worth keeping, any
+// of which can win a tie later), 31 edges a step at about 240 instructions an edge (the codes, the
+// table, the choices and kinds that decide which edges to skip): 64 % of the time. Reading the
+// cells' needs takes 10 %, the blocks' steps 10 %, looking for spaces to pass over 3 %, dropping
+// dominated states 3 %. Cutting the fan-outs needs a state left out only where it can take part in
+// no later tie (a bound on its cost against the next block's states, and never the cheapest of its
+// layer), and working out that bound costs about as much as the edge it would save.
 #include "ansi/scene_import.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
@@ -71,7 +74,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -557,6 +562,42 @@ void BM_WriteScenePack(benchmark::State& state) {
     state.counters["lines"] = double(rows.size());
 }
 
+// The three writers in turn on the same rows, four passes each, each pass timed alone, so that
+// the load of a shared machine falls on all three alike: the least time of each over the warm
+// passes, and the ratios to the plain writing. Painted art (arg 0, Windows-1252) and the scene art
+// (1, UTF-8).
+void BM_WriteInTurn(benchmark::State& state) {
+    const bool scene = state.range(0) == 1;
+    const std::vector<irc::Row> rows = scene ? sceneRows() : paintedRows();
+    const irc::Target target = scene ? irc::Target::Utf8 : irc::Target::Cp1252;
+    using Clock = std::chrono::steady_clock;
+    double least[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                       std::numeric_limits<double>::max()};
+    std::size_t n = 0;
+    for (auto _ : state) {
+        for (int which = 0; which < 3; ++which) {
+            for (int pass = 0; pass < 4; ++pass) { // the first warms the caches up
+                const Clock::time_point start = Clock::now();
+                for (const irc::Row& r : rows) {
+                    n += which == 0   ? plainWriting(r).size()
+                         : which == 1 ? irc::writeLine(r, target).size()
+                                      : vextil::testing::reference::writeLine(r, target).size();
+                }
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                if (pass > 0)
+                    least[which] = std::min(least[which], ms);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(n);
+    state.counters["plain_ms"] = least[0];
+    state.counters["shortest_ms"] = least[1];
+    state.counters["before_ms"] = least[2];
+    state.counters["shortest_x_plain"] = least[1] / least[0];
+    state.counters["before_x_plain"] = least[2] / least[0];
+}
+
 } // namespace
 
 BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -578,6 +619,7 @@ BENCHMARK(BM_WritePainted200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePaintedBefore200x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePlain200x100_Anchor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteScenePack)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteInTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
     return vextil::bench::runQtBenchmarks(argc, argv);
