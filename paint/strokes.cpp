@@ -4,6 +4,7 @@
 #include "paint/mirror_chars.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -116,15 +117,47 @@ std::vector<Pos> linePlaces(Pos a, Pos b) {
 
 namespace {
 
-std::vector<Pos> stamped(const std::vector<Pos>& centres, int size) {
-    if (size <= 1)
-        return centres;
+std::vector<Pos> stampedInSet(const std::vector<Pos>& centres, int size) {
     std::set<std::pair<int, int>> seen;
     std::vector<Pos> out;
     for (const Pos& c : centres) {
         for (const Pos& q : square(c, size)) {
             if (seen.insert({q.line, q.column}).second)
                 out.push_back(q);
+        }
+    }
+    return out;
+}
+
+// Each place once, in the order the squares reach it. The places met are marked in a map of
+// the area the squares cover: a set of them took a twentieth of a move of the brush of size 9.
+// An area too large for a map (a jump across a huge document) takes the set.
+std::vector<Pos> stamped(const std::vector<Pos>& centres, int size) {
+    if (size <= 1 || centres.empty())
+        return centres;
+    constexpr std::int64_t kLargestMap = std::int64_t{1} << 22;
+    const auto [top, bottom] = std::minmax_element(
+        centres.begin(), centres.end(), [](const Pos& a, const Pos& b) { return a.line < b.line; });
+    const auto [left, right] =
+        std::minmax_element(centres.begin(), centres.end(),
+                            [](const Pos& a, const Pos& b) { return a.column < b.column; });
+    const std::int64_t width = std::int64_t{right->column} - left->column + size;
+    const std::int64_t height = std::int64_t{bottom->line} - top->line + size;
+    if (width * height > kLargestMap)
+        return stampedInSet(centres, size);
+    // Every square's places lie within size - 1 of its centre.
+    const Pos origin{top->line - size, left->column - size};
+    const std::int64_t stride = width + 2 * size;
+    std::vector<char> seen(static_cast<std::size_t>(stride * (height + 2 * size)), 0);
+    std::vector<Pos> out;
+    for (const Pos& c : centres) {
+        for (const Pos& q : square(c, size)) {
+            char& s = seen[static_cast<std::size_t>((q.line - origin.line) * stride +
+                                                    (q.column - origin.column))];
+            if (!s) {
+                s = 1;
+                out.push_back(q);
+            }
         }
     }
     return out;

@@ -193,8 +193,10 @@ void BM_BrushMoveToRepaint(benchmark::State& state) {
 // nine rows (about 40 % of the samples; 190 us of a 430 us move on the pool, 38 us for one row,
 // the pool's start and wake-ups 40 us of it), reading the nine lines back into cells with their
 // check (35 us), the editor's box drawing nine lines (25 us), the view drawing the square under
-// the brush outline (25 us) and stamping the brush's squares (20 us). Twice size 1 needs the
-// rows' writing itself several times faster.
+// the brush outline (25 us) and stamping the brush's squares (20 us, since then marked in a
+// map rather than a set: 3.3 to 3.45 times in three runs against 3.5 to 3.55 before). Twice
+// size 1 needs the rows' writing itself several times faster; waking the pool threads in a
+// chain, each woken one waking the next, was slower.
 //
 // Sizes 1 and 9 in turn in one window, so that a change in the machine's load falls on both:
 // each iteration is one round of a stroke of kMoves moves with each size along the same cells

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,38 @@ private Q_SLOTS:
         // A wide stroke: each cell once.
         const std::vector<Pos> stroke = paint::brushLine({5, 5}, {5, 15}, 3);
         QCOMPARE(int(stroke.size()), 3 * 13);
+    }
+
+    // Every place of every square along the line, each once: short strokes, strokes into the
+    // negative places before the first line and column, and a jump across a large document.
+    void brushLineStampsEachPlaceOnce_data() {
+        // Column and line of each end.
+        QTest::addColumn<QPoint>("a");
+        QTest::addColumn<QPoint>("b");
+        QTest::addColumn<int>("size");
+        QTest::newRow("one column, size 9") << QPoint(10, 10) << QPoint(11, 10) << 9;
+        QTest::newRow("diagonal, size 2") << QPoint(3, 3) << QPoint(8, 7) << 2;
+        QTest::newRow("past the top left, size 5") << QPoint(2, 1) << QPoint(-6, -4) << 5;
+        QTest::newRow("across 2,500 lines, size 9") << QPoint(0, 0) << QPoint(2600, 2500) << 9;
+    }
+    void brushLineStampsEachPlaceOnce() {
+        QFETCH(QPoint, a);
+        QFETCH(QPoint, b);
+        QFETCH(int, size);
+        const Pos from{a.y(), a.x()};
+        const Pos to{b.y(), b.x()};
+        std::set<std::pair<int, int>> squares;
+        for (const Pos& c : paint::linePlaces(from, to))
+            for (const Pos& q : paint::square(c, size))
+                squares.insert({q.line, q.column});
+        const std::vector<Pos> stroke = paint::brushLine(from, to, size);
+        std::set<std::pair<int, int>> places;
+        for (const Pos& q : stroke)
+            places.insert({q.line, q.column});
+        QCOMPARE(stroke.size(), places.size());
+        QCOMPARE(places, squares);
+        // The first square first.
+        QCOMPARE(stroke.front(), paint::square(from, size).front());
     }
 
     void rectangles() {
