@@ -157,6 +157,9 @@ def table(results, failures, group_of, builds):
                          or "no figure"))
             continue
         mb, ma = statistics.median(b), statistics.median(a)
+        if min(b) <= 0 or mb <= 0:
+            rows.append((name, "%.3f" % mb, "%.3f" % ma, "-", "-", "before took no time"))
+            continue
         rmin, rmed = min(a) / min(b), ma / mb
         mark = "SLOWER" if rmin > 1.1 and rmed > 1.1 else (
             "faster" if rmin < 0.9 and rmed < 0.9 else "")
