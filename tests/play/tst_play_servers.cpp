@@ -104,9 +104,10 @@ private:
                (row == QStringLiteral("InspIRCd") && !InspircdServer::available());
     }
 
-private slots:
-    void artArrivesWhole_data() { servers(); }
-    void artArrivesWhole() {
+    // Plays numbered art of `lines` lines into the row's server and sees it arrive whole, in
+    // order and unchanged at a second client, without a disconnect or any sign of the server's
+    // flood protection.
+    void playsWhole(int lines, const PlayOptions& options, int timeoutMs) {
         QFETCH(ServerMaker, makeServer);
         if (skipped())
             QSKIP("the server is not installed");
@@ -117,9 +118,9 @@ private slots:
                  qPrintable(watcher.error()));
         PlaySession session;
         SessionRecorder record(session);
-        const std::vector<std::string> art = longArt(300);
-        session.play(targetOn(*server), numbered(art), automatic());
-        const auto outcome = record.next(600000);
+        const std::vector<std::string> art = longArt(lines);
+        session.play(targetOn(*server), numbered(art), options);
+        const auto outcome = record.next(timeoutMs);
         QVERIFY(outcome);
         QVERIFY2(outcome->kind == EndKind::Done, qPrintable(describe(*outcome)));
         QTRY_COMPARE_WITH_TIMEOUT(watcher.messages().size(), art.size(), 30000);
@@ -129,33 +130,18 @@ private slots:
         QCOMPARE(floodSigns(record.log), QStringList());
     }
 
+private slots:
+    void artArrivesWhole_data() { servers(); }
+    void artArrivesWhole() { playsWhole(300, automatic(), 600000); }
+
     // The lines after the burst go as the server confirms them. The gap kept while nothing is
     // confirmed is set far past this test's wait, so the art arrives only if the first
-    // confirmation, coming while that gap runs, released the lines after the burst; and none
-    // of the server's flood protection is touched.
+    // confirmation, coming while that gap runs, released the lines after the burst.
     void confirmationsReleaseTheLines_data() { servers(); }
     void confirmationsReleaseTheLines() {
-        QFETCH(ServerMaker, makeServer);
-        if (skipped())
-            QSKIP("the server is not installed");
-        const auto server = makeServer();
-        QVERIFY2(server->start(), qPrintable(server->error()));
-        IrcObserver watcher("watcher");
-        QVERIFY2(watcher.joinChannel(server->host(), server->port(), "#art"),
-                 qPrintable(watcher.error()));
-        PlaySession session;
-        SessionRecorder record(session);
-        const std::vector<std::string> art = longArt(12);
         PlayOptions options = automatic();
         options.unconfirmedGapMs = 10 * 60 * 1000;
-        session.play(targetOn(*server), numbered(art), options);
-        const auto outcome = record.next(120000);
-        QVERIFY(outcome);
-        QVERIFY2(outcome->kind == EndKind::Done, qPrintable(describe(*outcome)));
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.messages().size(), art.size(), 30000);
-        compareCells(texts(watcher), art);
-        QVERIFY(watcher.isConnected());
-        QCOMPARE(floodSigns(record.log), QStringList());
+        playsWhole(12, options, 120000);
     }
 
     void resumeSendsExactlyTheRest_data() { servers(); }
