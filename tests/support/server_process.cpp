@@ -7,6 +7,9 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace vextil::testing {
 
 quint16 pickFreePort() {
@@ -68,6 +71,9 @@ bool ServerProcess::launch(int timeoutMs) {
     // would stall the server.
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->setStandardOutputFile(outPath, QIODevice::Append);
+    // A test that crashes or is killed takes its server with it, rather than leaving it behind.
+    // (The kernel forgets this when a server started as root changes its user, as ngircd does.)
+    process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_->start(program(), arguments());
     if (!process_->waitForStarted(5000))
         return fail(name() + QStringLiteral(" did not start: ") + process_->errorString());
