@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The cell of the art font read with fontconfig and FreeType alone, the way Qt's font engine
+// on the offscreen platform measures it: for a command that must not load Qt's drawing.
+namespace vextil::plainimport {
+
+struct CellPixels {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const CellPixels&, const CellPixels&) = default;
+};
+
+// The cell (the advance of 'M', the rounded ascent plus the rounded descent, each at least 1) of
+// `family` at `pointSize` on a 96-dpi screen. Nothing where Qt could measure another font or
+// otherwise: no font of exactly that family in the regular upright style, more than one, a
+// bitmap font, or hinting that moves the advance (full or medium hinting).
+std::optional<CellPixels> cellOf(const std::string& family, double pointSize);
+
+} // namespace vextil::plainimport
