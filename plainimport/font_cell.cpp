@@ -89,7 +89,8 @@ std::optional<CellPixels> measure(const FontFile& file, int pixels) {
     FT_Face face = nullptr;
     if (FT_New_Face(library, file.path.c_str(), file.index, &face) == 0) {
         const FT_UInt glyph = FT_Get_Char_Index(face, 'M');
-        if (FT_IS_SCALABLE(face) && unroundedMetrics(face) &&
+        // Without an 'M' of its own Qt measures another font's.
+        if (glyph != 0 && FT_IS_SCALABLE(face) && unroundedMetrics(face) &&
             FT_Set_Char_Size(face, pixels * 64, pixels * 64, 0, 0) == 0 &&
             FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
             const FT_Fixed scale = face->size->metrics.y_scale;

@@ -19,10 +19,6 @@ namespace vextil::plainimport {
 
 namespace {
 
-// The art font as the editor sets it (ui::artFont()), whose cell gives the art its height.
-constexpr const char* kArtFamily = "DejaVu Sans Mono";
-constexpr double kArtPointSize = 9;
-
 constexpr int kDone = 0;
 constexpr int kFileError = 3;
 
