@@ -47,6 +47,16 @@
 // dominated states 3 %. Cutting the fan-outs needs a state left out only where it can take part in
 // no later tie (a bound on its cost against the next block's states, and never the cheapest of its
 // layer), and working out that bound costs about as much as the edge it would save.
+//
+// Counted per entering layer (one pass over the 100 painted lines): 2,224 steps fan out from a
+// block's two states at 19 edges each, 1,700 from a space's 7 to 26 states at 46 each; 2,456 are
+// blocks' steps. Steps repeat in art once colours are renamed by kind (the default, colour 1,
+// one-digit, two-digit, hex) and the changes of reverse of the costs are kept only as far as
+// they decide a comparison: such steps are now replayed (irc/write_memo.h). Of the 4,000 fanning
+// steps of a first pass over the painted lines about 2,000 are found, most of those from a
+// block's two states; building the keys costs about 1,000 instructions a step. Instructions a
+// pass: 41.8 M on lines never met (19 times the plain writing), 34.4 M once the lines were
+// written before (16 times); the scene art 13.3 M and 12.5 M, against 15.4 M before.
 #include "ansi/scene_import.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
@@ -56,6 +66,7 @@
 #include "files/settings_record.h"
 #include "irc/read_line.h"
 #include "irc/write_line.h"
+#include "irc/write_plan.h"
 #include "paint/canvas.h"
 #include "paint/strokes.h"
 #include "textview/text_view.h"
@@ -76,6 +87,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -602,23 +614,28 @@ void BM_WriteScenePack(benchmark::State& state) {
 // The three writers in turn on the same rows, four passes each, each pass timed alone, so that
 // the load of a shared machine falls on all three alike: the least time of each over the warm
 // passes, and the ratios to the plain writing. Painted art (arg 0, Windows-1252) and the scene art
-// (1, UTF-8).
+// (1, UTF-8). The shortest writer remembers steps from line to line (irc/write_memo.h): it is
+// timed as it runs after these rows were written (shortest) and as on rows it never met, with
+// what it remembered dropped before each pass (shortest_cold).
 void BM_WriteInTurn(benchmark::State& state) {
     const bool scene = state.range(0) == 1;
     const std::vector<irc::Row> rows = scene ? sceneRows() : paintedRows();
     const irc::Target target = scene ? irc::Target::Utf8 : irc::Target::Cp1252;
     using Clock = std::chrono::steady_clock;
-    double least[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                       std::numeric_limits<double>::max()};
+    constexpr int kWriters = 4; // plain, shortest, shortest cold, the earlier writer
+    double least[kWriters];
+    std::fill(std::begin(least), std::end(least), std::numeric_limits<double>::max());
     std::size_t n = 0;
     for (auto _ : state) {
-        for (int which = 0; which < 3; ++which) {
+        for (int which = 0; which < kWriters; ++which) {
             for (int pass = 0; pass < 4; ++pass) { // the first warms the caches up
+                if (which == 2)
+                    irc::writing::forgetSteps();
                 const Clock::time_point start = Clock::now();
                 for (const irc::Row& r : rows) {
                     n += which == 0   ? plainWriting(r).size()
-                         : which == 1 ? irc::writeLine(r, target).size()
-                                      : vextil::testing::reference::writeLine(r, target).size();
+                         : which == 3 ? vextil::testing::reference::writeLine(r, target).size()
+                                      : irc::writeLine(r, target).size();
                 }
                 const double ms =
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -630,9 +647,11 @@ void BM_WriteInTurn(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
     state.counters["plain_ms"] = least[0];
     state.counters["shortest_ms"] = least[1];
-    state.counters["before_ms"] = least[2];
+    state.counters["shortest_cold_ms"] = least[2];
+    state.counters["before_ms"] = least[3];
     state.counters["shortest_x_plain"] = least[1] / least[0];
-    state.counters["before_x_plain"] = least[2] / least[0];
+    state.counters["shortest_cold_x_plain"] = least[2] / least[0];
+    state.counters["before_x_plain"] = least[3] / least[0];
 }
 
 } // namespace
