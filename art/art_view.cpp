@@ -236,7 +236,7 @@ void ArtView::showHeld(int line, const irc::Row& row, int firstCol, int lastCol)
     if (line < 0 || line >= cache_.lineCount())
         return;
     const textbuf::TextDocument::AsHeld asHeld(buffer_.document().text());
-    cache_.hold(line, row);
+    cache_.hold(line, row, firstCol, lastCol);
     // The stroke knows its cells: no rows to weigh against each other. A glyph may reach a
     // little into its neighbours' cells.
     if (isVisible())
