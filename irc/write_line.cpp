@@ -4,6 +4,7 @@
 #include "irc/same_look.h"
 #include "irc/write_bridge.h"
 #include "irc/write_codes.h"
+#include "irc/write_memo.h"
 #include "irc/write_plan.h"
 #include "irc/write_states.h"
 #include "irc/write_step.h"
@@ -81,6 +82,7 @@ struct Search {
     std::vector<const Node*> path;                           // null where a cell goes on
     Layer layer{arena};
     SharedEdges shared;
+    StepMemo memo; // kept from line to line, as lines of art repeat steps
 
     void run(const std::vector<Key>* all);
     std::string write(const Row& row);
@@ -112,9 +114,18 @@ void Search::run(const std::vector<Key>* all) {
             i = closing;
             continue;
         }
-        stepCell(arena, begin, end, needs[i], all, layer, shared);
         stepped = i;
+        const bool remembers =
+            !all && end - begin <= StepMemo::kMaxBefore && !fixesAll(arena, begin, end, needs[i]);
+        if (remembers && memo.replay(arena, begin, end, needs[i])) {
+            layer.close(false);
+            layers.emplace_back(end, arena.size());
+            continue;
+        }
+        stepCell(arena, begin, end, needs[i], all, layer, shared);
         layer.close(!all);
+        if (remembers)
+            memo.remember(arena, begin, end);
         layers.emplace_back(end, arena.size());
     }
     if (wentOn > 0)
@@ -143,10 +154,19 @@ std::string Search::write(const Row& row) {
     return out;
 }
 
+Search& threadSearch() {
+    thread_local Search search;
+    return search;
+}
+
 } // namespace
 
+void forgetSteps() {
+    threadSearch().memo.forget();
+}
+
 std::string writeLineWith(const Row& row, Target target, bool allCandidates) {
-    thread_local Search search;
+    Search& search = threadSearch();
     needsOf(row, target, search.needs);
     const std::vector<Key> colours = allCandidates ? rowColours(search.needs) : std::vector<Key>{};
     search.run(allCandidates ? &colours : nullptr);

@@ -71,4 +71,8 @@ void needsOf(const Row& row, Target target, std::vector<CellNeeds>& needs);
 // need (slower; tests compare both).
 std::string writeLineWith(const Row& row, Target target, bool allCandidates);
 
+// Drops the steps this thread's writer remembered from earlier lines (see write_memo.h), so that
+// the next line is written as the first one: for tests and benchmarks.
+void forgetSteps();
+
 } // namespace vextil::irc::writing

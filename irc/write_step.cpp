@@ -281,6 +281,8 @@ void CellStep::relaxAll(const Node& n, int fromIndex, const Way& way, int match,
     }
 }
 
+} // namespace
+
 // Whether every state reached after cell c is one of its ways' fixed states (no colour or
 // toggle is free), with no comma after the codes and no break pending.
 bool fixesAll(const std::vector<Node>& arena, std::size_t begin, std::size_t end,
@@ -297,6 +299,8 @@ bool fixesAll(const std::vector<Node>& arena, std::size_t begin, std::size_t end
     }
     return true;
 }
+
+namespace {
 
 // The bytes of the cheapest colour code into numbered state `to` from other colours, with and
 // without a digit next, as shortestColours() gives them: what depends on `to` alone is worked

@@ -55,6 +55,11 @@ inline bool turnedAt(State s, const CellNeeds& c) {
     return ((s.toggles() & Reverse) != 0) != c.reverse;
 }
 
+// Whether every state reached after cell c is one of its ways' fixed states (no colour or
+// toggle is free), with no comma after the codes and no break pending: such a step is quick.
+bool fixesAll(const std::vector<Node>& arena, std::size_t begin, std::size_t end,
+              const CellNeeds& c);
+
 // The states after cell c from those after the one before, arena[begin, end), into `next`.
 // all: every colour of the row as a free colour's choice, nothing skipped (for the tests).
 void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,

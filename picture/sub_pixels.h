@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vextil::picture {
@@ -36,5 +37,22 @@ struct SubPixelGrid {
 // The picture averaged over a width x height grid laid over it (each grid pixel the exact area
 // of the picture under it, weighted by alpha, in linear light). Reads each row once.
 SubPixelGrid averageOver(const PixelRows& picture, int width, int height);
+
+// The same in two halves, for rows that come one at a time before the grid's height is known:
+// each picture row summed across into `width` columns as it comes, then all of them down into
+// `height` rows. The same sums in the same order as averageOver, so the same grid.
+class RowSums {
+public:
+    RowSums(int pictureWidth, int pictureHeight, int width);
+    RowSums(RowSums&&) noexcept;
+    ~RowSums();
+    // Picture row y (0xAARRGGBB); rows may come from several threads, each row once.
+    void add(int y, const std::uint32_t* row);
+    SubPixelGrid down(int height) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d_;
+};
 
 } // namespace vextil::picture

@@ -16,6 +16,7 @@ VEXTIL_PACKAGES=(
   ngircd inspircd openssl irssi
   qt6-image-formats-plugins caca-utils chafa python-matplotlib-data
   ansilove figlet toilet toilet-fonts libminizip-dev
+  libpng-dev libjpeg-dev libfreetype-dev libfontconfig-dev
   dpkg-dev lintian appstream man-db hyperfine bash-completion
 )
 

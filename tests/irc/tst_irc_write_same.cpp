@@ -6,12 +6,15 @@
 #include "ansi/scene_import.h"
 #include "irc/read_line.h"
 #include "irc/write_line.h"
+#include "irc/write_plan.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace vextil;
 using namespace vextil::irc;
@@ -66,6 +69,44 @@ private slots:
         RowMaker rows(std::uint32_t(seed), kind);
         for (int i = 0; i < 1500; ++i) {
             compareWriters(rows.make(1 + i % length, target), target);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // The writer replays steps it met before, on this line or earlier ones: rows written after
+    // rows of the other target, again in the opposite order, and each one as the first line.
+    void rememberedSteps_data() {
+        QTest::addColumn<RowKind>("kind");
+        QTest::addColumn<int>("length");
+        QTest::newRow("painted") << RowKind::Painted << 200;
+        QTest::newRow("spaced") << RowKind::Spaced << 120;
+        QTest::newRow("toggled") << RowKind::Toggled << 80;
+        QTest::newRow("runs") << RowKind::Runs << 120;
+    }
+    void rememberedSteps() {
+        QFETCH(RowKind, kind);
+        QFETCH(int, length);
+        RowMaker maker(21, kind);
+        std::vector<std::pair<Row, Target>> rows;
+        for (int i = 0; i < 400; ++i) {
+            const Target target = i % 2 ? Target::Utf8 : Target::Cp1252;
+            rows.emplace_back(maker.make(1 + (i * 7) % length, target), target);
+        }
+        writing::forgetSteps();
+        for (const auto& [row, target] : rows) {
+            compareWriters(row, target);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+            compareWriters(r->first, r->second);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        for (const auto& [row, target] : rows) {
+            writing::forgetSteps();
+            compareWriters(row, target);
             if (QTest::currentTestFailed())
                 return;
         }
