@@ -194,12 +194,14 @@ void waitFor(const std::atomic<int>& count, int needed) {
 class Converter {
 public:
     Converter(SubPixelGrid& grid, const ConvertOptions& options,
-              const std::function<void(int)>* awaitRows)
+              const std::function<void(int)>* awaitRows = nullptr,
+              const std::function<void(int, const irc::Row&)>* rowDone = nullptr)
         : grid_(grid)
         , options_(options)
         , palette_(options.palette)
         , sub_(subCellsOf(options.cells))
-        , awaitRows_(awaitRows) {}
+        , awaitRows_(awaitRows)
+        , rowDone_(rowDone) {}
 
     std::vector<irc::Row> run();
 
@@ -214,6 +216,7 @@ private:
     PaletteMatcher palette_;
     SubCells sub_;
     const std::function<void(int)>* awaitRows_;
+    const std::function<void(int, const irc::Row&)>* rowDone_;
     std::mutex preparing_;
     std::atomic<int> prepared_{0}; // grid rows adjusted and dithered
 };
@@ -284,9 +287,13 @@ std::vector<irc::Row> Converter::run() {
     std::vector<std::atomic<int>> done(static_cast<std::size_t>(rows));
     onThreads(std::min(rows, threadsFor(rows * cols, 200)), [&](int k, int count) {
         ErrorDiffusion diffusion(grid_, sub_.across, sub_.down, palette_);
-        for (int cy = k; cy < rows; cy += count)
+        for (int cy = k; cy < rows; cy += count) {
+            irc::Row& row = out[static_cast<std::size_t>(cy)];
             runRow(cy, diffusion, cy > 0 ? &done[static_cast<std::size_t>(cy - 1)] : nullptr,
-                   done[static_cast<std::size_t>(cy)], out[static_cast<std::size_t>(cy)]);
+                   done[static_cast<std::size_t>(cy)], row);
+            if (rowDone_)
+                (*rowDone_)(cy, row);
+        }
     });
     return out;
 }
@@ -323,12 +330,13 @@ void adjust(SubPixelGrid& grid, const Adjustments& a, int from, int to) {
 }
 
 std::vector<irc::Row> convert(SubPixelGrid grid, const ConvertOptions& options) {
-    return Converter(grid, options, nullptr).run();
+    return Converter(grid, options).run();
 }
 
 std::vector<irc::Row> convert(SubPixelGrid& grid, const ConvertOptions& options,
-                              const std::function<void(int rows)>& awaitRows) {
-    return Converter(grid, options, &awaitRows).run();
+                              const std::function<void(int rows)>& awaitRows,
+                              const std::function<void(int cy, const irc::Row& row)>& rowDone) {
+    return Converter(grid, options, &awaitRows, &rowDone).run();
 }
 
 } // namespace vextil::picture

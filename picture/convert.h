@@ -57,8 +57,10 @@ std::vector<irc::Row> convert(SubPixelGrid grid, const ConvertOptions& options);
 
 // The same for a grid whose rows come in while it runs: awaitRows(n) returns once its first n
 // rows hold their final averages (they are then adjusted and dithered here). A row of cells
-// starts once its own rows and those of the row below are in.
+// starts once its own rows and those of the row below are in; rowDone is told of each row of
+// cells once it is final, on the thread that made it, while others are still being made.
 std::vector<irc::Row> convert(SubPixelGrid& grid, const ConvertOptions& options,
-                              const std::function<void(int rows)>& awaitRows);
+                              const std::function<void(int rows)>& awaitRows,
+                              const std::function<void(int cy, const irc::Row& row)>& rowDone);
 
 } // namespace vextil::picture

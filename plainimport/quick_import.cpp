@@ -166,9 +166,10 @@ picture::PixelRows rowsOf(int width, int height, const std::uint32_t* pixels) {
 // The grid filled from the row sums on a thread of its own while the cells are chosen from the
 // rows already in: the same averages, the same transparency and the same order of choices as
 // importRows gives.
-std::vector<irc::Row> convertAsRowsCome(const picture::RowSums& sums, const DecodedPicture& picture,
-                                        const picture::ImportChoices& chosen, int width,
-                                        int height) {
+std::vector<std::string> convertAsRowsCome(const picture::RowSums& sums,
+                                           const DecodedPicture& picture,
+                                           const picture::ImportChoices& chosen, int width,
+                                           int height) {
     picture::SubPixelGrid grid;
     grid.width = width;
     grid.height = height;
@@ -187,11 +188,21 @@ std::vector<irc::Row> convertAsRowsCome(const picture::RowSums& sums, const Deco
             ready.notify_all();
         });
     });
-    return picture::convert(grid, chosen.convert, [&](int rows) {
-        for (int seen = ready.load(std::memory_order_acquire); seen < rows;
-             seen = ready.load(std::memory_order_acquire))
-            ready.wait(seen, std::memory_order_acquire);
-    });
+    // Each row of cells written out (as writeArt writes it) as soon as it is made.
+    const int cellRows = height / picture::subCellsOf(chosen.convert.cells).down;
+    std::vector<std::string> lines(static_cast<std::size_t>(cellRows));
+    const irc::Target target = picture::targetFor(chosen.convert.cells);
+    picture::convert(
+        grid, chosen.convert,
+        [&](int rows) {
+            for (int seen = ready.load(std::memory_order_acquire); seen < rows;
+                 seen = ready.load(std::memory_order_acquire))
+                ready.wait(seen, std::memory_order_acquire);
+        },
+        [&](int cy, const irc::Row& row) {
+            lines[static_cast<std::size_t>(cy)] = irc::writeLine(row, target);
+        });
+    return lines;
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -252,7 +263,7 @@ std::optional<int> runQuickImport(int argc, char* argv[]) {
     const int columns = std::max(1, chosen.width) * sub.across;
     picture::RowSums sums(picture.width, picture.height, whole ? columns : 0);
     std::optional<CellPixels> cell;
-    std::vector<irc::Row> cells;
+    std::vector<std::string> lines;
     Decoded rows = Decoded::Unsure;
     // Each row is summed across once; only a larger picture needs all of them. Allocated
     // before the threads that wait for rows start.
@@ -269,7 +280,7 @@ std::optional<int> runQuickImport(int argc, char* argv[]) {
             cell = cellOf(kArtFamily, kArtPointSize);
             if (cell && whole) {
                 chosen.cellSize = QSize(cell->width, cell->height);
-                cells = convertAsRowsCome(
+                lines = convertAsRowsCome(
                     sums, picture, chosen, columns,
                     picture::cellRowsOf(picture.width, picture.height, chosen) * sub.down);
             }
@@ -281,7 +292,7 @@ std::optional<int> runQuickImport(int argc, char* argv[]) {
     chosen.cellSize = QSize(cell->width, cell->height);
     if (whole) {
         picture::ImportedArt art;
-        art.lines = picture::writeArt(cells, picture::targetFor(chosen.convert.cells));
+        art.lines = std::move(lines);
         return written(art);
     }
     const std::vector<std::uint32_t> small =
