@@ -18,17 +18,19 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
 } // namespace
 
 StepMemo::StepMemo()
-    : entries_(kEntries) {}
+    : entries_(kEntries) {
+    named_[kKeptCheap] = kKeptCheap;
+}
 
 // The default and colour 1 keep their names; the others are named in the order met, one-digit
 // colours (2 to 10) among themselves, two-digit ones (11 to 99) and hex ones likewise.
-std::uint8_t StepMemo::rename(Key k) {
-    if (k == 0 || k == kKeptCheap)
-        return std::uint8_t(k);
+std::uint8_t StepMemo::nameNew(Key k) {
     if (!isRgb(k)) {
         std::uint32_t& entry = names_[k];
-        if (entry >> 8 == stamp_)
-            return std::uint8_t(entry);
+        if (k == 0 || k == kKeptCheap) {
+            entry = stamp_ << 8 | k;
+            return std::uint8_t(k);
+        }
         std::uint8_t& at = next_[k <= 10 ? 0 : 1];
         if (at == kKeptCheap)
             ++at;
@@ -49,10 +51,6 @@ std::uint8_t StepMemo::rename(Key k) {
     return std::uint8_t(kFirstRgb + rgbCount_++);
 }
 
-Key StepMemo::back(Key name) const {
-    return name == 0 || name == kKeptCheap ? name : named_[name];
-}
-
 // The costs before a step in the terms that decide it. Every cost the step compares is one
 // before it plus an edge: bytes, and at most one change of reverse. So only the bytes above the
 // cheapest count, and of the changes of reverse, how they are ordered and which differ by one:
@@ -61,7 +59,8 @@ Key StepMemo::back(Key name) const {
 bool StepMemo::addCosts(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
     constexpr Cost kTurnedMask = (Cost(1) << kByteShift) - 1;
     const std::size_t count = end - begin;
-    std::array<std::uint8_t, kMaxBefore> order{}; // by changes of reverse
+    std::array<Cost, kMaxBefore> turned;
+    std::array<std::uint8_t, kMaxBefore> order; // by changes of reverse
     Cost bytes = kNoCost;
     for (std::size_t i = 0; i < count; ++i) {
         const Cost cost = arena[begin + i].cost;
@@ -69,23 +68,24 @@ bool StepMemo::addCosts(const std::vector<Node>& arena, std::size_t begin, std::
         const Cost t = cost & kTurnedMask;
         if (t >= kTurnedMask / 2)
             return false; // far more than a line has; the bytes could carry
+        turned[i] = t;
         std::size_t at = i;
-        for (; at > 0 && (arena[begin + order[at - 1]].cost & kTurnedMask) > t; --at)
+        for (; at > 0 && turned[order[at - 1]] > t; --at)
             order[at] = order[at - 1];
         order[at] = std::uint8_t(i);
     }
     Cost rank = 0;
-    Cost last = arena[begin + order[0]].cost & kTurnedMask;
+    Cost last = turned[order[0]];
     for (std::size_t k = 0; k < count; ++k) {
-        const Node& n = arena[begin + order[k]];
-        const Cost t = n.cost & kTurnedMask;
-        rank += std::min<Cost>(t - last, 2);
-        last = t;
+        const std::size_t i = order[k];
+        const Node& n = arena[begin + i];
+        rank += std::min<Cost>(turned[i] - last, 2);
+        last = turned[i];
         const State s = n.state;
-        key_[3 + order[k]] = std::uint64_t(rename(s.fg())) | std::uint64_t(rename(s.bg())) << 8 |
-                             std::uint64_t(s.toggles()) << 16 | std::uint64_t(s.mustBreak()) << 21 |
-                             std::uint64_t(rank) << 24 |
-                             std::uint64_t((n.cost >> kByteShift) - bytes) << 32;
+        key_[3 + i] = std::uint64_t(rename(s.fg())) | std::uint64_t(rename(s.bg())) << 8 |
+                      std::uint64_t(s.toggles()) << 16 | std::uint64_t(s.mustBreak()) << 21 |
+                      std::uint64_t(rank) << 24 |
+                      std::uint64_t((n.cost >> kByteShift) - bytes) << 32;
     }
     return true;
 }
@@ -170,14 +170,14 @@ void StepMemo::remember(const std::vector<Node>& arena, std::size_t begin, std::
     const std::uint8_t named[2] = {next_[0], next_[1]};
     const std::size_t rgbNamed = rgbCount_;
     Entry& e = entryOf();
-    e.layer.clear();
+    e.layer.resize(arena.size() - end);
     for (std::size_t i = end; i < arena.size(); ++i) {
         Node n = arena[i];
         n.state = State(rename(n.state.fg()), rename(n.state.bg()), n.state.toggles(),
                         n.state.mustBreak());
         n.cost -= arena[std::size_t(n.prev)].cost;
         n.prev -= int(begin);
-        e.layer.push_back(n);
+        e.layer[i - end] = n;
     }
     // A colour the step itself had not met could not be named back.
     if (next_[0] != named[0] || next_[1] != named[1] || rgbCount_ != rgbNamed || full_) {

@@ -45,8 +45,17 @@ private:
         std::vector<Node> layer; // renamed colours, costs above prev's, prev counted from 0
     };
 
-    std::uint8_t rename(Key k);
-    Key back(Key name) const;
+    // The name of colour k in this step's terms, naming it if it was not met yet.
+    std::uint8_t rename(Key k) {
+        if (k < names_.size()) {
+            const std::uint32_t entry = names_[k];
+            if (entry >> 8 == stamp_)
+                return std::uint8_t(entry);
+        }
+        return nameNew(k);
+    }
+    std::uint8_t nameNew(Key k);
+    Key back(Key name) const { return named_[name]; }
     bool makeKey(const std::vector<Node>& arena, std::size_t begin, std::size_t end,
                  const CellNeeds& c);
     bool addCosts(const std::vector<Node>& arena, std::size_t begin, std::size_t end);
@@ -60,7 +69,7 @@ private:
     // The renaming of the last step: stamp << 8 | name for colours 1 to 99, names back.
     std::uint32_t stamp_ = 0;
     std::array<std::uint32_t, 100> names_{};
-    std::array<Key, kFirstRgb + kRgbNames> named_{};
+    std::array<Key, kFirstRgb + kRgbNames> named_{}; // the default and colour 1 as themselves
     std::uint8_t next_[2] = {1, 11};
     std::size_t rgbCount_ = 0;
     bool full_ = false;

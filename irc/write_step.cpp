@@ -375,9 +375,9 @@ std::size_t cheapest(const std::vector<Node>& arena, std::size_t begin, std::siz
 }
 
 void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
-              const std::vector<Key>* all, Layer& next, SharedEdges& shared) {
+              const std::vector<Key>* all, bool fixed, Layer& next, SharedEdges& shared) {
     const std::size_t best = cheapest(arena, begin, end);
-    if (!all && fixesAll(arena, begin, end, c)) {
+    if (!all && fixed) {
         stepFixed(arena, begin, end, best, c, next);
         return;
     }
