@@ -19,7 +19,7 @@ namespace vextil::irc::writing {
 
 class StepMemo {
 public:
-    static constexpr std::size_t kMaxBefore = 24; // states before a step that is remembered
+    static constexpr std::size_t kMaxBefore = 16; // states before a step that is remembered
 
     StepMemo();
 
