@@ -34,16 +34,12 @@ public:
 
 private:
     static constexpr std::size_t kEntries = 2048;
-    static constexpr std::size_t kMaxAfter = 48; // states after a step that is remembered
+    static constexpr std::size_t kMaxAfter = 32; // states after a step that is remembered
     static constexpr std::size_t kMaxWords = 3 + kMaxBefore;
+    // An entry: its key's length and its layer's, the key, the layer one word a state.
+    static constexpr std::size_t kEntryWords = 1 + kMaxWords + kMaxAfter;
     static constexpr std::size_t kRgbNames = 8;
     static constexpr std::uint8_t kFirstRgb = 100; // names 100 on are hex colours
-
-    struct Entry {
-        std::uint64_t hash = 0; // 0: empty
-        std::vector<std::uint64_t> key;
-        std::vector<Node> layer; // renamed colours, costs above prev's, prev counted from 0
-    };
 
     // The name of colour k in this step's terms, naming it if it was not met yet.
     std::uint8_t rename(Key k) {
@@ -59,9 +55,14 @@ private:
     bool makeKey(const std::vector<Node>& arena, std::size_t begin, std::size_t end,
                  const CellNeeds& c);
     bool addCosts(const std::vector<Node>& arena, std::size_t begin, std::size_t end);
-    Entry& entryOf() { return entries_[(hash_ >> 32) & (kEntries - 1)]; }
+    std::size_t entryOf() const { return (hash_ >> 32) & (kEntries - 1); }
+    bool packed(const Node& n, const Node& from, std::size_t begin, std::uint64_t& word);
+    Node unpacked(std::uint64_t word, const std::vector<Node>& arena, std::size_t begin) const;
 
-    std::vector<Entry> entries_;
+    // Kept in two flat arrays, so that a step looked up touches few cache lines: the hashes
+    // (0 where empty) and the entries.
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint64_t> entries_;
     std::array<std::uint64_t, kMaxWords> key_{};
     std::size_t words_ = 0;
     std::uint64_t hash_ = 0;
