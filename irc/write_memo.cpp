@@ -143,7 +143,8 @@ void StepMemo::forget() {
 // A state after the step in one word: renamed colours, toggles and pending break, the state
 // before it counted from the layer's first, the bytes and change of reverse of the edge, and
 // the codes. False where it does not fit, which no real step reaches.
-bool StepMemo::packed(const Node& n, const Node& from, std::size_t begin, std::uint64_t& word) {
+[[gnu::always_inline]] inline bool StepMemo::packed(const Node& n, const Node& from,
+                                                    std::size_t begin, std::uint64_t& word) {
     const Cost edge = n.cost - from.cost;
     const Cost bytes = edge >> kByteShift;
     const Cost turned = edge & ((Cost(1) << kByteShift) - 1);
@@ -160,8 +161,8 @@ bool StepMemo::packed(const Node& n, const Node& from, std::size_t begin, std::u
     return true;
 }
 
-Node StepMemo::unpacked(std::uint64_t word, const std::vector<Node>& arena,
-                        std::size_t begin) const {
+[[gnu::always_inline]] inline Node
+StepMemo::unpacked(std::uint64_t word, const std::vector<Node>& arena, std::size_t begin) const {
     Node n;
     n.state = State(back(Key(word & 0xFF)), back(Key(word >> 8 & 0xFF)),
                     std::uint8_t(word >> 16 & 31), (word >> 21 & 1) != 0);
