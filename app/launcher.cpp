@@ -25,14 +25,18 @@ constexpr Command kCommands[] = {
 #undef VEXTIL_SUBCOMMAND
 };
 
-bool forTheCommandLine(const char* first) {
+// The program for the first argument: import without Qt (which hands on what it cannot do),
+// the command line alone, or the whole program.
+const char* programFor(const char* first) {
+    if (std::strcmp(first, "import") == 0)
+        return "vextil32-import";
     for (const char* option : {"--help", "-h", "--version", "-v"})
         if (std::strcmp(first, option) == 0)
-            return true;
+            return "vextil32-cli";
     for (const Command& c : kCommands)
         if (std::strcmp(first, c.name) == 0)
-            return c.needs != Needs::Network;
-    return false;
+            return c.needs != Needs::Network ? "vextil32-cli" : "vextil32";
+    return "vextil32";
 }
 
 // This program's folder, into `folder`; empty when the system does not tell.
@@ -46,7 +50,7 @@ void ownFolder(char (&folder)[PATH_MAX]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const char* name = argc > 1 && forTheCommandLine(argv[1]) ? "vextil32-cli" : "vextil32";
+    const char* name = argc > 1 ? programFor(argv[1]) : "vextil32";
     char folder[PATH_MAX];
     ownFolder(folder);
     // In a build they lie in libexec/vextil32 below this program; installed, in the system's

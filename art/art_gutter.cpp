@@ -54,6 +54,8 @@ QString ArtGutter::markText(std::uint8_t marks) {
 }
 
 void ArtGutter::paintEvent(QPaintEvent* event) {
+    // The marks of the document as it is: a stroke's held rows are marked once written.
+    const textbuf::TextDocument::AsHeld asHeld(view_.buffer().document().text());
     QPainter p(this);
     const QRect area = event->rect();
     p.fillRect(area, QColor(0xE8E8E8));

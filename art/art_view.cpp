@@ -4,6 +4,7 @@
 #include "document/run_on_tracker.h"
 #include "editor/editor_buffer.h"
 #include "irc/message_limit.h"
+#include "irc/same_look.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -172,11 +173,12 @@ QPoint ArtView::cellAt(QPoint pos) const {
 
 namespace {
 
-// Whether two cells are drawn alike: the same character in the same colours and styles.
+// Whether two cells are drawn alike: the renderer draws what a client shows (a space's
+// foreground only under a line, its bold and italics never, reversed colours as shown), so the
+// rows a stroke held and the same rows read back from its writing, which may choose a space's
+// hidden colours freely, are not drawn again.
 bool drawnAlike(const irc::Cell& a, const irc::Cell& b) {
-    return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold &&
-           a.italics == b.italics && a.underline == b.underline &&
-           a.strikethrough == b.strikethrough && a.reverse == b.reverse;
+    return irc::sameLook(a, b);
 }
 
 // The columns [first, last) from the first cell drawn differently to the last one; a cell only
@@ -225,8 +227,32 @@ void ArtView::onLinesChanged(int first, int removed, int added) {
     }
     // The outline's columns follow the bytes of its line.
     outlineStale_ = true;
+    outlineHeld_ = false;
     postUpdates();
     schedule();
+}
+
+void ArtView::showHeld(int line, const irc::Row& row, int firstCol, int lastCol) {
+    if (line < 0 || line >= cache_.lineCount())
+        return;
+    const textbuf::TextDocument::AsHeld asHeld(buffer_.document().text());
+    cache_.hold(line, row);
+    // The stroke knows its cells: no rows to weigh against each other. A glyph may reach a
+    // little into its neighbours' cells.
+    if (isVisible())
+        updateCells(line, firstCol - 1, lastCol + 1);
+}
+
+void ArtView::outlineHeld(int line, int column) {
+    if (outlineStale_ || !isVisible())
+        return;
+    const Outline now{line, line, column, column + 1, false};
+    if (now == outlined_)
+        return;
+    updateOutline(outlined_);
+    updateOutline(now);
+    outlined_ = now;
+    outlineHeld_ = true;
 }
 
 void ArtView::postUpdates() {
@@ -239,6 +265,8 @@ void ArtView::postUpdates() {
 }
 
 void ArtView::askUpdates() {
+    // What a stroke holds back is drawn from its rows here, the rest from the document.
+    const textbuf::TextDocument::AsHeld asHeld(buffer_.document().text());
     updatesPosted_ = false;
     std::map<int, std::unique_ptr<cells::ShownLine>> replaced = std::move(replaced_);
     replaced_.clear();
@@ -261,7 +289,7 @@ bool ArtView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ArtView::updateChangedCells(int line, const cells::ShownLine* was) {
-    const cells::ShownLine& now = cache_.shown(line);
+    const cells::ShownLine& now = cache_.drawn(line);
     if (!was || now.dimmed != was->dimmed) {
         const int right =
             (horizontalScrollBar()->value() + viewport()->width()) / renderer_.cellSize().width();
@@ -289,6 +317,7 @@ void ArtView::updateCells(int line, int firstCol, int lastCol) {
 void ArtView::onSelectionChanged() {
     followCaret_ = true;
     outlineStale_ = true;
+    outlineHeld_ = false;
     postUpdates();
     schedule();
 }
@@ -441,6 +470,8 @@ void ArtView::setReference(std::optional<picture::ReferencePicture> reference) {
 }
 
 void ArtView::paintEvent(QPaintEvent* event) {
+    // Rows a stroke holds back are drawn as it holds them; nothing here may write them.
+    const textbuf::TextDocument::AsHeld asHeld(buffer_.document().text());
     QPainter p(viewport());
     const QSize c = renderer_.cellSize();
     cache_.keepRows(firstVisibleLine() - 64, lastVisibleLine() + 64);
@@ -483,7 +514,7 @@ void ArtView::paintCells(QPainter& p, const QRect& area) {
     std::vector<const cells::ShownLine*> lines;
     lines.reserve(static_cast<std::size_t>(last - first + 1));
     for (int i = first; i <= last; ++i)
-        lines.push_back(&cache_.shown(i));
+        lines.push_back(&cache_.drawn(i));
     renderer_.drawLines(p, cellRect(first, firstCol).topLeft(), lines, firstCol, cols);
 }
 
@@ -503,19 +534,28 @@ std::pair<int, int> ArtView::selectedColumns(int line, std::int64_t start, std::
 }
 
 void ArtView::paintSelection(QPainter& p, int first, int last) {
-    const std::int64_t start = buffer_.selStart();
-    const std::int64_t end = start + buffer_.selLength();
-    const int l0 = std::max(first, buffer_.lineOfByte(start));
-    const int l1 = std::min(last, lastSelectedLine(start, end));
     p.setBrush(Qt::NoBrush);
-    for (int line = l0; line <= l1; ++line) {
-        const auto [c0, c1] = selectedColumns(line, start, end);
+    // White under a dashed black line shows on every colour.
+    auto outlineCells = [&](int line, int c0, int c1) {
         const QRect r = cellRect(line, c0).united(cellRect(line, c1 - 1)).adjusted(0, 0, -1, -1);
-        // White under a dashed black line shows on every colour.
         p.setPen(QPen(Qt::white, 1));
         p.drawRect(r);
         p.setPen(QPen(Qt::black, 1, Qt::DashLine));
         p.drawRect(r);
+    };
+    if (outlineHeld_) {
+        // Where a held stroke puts the caret once written.
+        if (outlined_.first >= first && outlined_.first <= last)
+            outlineCells(outlined_.first, outlined_.c0, outlined_.c1);
+        return;
+    }
+    const std::int64_t start = buffer_.selStart();
+    const std::int64_t end = start + buffer_.selLength();
+    const int l0 = std::max(first, buffer_.lineOfByte(start));
+    const int l1 = std::min(last, lastSelectedLine(start, end));
+    for (int line = l0; line <= l1; ++line) {
+        const auto [c0, c1] = selectedColumns(line, start, end);
+        outlineCells(line, c0, c1);
     }
 }
 

@@ -70,6 +70,12 @@ public:
     void setReference(std::optional<picture::ReferencePicture> reference);
     const std::optional<picture::ReferencePicture>& reference() const { return reference_; }
 
+    // Draws a line as a stroke's row before the document has it (see LineCache::hold), its
+    // columns firstCol to lastCol changed; the line's next change ends it.
+    void showHeld(int line, const irc::Row& row, int firstCol, int lastCol);
+    // Outlines the cell the caret goes to once a stroke's held rows are written, until then.
+    void outlineHeld(int line, int column);
+
     // A cell's place in the viewport (it may lie outside the visible part).
     QRect cellRect(int line, int column) const;
     // The line and column under a viewport point; line -1 below the last line.
@@ -144,7 +150,8 @@ private:
     QTimer reader_;
     QTimer settle_;
     bool followCaret_ = false;
-    Outline outlined_; // where the selection outline was last put
+    Outline outlined_;         // where the selection outline was last put
+    bool outlineHeld_ = false; // outlined_ is a held stroke's caret cell, drawn in its place
     bool outlineStale_ = true;
     // Lines in view replaced one for one since the last drawing, with the rows they showed then
     // (null: not held).

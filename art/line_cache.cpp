@@ -60,6 +60,7 @@ void LineCache::reset(int lineCount) {
 }
 
 void LineCache::forget(Entry& e) {
+    e.held.reset();
     if (e.width < 0)
         return;
     if (e.row) {
@@ -111,9 +112,26 @@ std::unique_ptr<cells::ShownLine> LineCache::takeRow(int line) {
     if (line < 0 || line >= lineCount())
         return nullptr;
     Entry& e = lines_[static_cast<std::size_t>(line)];
+    if (e.held)
+        return std::move(e.held);
     if (e.row)
         --rows_;
     return std::move(e.row);
+}
+
+const cells::ShownLine& LineCache::drawn(int line) {
+    const Entry& e = lines_[static_cast<std::size_t>(line)];
+    return e.held ? *e.held : shown(line);
+}
+
+void LineCache::hold(int line, const irc::Row& row) {
+    const cells::ShownLine& now = shown(line);
+    Entry& e = lines_[static_cast<std::size_t>(line)];
+    if (!e.held)
+        e.held = std::make_unique<cells::ShownLine>();
+    e.held->row = row;
+    e.held->dimmed = now.dimmed;
+    e.held->prefixBytes = now.prefixBytes;
 }
 
 void LineCache::setCheck(irc::LineCheckContext context, int limit) {

@@ -43,15 +43,21 @@ public:
     void reset(int lineCount);
     // Lines [first, first + removed) are now [first, first + added), unread.
     void splice(int first, int removed, int added);
-    // The line's row as last read, taken out of the cache (null when none is held), so that a
-    // change can be weighed against what is on screen.
+    // The line's row as last drawn (the held one, else the one read), taken out of the cache
+    // (null when none is kept), so that a change can be weighed against what is on screen.
     std::unique_ptr<cells::ShownLine> takeRow(int line);
     void setCheck(irc::LineCheckContext context, int limit);
     const irc::LineCheckContext& checkContext() const { return context_; }
     int limit() const { return limit_; }
 
     int lineCount() const { return static_cast<int>(lines_.size()); }
+    // The line as its bytes show it: what the caret's and the selection's columns follow.
     const cells::ShownLine& shown(int line);
+    // What the view draws of the line: the row a stroke holds for it (see hold()) or shown().
+    const cells::ShownLine& drawn(int line);
+    // Draws the line as this row until the line next changes: a stroke's cells before they are
+    // written into the document. Its bytes, marks and width stay those the document has.
+    void hold(int line, const irc::Row& row);
     std::uint8_t marks(int line);
     int width(int line);
     bool isRead(int line) const { return lines_[static_cast<std::size_t>(line)].width >= 0; }
@@ -78,6 +84,7 @@ public:
 private:
     struct Entry {
         std::unique_ptr<cells::ShownLine> row;
+        std::unique_ptr<cells::ShownLine> held;
         int width = -1; // below 0: unread
         std::uint8_t marks = 0;
     };

@@ -1,6 +1,7 @@
 #include "paint/canvas.h"
 
 #include "irc/same_look.h"
+#include "text/cp1252.h"
 
 #include <QThreadPool>
 
@@ -8,7 +9,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace vextil::paint {
 
@@ -32,6 +35,12 @@ Canvas::Line& Canvas::line(int n) {
     Line& l = it->second;
     if (added && n < lineCount_) {
         const std::string bytes = source_(n);
+        l.wasEmpty = bytes.empty();
+        // A view reads Windows-1252 lines as clients do, as UTF-8 when they are valid UTF-8: it
+        // shows other characters than this row holds.
+        l.readOtherwise = charset_ == Charset::Cp1252 &&
+                          irc::decodingFor(bytes) == irc::Decoding::Utf8 &&
+                          std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
         l.rule = ruleFor(bytes);
         l.row =
             irc::readLine(std::string_view(bytes).substr(l.rule.prefixBytes), decodingOf(charset_));
@@ -96,7 +105,72 @@ bool Canvas::set(Pos p, const irc::Cell& c) {
     target = c;
     target.byteStart = target.byteLength = 0;
     l.dirty = true;
+    if (!l.fresh) {
+        l.fresh = true;
+        l.freshFrom = l.freshTo = p.column;
+        fresh_.push_back(p.line);
+    } else {
+        l.freshFrom = std::min(l.freshFrom, p.column);
+        l.freshTo = std::max(l.freshTo, p.column);
+    }
     return true;
+}
+
+std::vector<Canvas::Fresh> Canvas::takeFresh() {
+    std::vector<Fresh> fresh;
+    fresh.reserve(fresh_.size());
+    for (int n : fresh_) {
+        Line& l = lines_[n];
+        l.fresh = false;
+        fresh.push_back({n, l.freshFrom, l.freshTo});
+    }
+    fresh_.clear();
+    return fresh;
+}
+
+bool Canvas::freshCanWait() const {
+    for (int n : fresh_) {
+        if (n >= lineCount_)
+            return false;
+        const Line& l = lines_.at(n);
+        if (l.wasEmpty || l.readOtherwise ||
+            (charset_ == Charset::Cp1252 && readsAsUtf8Risk(l.row)))
+            return false;
+    }
+    return true;
+}
+
+bool readsAsUtf8Risk(const irc::Row& row) {
+    // The shape of UTF-8 alone (lead bytes and their continuation bytes), which every valid
+    // string has: most art fails it at its first high characters.
+    int continuations = 0;
+    bool high = false;
+    for (const irc::Cell& c : row) {
+        if (c.ch < 0x80) {
+            if (continuations > 0)
+                return false;
+            continue;
+        }
+        const std::optional<std::uint8_t> b =
+            c.ch <= 0xFFFF ? text::cp1252::fromUnicode(static_cast<char16_t>(c.ch)) : std::nullopt;
+        if (!b)
+            return true; // not a byte of the document: leave it to the check after writing
+        high = true;
+        if (continuations > 0) {
+            if ((*b & 0xC0) != 0x80)
+                return false;
+            --continuations;
+        } else if ((*b & 0xE0) == 0xC0) {
+            continuations = 1;
+        } else if ((*b & 0xF0) == 0xE0) {
+            continuations = 2;
+        } else if ((*b & 0xF8) == 0xF0) {
+            continuations = 3;
+        } else {
+            return false;
+        }
+    }
+    return high && continuations == 0;
 }
 
 std::string writeRow(const irc::Row& row, Charset charset) {
@@ -212,8 +286,9 @@ std::vector<LineRun> Canvas::takeChanges() {
     for (auto& [n, l] : lines_) {
         if (l.dirty)
             dirty.push_back(n);
-        l.dirty = false;
+        l.dirty = l.fresh = false;
     }
+    fresh_.clear();
     std::sort(dirty.begin(), dirty.end());
     // The lines between the old end and the last one painted come as blank lines.
     const int lastNew = dirty.empty() ? -1 : dirty.back();

@@ -67,6 +67,21 @@ public:
     // canvas counts those lines as the document's.
     std::vector<LineRun> takeChanges();
 
+    // The lines changed since the last call of this or takeChanges(), in the order first
+    // changed, each with the first and last column changed: for a view that shows their rows
+    // before they are written back.
+    struct Fresh {
+        int line = 0;
+        int firstColumn = 0;
+        int lastColumn = 0;
+    };
+    std::vector<Fresh> takeFresh();
+    // Whether those lines can wait to be written back while a view shows their rows as they are
+    // here: none of them is added or was empty (a view counts the lines the document has), each
+    // was read as a view reads it, and each row's bytes will read back as these characters (see
+    // readsAsUtf8Risk).
+    bool freshCanWait() const;
+
     // The bytes a row is written as: a row of nothing but default cells as one space, so that
     // the line can still be played.
     std::string writeRow(const irc::Row& row) const;
@@ -76,6 +91,11 @@ private:
         irc::Row row;
         LineRule rule;
         bool dirty = false;
+        bool fresh = false; // changed since takeFresh(), in these columns
+        int freshFrom = 0;
+        int freshTo = 0;
+        bool wasEmpty = false;
+        bool readOtherwise = false; // shown as UTF-8 in a Windows-1252 document
     };
     Line& line(int n);
     std::string lineBytes(const Line& l) const;
@@ -89,12 +109,18 @@ private:
     std::string lineBreak_;
     std::unordered_map<int, Line> lines_;
     std::vector<Skip> skipped_;
+    std::vector<int> fresh_;
     int lastLine_ = -1;
     Line* last_ = nullptr;
 };
 
 // Whether every cell looks like a default space.
 bool isBlank(const irc::Row& row);
+// Whether the Windows-1252 bytes of a row might read as UTF-8 (as clients read valid UTF-8
+// first): its characters' bytes alone hold a high byte and are shaped like UTF-8. Codes between
+// them never make bytes that are not valid UTF-8 valid, so a row for which this is false reads
+// back as the same characters whatever codes its writing holds.
+bool readsAsUtf8Risk(const irc::Row& row);
 
 // The bytes a row is written as in a document of that charset: a row of nothing but default
 // cells as one space, so that the line can still be played.

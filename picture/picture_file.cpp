@@ -45,12 +45,8 @@ PictureRead readPicture(const QString& path) {
         return refused(QStringLiteral("%1 is not a picture that can be imported.").arg(name));
     const QSize size = reader.size();
     if (size.isValid() && qint64{size.width()} * size.height() > kMaxPixels)
-        return refused(QStringLiteral("%1 is %2 × %3 pixels, too large to import (at most %4 "
-                                      "megapixels).")
-                           .arg(name)
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(kMaxPixels / (1024 * 1024)));
+        return refused(
+            QString::fromStdString(tooLargeText(name.toStdString(), size.width(), size.height())));
     QImage image = reader.read();
     if (image.isNull())
         return refused(QStringLiteral("%1 could not be read as a picture: %2")

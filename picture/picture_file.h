@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/import_rows.h"
+
 #include <QImage>
 #include <QString>
 
@@ -8,9 +10,6 @@
 // Reading a picture file through Qt's image plugins, refusing what cannot be imported before
 // any of it is decoded.
 namespace vextil::picture {
-
-// Past this many pixels a picture is refused (its decoded pixels alone would take 256 MiB).
-inline constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
 
 struct PictureRead {
     QImage image;  // ARGB32 or RGB32; null when refused

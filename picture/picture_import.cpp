@@ -1,7 +1,8 @@
 #include "picture/picture_import.h"
 
 #include "picture/art_text.h"
-#include "picture/sub_pixels.h"
+
+#include <cstring>
 
 namespace vextil::picture {
 
@@ -17,54 +18,27 @@ PixelRows rowsOf(const QImage& picture) {
     return rows;
 }
 
-std::uint32_t byteOf(float linear) {
-    return static_cast<std::uint32_t>(srgbFromLinear(linear) * 255.0f + 0.5f);
-}
-
 } // namespace
 
 QImage workingCopy(const QImage& picture, int maxSide) {
-    if (picture.width() <= maxSide && picture.height() <= maxSide)
+    const QSize size = workingSize(picture.width(), picture.height(), maxSide);
+    if (size == picture.size())
         return picture;
-    const double scale = static_cast<double>(maxSide) / std::max(picture.width(), picture.height());
-    const int w = std::max(1, static_cast<int>(picture.width() * scale));
-    const int h = std::max(1, static_cast<int>(picture.height() * scale));
-    const SubPixelGrid grid = averageOver(rowsOf(picture), w, h);
-    QImage out(w, h, picture.format());
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const SubPixel& p = grid.at(x, y);
-            const auto alpha = static_cast<std::uint32_t>(p.alpha * 255.0f + 0.5f);
-            row[x] = (alpha << 24) | (byteOf(p.colour.r) << 16) | (byteOf(p.colour.g) << 8) |
-                     byteOf(p.colour.b);
-        }
-    }
+    const std::vector<std::uint32_t> pixels =
+        averagedDown(rowsOf(picture), size.width(), size.height());
+    QImage out(size, picture.format());
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(out.scanLine(y), pixels.data() + static_cast<std::size_t>(y) * size.width(),
+                    static_cast<std::size_t>(size.width()) * 4);
     return out;
 }
 
 int cellRowsOf(const QImage& picture, const ImportChoices& choices) {
-    if (!choices.keepAspect)
-        return std::max(1, choices.height);
-    return cellRowsFor(picture.width(), picture.height(), choices.width, choices.cellSize.width(),
-                       choices.cellSize.height());
+    return cellRowsOf(picture.width(), picture.height(), choices);
 }
 
 ImportedArt importPicture(const QImage& picture, const ImportChoices& choices) {
-    const PixelRows rows = rowsOf(picture);
-    const bool opaque = picture.format() == QImage::Format_RGB32;
-    const SubCells sub = subCellsOf(choices.convert.cells);
-    const int width = std::max(1, choices.width);
-    SubPixelGrid grid =
-        averageOver(rows, width * sub.across, cellRowsOf(picture, choices) * sub.down);
-    // RGB32 leaves the top byte undefined in principle; such a picture has no transparency.
-    if (opaque)
-        for (SubPixel& p : grid.pixels)
-            p.alpha = 1;
-    ImportedArt art;
-    art.rows = convert(std::move(grid), choices.convert);
-    art.lines = writeArt(art.rows, targetFor(choices.convert.cells));
-    return art;
+    return importRows(rowsOf(picture), picture.format() == QImage::Format_RGB32, choices);
 }
 
 int widestWidthWithin(const QImage& picture, ImportChoices choices, int limit, int maxWidth) {

@@ -1,30 +1,11 @@
 #pragma once
 
-#include "irc/cell.h"
-#include "picture/convert.h"
+#include "picture/import_rows.h"
 
 #include <QImage>
-#include <QSize>
 
-#include <string>
-#include <vector>
-
-// A picture as art: the choices of the import and what they make of a decoded picture.
+// A decoded picture as art: the choices of the import applied to a QImage.
 namespace vextil::picture {
-
-struct ImportChoices {
-    ConvertOptions convert;
-    int width = 80;         // in cells
-    bool keepAspect = true; // the height follows the width and the cell's shape
-    int height = 24;        // in cells, when the aspect is not kept
-    QSize cellSize{8, 16};  // of the art font, in pixels
-    friend bool operator==(const ImportChoices&, const ImportChoices&) = default;
-};
-
-struct ImportedArt {
-    std::vector<irc::Row> rows;
-    std::vector<std::string> lines; // the rows as the shortest bytes
-};
 
 // The picture itself when no side passes maxSide pixels, else averaged down (in linear light)
 // to that size: conversions at up to 400 cells cannot tell, and run faster.

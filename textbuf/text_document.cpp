@@ -7,7 +7,15 @@ namespace vextil::textbuf {
 TextDocument::TextDocument(QObject* parent)
     : QObject(parent) {}
 
+void TextDocument::settleNow() const {
+    // Taken first: the write-in reads and edits the document, which must not start it again.
+    const std::function<void()> writeIn = std::move(held_);
+    held_ = nullptr;
+    writeIn();
+}
+
 void TextDocument::setFormat(text::DocumentFormat format) {
+    settleForEdit();
     applyFormat(format);
 }
 
@@ -22,6 +30,7 @@ void TextDocument::applyFormat(text::DocumentFormat format) {
 }
 
 void TextDocument::replaceInFormat(std::string_view bytes, text::DocumentFormat format) {
+    settleForEdit();
     beginStep();
     history_.recordFormat(store_.format(), format);
     applyFormat(format);
@@ -30,6 +39,7 @@ void TextDocument::replaceInFormat(std::string_view bytes, text::DocumentFormat 
 }
 
 std::string TextDocument::slice(std::int64_t pos, std::int64_t length) const {
+    settle();
     return store_.slice(pos, length);
 }
 
@@ -39,16 +49,19 @@ void TextDocument::modifiedSince(bool was) {
 }
 
 void TextDocument::setModified(bool modified) {
+    settleForEdit();
     const bool was = isModified();
     modified ? history_.markUnclean() : history_.markClean();
     modifiedSince(was);
 }
 
 void TextDocument::setText(std::string_view bytes) {
+    settleForEdit();
     newText(std::ssize(bytes), [&] { store_.assign(bytes); });
 }
 
 void TextDocument::adoptText(std::string&& bytes) {
+    settleForEdit();
     newText(std::ssize(bytes), [&] { store_.adopt(std::move(bytes)); });
 }
 
@@ -87,6 +100,7 @@ void TextDocument::apply(std::int64_t pos, std::int64_t length, std::string_view
 
 void TextDocument::replace(std::int64_t pos, std::int64_t length, std::string_view bytes,
                            EditKind kind) {
+    settleForEdit();
     pos = std::clamp<std::int64_t>(pos, 0, size());
     length = std::clamp<std::int64_t>(length, 0, size() - pos);
     if (length == 0 && bytes.empty())
@@ -102,6 +116,7 @@ void TextDocument::replace(std::int64_t pos, std::int64_t length, std::string_vi
 }
 
 void TextDocument::endStep() {
+    settleForEdit();
     const bool was = isModified();
     history_.endGroup();
     modifiedSince(was);
@@ -109,6 +124,7 @@ void TextDocument::endStep() {
 }
 
 std::int64_t TextDocument::undo() {
+    settleForEdit();
     if (!canUndo())
         return -1;
     const bool was = isModified();
@@ -126,6 +142,7 @@ std::int64_t TextDocument::undo() {
 }
 
 std::int64_t TextDocument::redo() {
+    settleForEdit();
     if (!canRedo())
         return -1;
     const bool was = isModified();
@@ -143,20 +160,24 @@ std::int64_t TextDocument::redo() {
 }
 
 std::int64_t TextDocument::lineStart(std::int64_t line) const {
+    settle();
     return store_.afterBreak(std::clamp<std::int64_t>(line, 0, lineCount() - 1));
 }
 
 std::int64_t TextDocument::lineEnd(std::int64_t line) const {
+    settle();
     if (line + 1 >= lineCount())
         return size();
     return lineStart(line + 1) - format().breakLength();
 }
 
 std::int64_t TextDocument::lineOf(std::int64_t pos) const {
+    settle();
     return store_.before(ChunkStore::Breaks, pos);
 }
 
 std::int64_t TextDocument::columnOf(std::int64_t pos) const {
+    settle();
     const std::int64_t start = lineStart(lineOf(pos));
     if (format().encoding == text::Encoding::Cp1252)
         return pos - start;
@@ -164,6 +185,7 @@ std::int64_t TextDocument::columnOf(std::int64_t pos) const {
 }
 
 std::int64_t TextDocument::positionAt(std::int64_t line, std::int64_t column) const {
+    settle();
     const std::int64_t start = lineStart(line);
     const std::int64_t end = lineEnd(line);
     column = std::max<std::int64_t>(0, column);
@@ -174,10 +196,12 @@ std::int64_t TextDocument::positionAt(std::int64_t line, std::int64_t column) co
 }
 
 std::int64_t TextDocument::lineColumns(std::int64_t line) const {
+    settle();
     return columnOf(lineEnd(line));
 }
 
 std::int64_t TextDocument::nextPosition(std::int64_t pos) const {
+    settle();
     const std::int64_t n = size();
     if (pos >= n)
         return n;
@@ -191,6 +215,7 @@ std::int64_t TextDocument::nextPosition(std::int64_t pos) const {
 }
 
 std::int64_t TextDocument::previousPosition(std::int64_t pos) const {
+    settle();
     if (pos <= 0)
         return 0;
     pos = std::min(pos, size());
@@ -204,6 +229,7 @@ std::int64_t TextDocument::previousPosition(std::int64_t pos) const {
 }
 
 std::int64_t TextDocument::snapToStop(std::int64_t pos) const {
+    settle();
     pos = std::clamp<std::int64_t>(pos, 0, size());
     if (pos == 0 || pos == size())
         return pos;

@@ -16,8 +16,16 @@ ToolInfo BrushTool::describe() {
             QStringLiteral("([ and ] change the size, the right button erases)")};
 }
 
+BrushTool::~BrushTool() {
+    // What the drag holds goes into the document; the windows may be going.
+    if (stroke_)
+        state_.writeHeldWithoutCaret();
+}
+
 void BrushTool::deactivate() {
-    // What the drag painted is written already; the rest of it paints nothing.
+    // What the drag painted is written; the rest of it paints nothing.
+    if (stroke_)
+        state_.writeHeld();
     stroke_.reset();
 }
 
@@ -34,7 +42,7 @@ void BrushTool::drag(const ToolMouse& mouse) {
         return;
     stroke_->painter().put(paint::brushLine(last_, mouse.cell, state_.brushSize()),
                            state_.brushEdit(mouse.button == Qt::RightButton));
-    state_.flushAt(*stroke_, mouse.cell);
+    state_.holdAt(*stroke_, mouse.cell);
 }
 
 bool BrushTool::release(const ToolMouse& mouse) {

@@ -12,6 +12,7 @@ namespace vextil::art {
 class BrushTool : public CellTool {
 public:
     explicit BrushTool(PaintState& state);
+    ~BrushTool() override;
     static ToolInfo describe();
 
     void deactivate() override;

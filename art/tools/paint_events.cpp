@@ -6,6 +6,7 @@
 #include "art/tools/paint_overlay.h"
 #include "art/tools/paint_state.h"
 #include "art/tools/paint_tools.h"
+#include "editor/editor_buffer.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -72,6 +73,8 @@ bool PaintTools::mousePress(QMouseEvent* event) {
 }
 
 bool PaintTools::mouseMove(QMouseEvent* event) {
+    // A brush drag reads the lines it paints as they are, around the rows it holds back.
+    const textbuf::TextDocument::AsHeld asHeld(view_.buffer().document().text());
     return current_->mouseMoved(mouseAt(*event, button_));
 }
 

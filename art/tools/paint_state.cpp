@@ -2,6 +2,7 @@
 
 #include "art/art_view.h"
 #include "art/tools/colour_palette.h"
+#include "art/tools/held_stroke.h"
 #include "art/tools/paint_overlay.h"
 #include "cells/shown_line.h"
 #include "editor/editor_buffer.h"
@@ -33,7 +34,10 @@ PaintState::PaintState(QMainWindow& window, ArtView& view, PaintOverlay& overlay
     , overlay_(overlay)
     , colours_(colours)
     , chars_(chars)
-    , toggles_(toggles) {}
+    , toggles_(toggles)
+    , held_(std::make_unique<HeldStroke>(window, view, buffer_)) {}
+
+PaintState::~PaintState() = default;
 
 void PaintState::setBrushSize(int size) {
     brushSize_ = paint::nextBrushSize(size, 0);
@@ -92,7 +96,38 @@ void PaintState::caretTo(paint::Pos p) {
     buffer_.setSelStart(caretSet_);
 }
 
+void PaintState::holdAt(Stroke& stroke, paint::Pos at) {
+    const bool held = holdStrokes_ && held_->hold(stroke, [this, &stroke, at] {
+        if (stroke.wrote())
+            caretTo(at);
+    });
+    if (!held) {
+        flushAt(stroke, at);
+        return;
+    }
+    // Where caretTo() will put the caret: on the cell, which the row holds.
+    if (held_->holding() && at.line >= 0 && at.line < buffer_.document().text().lineCount() &&
+        at.column >= 0 && at.column < stroke.canvas().rowLength(at.line))
+        view_.outlineHeld(at.line, at.column);
+}
+
+void PaintState::writeHeld() {
+    held_->write();
+}
+
+void PaintState::writeHeldWithoutCaret() {
+    held_->forgetWritten();
+    held_->write();
+}
+
+void PaintState::setHoldStrokes(bool on) {
+    held_->write();
+    holdStrokes_ = on;
+}
+
 void PaintState::flushAt(Stroke& stroke, paint::Pos at) {
+    // What the stroke held goes first, the rest of it with this write.
+    held_->write();
     stroke.flush();
     if (stroke.wrote())
         caretTo(at);

@@ -24,6 +24,7 @@ namespace art {
 class ArtView;
 class CharPalette;
 class ColourPalette;
+class HeldStroke;
 class PaintOverlay;
 
 // The tool bar's toggles that the tools read.
@@ -43,6 +44,7 @@ class PaintState {
 public:
     PaintState(QMainWindow& window, ArtView& view, PaintOverlay& overlay, ColourPalette& colours,
                CharPalette& chars, PaintToggles toggles);
+    ~PaintState();
 
     ArtView& view() const { return view_; }
     editor::EditorBuffer& buffer() const { return buffer_; }
@@ -74,6 +76,16 @@ public:
     // Writes what the stroke changed and puts the editor's caret on the cell `at`, so that the
     // editor shows where the painting goes and the view, which follows the caret, stays there.
     void flushAt(Stroke& stroke, paint::Pos at);
+    // What a brush move changed: shown at once and written with the frame (see HeldStroke),
+    // the caret then put on `at`; written at once when it cannot wait, or when holding is off.
+    void holdAt(Stroke& stroke, paint::Pos at);
+    // Writes what a stroke holds now (with the caret), or without the caret: the windows may be
+    // going.
+    void writeHeld();
+    void writeHeldWithoutCaret();
+    // Whether brush moves are held until the frame (on by default).
+    bool holdsStrokes() const { return holdStrokes_; }
+    void setHoldStrokes(bool on);
     // The last write of a stroke; says which lines it left alone.
     void endStroke(Stroke& stroke, paint::Pos at);
     void caretTo(paint::Pos p);
@@ -93,6 +105,8 @@ private:
     paint::Charset charset_ = paint::Charset::Cp1252;
     int brushSize_ = 1;
     std::int64_t caretSet_ = -1;
+    bool holdStrokes_ = true;
+    std::unique_ptr<HeldStroke> held_;
 };
 
 } // namespace art

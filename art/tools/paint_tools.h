@@ -54,6 +54,9 @@ public:
 
     int brushSize() const;
     void setBrushSize(int size);
+    // Whether brush moves are shown at once and written with the frame (on by default; off:
+    // each move written as it comes).
+    void setHoldStrokes(bool on);
     bool filledShapes() const;
     void setMirror(bool columns, bool lines);
     bool mirrorColumns() const;

@@ -17,6 +17,10 @@ int PaintTools::brushSize() const {
     return state_->brushSize();
 }
 
+void PaintTools::setHoldStrokes(bool on) {
+    state_->setHoldStrokes(on);
+}
+
 void PaintTools::setBrushSize(int size) {
     state_->setBrushSize(size);
 }

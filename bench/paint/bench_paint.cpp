@@ -216,11 +216,21 @@ void BM_BrushMoveToRepaint(benchmark::State& state) {
 //
 // Sizes 1 and 9 in turn in one window, so that a change in the machine's load falls on both:
 // each iteration is one round of a stroke of kMoves moves with each size along the same cells
-// (the size that goes first changes every round), each move timed until the repaint. Counters:
-// the median over the rounds of each size's time a move, and the median, least and most of the
-// rounds' ratios of size 9 to size 1 (goal: at most 2).
+// (the size that goes first changes every round). The moves come as a drag brings them:
+// range(0) moves a frame (1, a slow drag of one cell a frame; 4, a fast one, about 240 cells a
+// second on a 60 Hz screen), each move until the art window has repainted, then the frame's
+// write-back of what the moves held (run through the document's seam, as the frame's timer or
+// any reader runs it) until the editor's box has repainted and the event loop is idle, and at
+// the end the release with its last write. Counters, each the median over the rounds:
+// - size1_ms, size9_ms: the whole stroke (moves, write-backs, their repaints, release) divided
+//   by its moves, what a move costs in all; ratio_median/min/max their ratios over the rounds
+//   (goal: at most 2);
+// - size1_repaint_ms, size9_repaint_ms: a move until the art window has repainted, the
+//   latency the painter sees; repaint_ratio the median of their ratios.
+// Before this, every move wrote its rows at once, so both figures were one.
 void BM_BrushNineOverOne(benchmark::State& state) {
     constexpr int kMoves = 40;
+    const int perFrame = int(state.range(0));
     Window w;
     if (!w.open(paintedArt(200, 100))) {
         state.SkipWithError("not exposed");
@@ -228,47 +238,71 @@ void BM_BrushNineOverOne(benchmark::State& state) {
     }
     w.window->tools().setTool(art::Tool::Brush);
     PaintCounter paints(w.vp());
+    PaintCounter boxPaints(w.box.viewport());
     int colour = 20;
     int round = 0;
-    std::vector<double> ms[2];
-    std::vector<double> ratios;
-    // One stroke of kMoves moves at this size from column `from`; the time a move in ms, or a
-    // negative number when the window did not repaint.
-    auto stroke = [&](int size, int from) {
+    std::vector<double> ms[2], repaint[2];
+    std::vector<double> ratios, repaintRatios;
+    // The frame's write-back and what it sets off, until the box has drawn the frame's changes
+    // (`boxWas`: its paints when the frame began; a build that writes at every move has drawn
+    // them already).
+    auto frameEnd = [&](int boxWas) {
+        benchmark::DoNotOptimize(w.buffer.lineCount());
+        for (int i = 0; i < 20000 && boxPaints.count == boxWas; ++i)
+            QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return boxPaints.count != boxWas;
+    };
+    // One stroke at this size from column `from`: the whole time a move and the time a move
+    // until the repaint, in ms; negative when a window did not repaint.
+    auto stroke = [&](int size, int from) -> std::pair<double, double> {
         w.window->tools().setBrushSize(size);
         w.window->tools().colours().setBackground(irc::Colour::index(++colour % 99));
         const int before = paints.count;
         w.mouse(QEvent::MouseButtonPress, 10, from, Qt::LeftButton);
         if (!waitForPaint(paints, before))
-            return -1.0;
+            return {-1, -1};
         for (int i = 0; i < 100; ++i)
             QCoreApplication::processEvents();
-        QElapsedTimer t;
-        t.start();
+        QElapsedTimer all, one;
+        all.start();
+        qint64 toRepaint = 0;
+        int boxWas = boxPaints.count;
         for (int c = from + 1; c <= from + kMoves; ++c) {
             const int was = paints.count;
+            one.start();
             w.mouse(QEvent::MouseMove, 10, c, Qt::LeftButton);
             if (!waitForPaint(paints, was))
-                return -1.0;
+                return {-1, -1};
+            toRepaint += one.nsecsElapsed();
+            if ((c - from) % perFrame == 0) {
+                if (!frameEnd(boxWas))
+                    return {-1, -1};
+                boxWas = boxPaints.count;
+            }
         }
-        const double each = double(t.nsecsElapsed()) / 1e6 / kMoves;
         w.mouse(QEvent::MouseButtonRelease, 10, from + kMoves, Qt::NoButton);
-        return each;
+        frameEnd(boxWas);
+        return {double(all.nsecsElapsed()) / 1e6 / kMoves, double(toRepaint) / 1e6 / kMoves};
     };
     for (auto _ : state) {
         const int from = 5 + (round * kMoves) % 150;
         const bool oneFirst = round++ % 2 == 0;
-        double t[2];
+        std::pair<double, double> t[2];
         t[oneFirst ? 0 : 1] = stroke(oneFirst ? 1 : 9, from);
         t[oneFirst ? 1 : 0] = stroke(oneFirst ? 9 : 1, from);
-        if (t[0] < 0 || t[1] < 0) {
+        if (t[0].first < 0 || t[1].first < 0) {
             state.SkipWithError("no repaint");
             break;
         }
-        state.SetIterationTime((t[0] + t[1]) * kMoves / 1e3);
-        ms[0].push_back(t[0]);
-        ms[1].push_back(t[1]);
-        ratios.push_back(t[1] / t[0]);
+        state.SetIterationTime((t[0].first + t[1].first) * kMoves / 1e3);
+        for (int k = 0; k < 2; ++k) {
+            ms[k].push_back(t[k].first);
+            repaint[k].push_back(t[k].second);
+        }
+        ratios.push_back(t[1].first / t[0].first);
+        repaintRatios.push_back(t[1].second / t[0].second);
     }
     if (ratios.empty())
         return;
@@ -279,9 +313,12 @@ void BM_BrushNineOverOne(benchmark::State& state) {
     };
     state.counters["size1_ms"] = median(ms[0]);
     state.counters["size9_ms"] = median(ms[1]);
+    state.counters["size1_repaint_ms"] = median(repaint[0]);
+    state.counters["size9_repaint_ms"] = median(repaint[1]);
     state.counters["ratio_median"] = median(ratios);
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["repaint_ratio"] = median(repaintRatios);
 }
 
 // The same line changes through the buffer with bytes written beforehand.
@@ -624,7 +661,12 @@ void BM_WriteInTurn(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BrushMoveToRepaint)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_BrushNineOverOne)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrushNineOverOne)
+    ->Arg(1)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceLineToRepaint_Anchor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Fill250k)->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillToolToRepaint)

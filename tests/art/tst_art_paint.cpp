@@ -251,10 +251,131 @@ private Q_SLOTS:
         for (const Pos& p : path) {
             f.moveTo(p.line, p.column);
             QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
+            // The rows the stroke held look as their writing does once it is in the document.
+            const QImage held = f.onScreen();
+            QVERIFY(f.buffer->lineCount() > 0);
+            QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
+            QCOMPARE(f.onScreen(), held);
         }
         f.release(7, 15, b);
         QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
         QVERIFY(f.buffer->text() != doc);
+    }
+
+    // A brush stroke held until the frame leaves the document with the bytes of the same stroke
+    // written at every move, whenever it is read: over coloured art with block characters, in
+    // both charsets, at every size, erasing too; and Undo takes it back at once.
+    void heldStrokeWritesTheSameBytes_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("utf8");
+        for (const bool utf8 : {false, true}) {
+            const char* cs = utf8 ? "UTF-8" : "Windows-1252";
+            QTest::addRow("size 1, %s", cs) << 1 << int(Qt::LeftButton) << utf8;
+            QTest::addRow("size 4, %s", cs) << 4 << int(Qt::LeftButton) << utf8;
+            QTest::addRow("size 9, %s", cs) << 9 << int(Qt::LeftButton) << utf8;
+            QTest::addRow("size 4 erasing, %s", cs) << 4 << int(Qt::RightButton) << utf8;
+        }
+    }
+    void heldStrokeWritesTheSameBytes() {
+        QFETCH(int, size);
+        QFETCH(int, button);
+        QFETCH(bool, utf8);
+        const std::string block = utf8 ? "\xE2\x96\x88\xE2\x96\x92\xC3\xA9" : "\xDB\xB1\xE9";
+        std::string doc;
+        for (int l = 0; l < 14; ++l)
+            doc += (l ? "\r\n" : "") +
+                   codes("^" + std::to_string(l % 16) + "," + std::to_string(1 + l % 7) + "ab" +
+                         block) +
+                   std::string(std::size_t(3 + l % 5), ' ') +
+                   codes("^4,12" + block + "  ^9 xy^0,3" + std::string(std::size_t(l % 4), ' '));
+        const std::vector<Pos> path{{6, 2}, {6, 3},  {6, 4},  {7, 6},  {7, 5},
+                                    {5, 9}, {6, 12}, {9, 14}, {9, 13}, {9, 20}};
+        const auto b = Qt::MouseButton(button);
+        // The document after every move and after the release, read as any reader reads it.
+        auto stroke = [&](bool hold, int* heldMoves, std::vector<std::string>& seen) {
+            Paint f({});
+            const text::DocumentFormat format{utf8 ? text::Encoding::Utf8 : text::Encoding::Cp1252,
+                                              text::LineBreak::CrLf};
+            f.buffer->setText(doc, format);
+            QTRY_VERIFY(f.view().cache().allRead());
+            QTRY_COMPARE(f.tools().charset(), utf8 ? paint::Charset::Utf8 : paint::Charset::Cp1252);
+            f.tools().setHoldStrokes(hold);
+            f.tools().setTool(Tool::Brush);
+            f.tools().setBrushSize(size);
+            f.tools().colours().setBackground(idx(11));
+            f.press(6, 1, b);
+            for (const Pos& p : path) {
+                f.moveTo(p.line, p.column);
+                if (f.document.text().holdsBack())
+                    ++*heldMoves;
+                seen.push_back(f.buffer->text());
+            }
+            f.release(9, 20, b);
+            seen.push_back(f.buffer->text());
+            f.shortcut(Qt::Key_Z, Qt::ControlModifier);
+            seen.push_back(f.buffer->text());
+        };
+        int heldAtOnce = 0;
+        int held = 0;
+        std::vector<std::string> atOnce, later;
+        stroke(false, &heldAtOnce, atOnce);
+        QVERIFY(!QTest::currentTestFailed());
+        stroke(true, &held, later);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(heldAtOnce, 0);
+        // Most moves wait (the ones that reach new lines too); the test means nothing otherwise.
+        QVERIFY2(held >= int(path.size()) / 2, qPrintable(QString::number(held)));
+        QCOMPARE(later.size(), atOnce.size());
+        for (std::size_t i = 0; i < atOnce.size(); ++i)
+            QCOMPARE(later[i], atOnce[i]);
+        QVERIFY(atOnce[path.size()] != doc);
+        QCOMPARE(atOnce.back(), doc);
+    }
+
+    // Whatever else would see the document sees a held stroke first: a read of its bytes, a
+    // key for another window, Undo, another tool, and the frame passing.
+    void heldStrokeIsWrittenBeforeOthersSeeIt_data() {
+        QTest::addColumn<QString>("what");
+        for (const char* w : {"read", "key in the editor box", "undo", "tool", "frame"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void heldStrokeIsWrittenBeforeOthersSeeIt() {
+        QFETCH(QString, what);
+        std::string doc;
+        for (int l = 0; l < 10; ++l)
+            doc += (l ? "\r\n" : "") + codes("^4,2" + std::string(30, ' ') + "^1,6ab");
+        Paint f(doc);
+        f.tools().setTool(Tool::Brush);
+        f.tools().setBrushSize(3);
+        f.tools().colours().setBackground(idx(11));
+        f.press(4, 2);
+        f.moveTo(4, 3);
+        f.moveTo(4, 4);
+        QVERIFY(f.document.text().holdsBack());
+        if (what == QLatin1String("read")) {
+            QVERIFY(f.buffer->text() != doc);
+        } else if (what == QLatin1String("key in the editor box")) {
+            QTest::keyClick(f.box.get(), Qt::Key_Home);
+        } else if (what == QLatin1String("undo")) {
+            f.shortcut(Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(!f.document.text().holdsBack());
+            // Undo took back what the stroke wrote, the held part too.
+            QCOMPARE(f.buffer->text(), doc);
+            return;
+        } else if (what == QLatin1String("tool")) {
+            f.tools().setTool(Tool::Fill);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!f.document.text().holdsBack(), 2000);
+        }
+        QVERIFY(!f.document.text().holdsBack());
+        // The held cells are in the bytes, read without anything left to put in.
+        QCOMPARE(f.bgAt(4, 4), idx(11));
+        QCOMPARE(f.bgAt(5, 5), idx(11));
+        QCOMPARE(f.bgAt(3, 3), idx(11));
+        f.release(4, 4);
+        f.shortcut(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.buffer->text(), doc);
     }
 
     // The brush keeps characters: only a space stays a space.
