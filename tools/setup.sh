@@ -4,7 +4,7 @@
 set -euo pipefail
 
 VEXTIL_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ninja-build lld
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libxkbcommon-dev
   fonts-dejavu-core
   chromium tmux
@@ -40,10 +40,20 @@ vextil_install_missing() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# vextil_build DIR [extra cmake args...]
-vextil_build() {
+# vextil_configure DIR [extra cmake args...]
+vextil_configure() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="${VEXTIL_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  # Ninja for a new build folder: it starts building at once and keeps every core busy; a
+  # folder configured before keeps its generator.
+  local generator=()
+  [ -e "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="${VEXTIL_BUILD_TYPE:-RelWithDebInfo}" \
+    "$@" >/dev/null
+}
+
+# vextil_build DIR [extra cmake args...]
+vextil_build() {
+  vextil_configure "$@"
+  cmake --build "$1" -j"$(nproc)"
 }

@@ -52,11 +52,15 @@
 // block's two states at 19 edges each, 1,700 from a space's 7 to 26 states at 46 each; 2,456 are
 // blocks' steps. Steps repeat in art once colours are renamed by kind (the default, colour 1,
 // one-digit, two-digit, hex) and the changes of reverse of the costs are kept only as far as
-// they decide a comparison: such steps are now replayed (irc/write_memo.h). Of the 4,000 fanning
-// steps of a first pass over the painted lines about 2,000 are found, most of those from a
-// block's two states; building the keys costs about 1,000 instructions a step. Instructions a
-// pass: 41.8 M on lines never met (19 times the plain writing), 34.4 M once the lines were
-// written before (16 times); the scene art 13.3 M and 12.5 M, against 15.4 M before.
+// they decide a comparison: such steps are now replayed (irc/write_memo.h). On a first pass over
+// the painted lines about half of the fanning steps are found, most of those from a block's two
+// states; a larger table finds hardly more, as the rest are steps met once. Instructions a pass
+// (callgrind, 100 painted lines): 45.9 M before, 39.6 M on lines never met (18 times the plain
+// writing's 2.17 M), 32.2 M once the lines were written before (15 times); the scene art 15.4 M
+// before, 12.8 M and 11.9 M (the plain writing 1.94 M). What is left on the painted lines: the
+// steps not found, 50 % (their edges as above); remembering and looking up steps, 19 % (building
+// a key about 1,000 instructions, keeping a step about as much); reading the cells' needs 11 %;
+// passing over spaces 4 %; writing the codes out 3 %.
 #include "ansi/scene_import.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
