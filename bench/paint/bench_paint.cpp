@@ -1,9 +1,10 @@
 // Painting against its anchors:
 // - a brush stroke across 300 cells of a 200 x 100 art: one mouse move until the art window has
-//   repainted, the write-back into the editor included (goal: under 4 ms), with brush sizes 1
-//   and 9, against putting already written bytes of one line into the editor until the repaint;
-//   and sizes 1 and 9 in turn in one window (BM_BrushNineOverOne, goal: size 9 at most twice
-//   size 1; see there for where the time goes);
+//   repainted, with the write-back into the editor that comes once a frame (goal: under 4 ms),
+//   with brush sizes 1 and 9, against putting already written bytes of one line into the editor
+//   until the repaint; and sizes 1 and 9 in turn in one window, moves coming a frame at a time
+//   with the frames' write-backs (BM_BrushNineOverOne, goal: size 9 at most twice size 1; see
+//   there for what its figures mean and where the time goes);
 // - a fill of 250,000 cells (500 x 500), alone and written back to bytes, against reading the
 //   same lines; the Fill tool in the window over 500 x 500 and 1,000 x 1,000 cells; each with
 //   lines left alike by the fill and with lines that differ;
@@ -154,6 +155,10 @@ paint::Pos strokeCell(int i) {
     return i < 200 ? paint::Pos{10, i} : paint::Pos{11, 199 - (i - 200)};
 }
 
+// A brush move shows its cells at once and its rows are written into the document once a frame
+// (16 ms, art/tools/held_stroke.h): this times a move until the repaint, with the write-back of
+// every 16 ms of the loop spread over the moves of that time; BM_BrushNineOverOne counts one
+// write-back a frame of a given number of moves.
 void BM_BrushMoveToRepaint(benchmark::State& state) {
     Window w;
     if (!w.open(paintedArt(200, 100))) {
@@ -213,6 +218,23 @@ void BM_BrushMoveToRepaint(benchmark::State& state) {
 // map rather than a set: 3.3 to 3.45 times in three runs against 3.5 to 3.55 before). Twice
 // size 1 needs the rows' writing itself several times faster; waking the pool threads in a
 // chain, each woken one waking the next, was slower.
+//
+// So the rows are no longer written at every move. A move shows its cells from the stroke's
+// rows at once and holds the rows back from the document, which writes them in before anyone
+// reads or edits it (textbuf/text_document.h, holdBack); the brush writes them once a frame, or
+// as soon as an event reaches another window or anything but this window's drawing and mouse
+// moves, and at the stroke's end. Then, timed in parts with 4 moves a frame, a size-9 move until
+// the repaint took about 50 us against 20 for size 1 (2.7 to 3.1 times): the move itself 17 us
+// against 4 (stamping two squares of 81 places, handing nine rows to the view) and the view's
+// drawing 50 us against 12.5 for about 160 cells, the two squares of the brush outline that
+// moved. Most of that drawing was clipping: Qt draws under an update region of several
+// rectangles about 25 times slower than under one (an image blitted under a clip of two
+// rectangles took 56 us against 2.3). The outline's two squares are now asked for as one
+// rectangle (31 us against 7.7), and the cells under an outline that only moved are taken from
+// the view's last drawing rather than drawn again; a row the view holds already takes only the
+// changed cells. What is left between the sizes is the frame's write-back, nine rows' shortest
+// writing against one (its share of a move shrinks with more moves a frame, not otherwise), and
+// for the repaint the size-9 move's own work and the nine changed cells' drawing.
 //
 // Sizes 1 and 9 in turn in one window, so that a change in the machine's load falls on both:
 // each iteration is one round of a stroke of kMoves moves with each size along the same cells
