@@ -47,6 +47,7 @@ LineCache::LineCache(Source source, std::size_t rowBudget)
                                 context_.hostLength)) {}
 
 void LineCache::reset(int lineCount) {
+    held_.clear();
     lines_.clear();
     lines_.resize(static_cast<std::size_t>(std::max(0, lineCount)));
     unread_ = lineCount;
@@ -60,7 +61,6 @@ void LineCache::reset(int lineCount) {
 }
 
 void LineCache::forget(Entry& e) {
-    e.held.reset();
     if (e.width < 0)
         return;
     if (e.row) {
@@ -88,6 +88,8 @@ void LineCache::count(std::uint8_t marks, int step) {
 }
 
 void LineCache::splice(int first, int removed, int added) {
+    // Rows are held only until the document changes: every change writes them in first.
+    held_.clear();
     first = std::clamp(first, 0, lineCount());
     removed = std::clamp(removed, 0, lineCount() - first);
     added = std::max(0, added);
@@ -111,24 +113,29 @@ void LineCache::splice(int first, int removed, int added) {
 std::unique_ptr<cells::ShownLine> LineCache::takeRow(int line) {
     if (line < 0 || line >= lineCount())
         return nullptr;
+    if (const auto h = held_.find(line); h != held_.end()) {
+        std::unique_ptr<cells::ShownLine> row = std::move(h->second);
+        held_.erase(h);
+        return row;
+    }
     Entry& e = lines_[static_cast<std::size_t>(line)];
-    if (e.held)
-        return std::move(e.held);
     if (e.row)
         --rows_;
     return std::move(e.row);
 }
 
 const cells::ShownLine& LineCache::drawn(int line) {
-    const Entry& e = lines_[static_cast<std::size_t>(line)];
-    return e.held ? *e.held : shown(line);
+    if (!held_.empty())
+        if (const auto h = held_.find(line); h != held_.end())
+            return *h->second;
+    return shown(line);
 }
 
 void LineCache::hold(int line, const irc::Row& row, int firstCol, int lastCol) {
-    Entry& e = lines_[static_cast<std::size_t>(line)];
-    if (e.held && e.held->row.size() <= row.size()) {
+    std::unique_ptr<cells::ShownLine>& h = held_[line];
+    if (h && h->row.size() <= row.size()) {
         // A brush move changes a few cells of rows it holds already.
-        irc::Row& held = e.held->row;
+        irc::Row& held = h->row;
         const std::size_t was = held.size();
         held.resize(row.size());
         const auto from = static_cast<std::size_t>(std::max(0, firstCol));
@@ -140,11 +147,11 @@ void LineCache::hold(int line, const irc::Row& row, int firstCol, int lastCol) {
         return;
     }
     const cells::ShownLine& now = shown(line);
-    if (!e.held)
-        e.held = std::make_unique<cells::ShownLine>();
-    e.held->row = row;
-    e.held->dimmed = now.dimmed;
-    e.held->prefixBytes = now.prefixBytes;
+    if (!h)
+        h = std::make_unique<cells::ShownLine>();
+    h->row = row;
+    h->dimmed = now.dimmed;
+    h->prefixBytes = now.prefixBytes;
 }
 
 void LineCache::setCheck(irc::LineCheckContext context, int limit) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vextil::art {
@@ -86,7 +87,6 @@ public:
 private:
     struct Entry {
         std::unique_ptr<cells::ShownLine> row;
-        std::unique_ptr<cells::ShownLine> held;
         int width = -1; // below 0: unread
         std::uint8_t marks = 0;
     };
@@ -100,6 +100,9 @@ private:
     RunOnSource runOns_;
     std::size_t rowBudget_;
     std::vector<Entry> lines_;
+    // The rows strokes hold (see hold()), apart: a few lines at a time, and the entries stay
+    // small for the scans over every line.
+    std::unordered_map<int, std::unique_ptr<cells::ShownLine>> held_;
     irc::LineCheckContext context_;
     int limit_ = 0;
     int unread_ = 0;

@@ -383,7 +383,8 @@ private Q_SLOTS:
     // key for another window, Undo, another tool, and the frame passing.
     void heldStrokeIsWrittenBeforeOthersSeeIt_data() {
         QTest::addColumn<QString>("what");
-        for (const char* w : {"read", "key in the editor box", "undo", "tool", "frame"})
+        for (const char* w :
+             {"read", "key in the editor box", "undo", "tool", "frame", "second art window"})
             QTest::newRow(w) << QString::fromLatin1(w);
     }
     void heldStrokeIsWrittenBeforeOthersSeeIt() {
@@ -411,6 +412,20 @@ private Q_SLOTS:
             return;
         } else if (what == QLatin1String("tool")) {
             f.tools().setTool(Tool::Fill);
+        } else if (what == QLatin1String("second art window")) {
+            // Another window on the same document draws the stroke's cells as its bytes hold them.
+            art::ArtWindow second(*f.buffer, f.settings, QString());
+            second.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&second));
+            QVERIFY(!f.document.text().holdsBack());
+            QTRY_VERIFY(second.view().cache().allRead());
+            for (int column = 3; column <= 5; ++column) {
+                const irc::Cell c = second.view().cache().shown(4).row[std::size_t(column)];
+                QCOMPARE(c.reverse ? c.fg : c.bg, idx(11));
+            }
+            second.close();
+            f.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!f.document.text().holdsBack(), 2000);
         }
