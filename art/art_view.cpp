@@ -520,13 +520,20 @@ void ArtView::paintEvent(QPaintEvent* event) {
         paintSelection(p, std::max(firstVisibleLine(), (area.top() + scrolled) / c.height()),
                        std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height()));
     };
-    if (drawAfresh_) {
+    const QRegion region = event->region();
+    // Under a clip of several rectangles an image is copied as slowly as the cells are drawn:
+    // such a drawing (a key in the editor, the caret's outline elsewhere) draws them, and the
+    // cells kept from the last drawing are not the screen's there any more.
+    if (drawAfresh_ || region.rectCount() > 1) {
+        if (!drawAfresh_) {
+            drawnValid_ -= region;
+            overlayOnly_ = changed_ = QRegion();
+        }
         QPainter p(viewport());
         paintArt(p, area);
         selection(p);
         return;
     }
-    const QRegion region = event->region();
     updateDrawn(region);
     const qreal dpr = viewport()->devicePixelRatioF();
     QPainter p(viewport());
