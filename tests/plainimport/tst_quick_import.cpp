@@ -58,6 +58,8 @@ private slots:
     void initTestCase();
     void sameAsTheCommandLine_data();
     void sameAsTheCommandLine();
+    void everyPngKind_data();
+    void everyPngKind();
     void fileOutputHandedOver();
 
 private:
@@ -163,6 +165,30 @@ void TestQuickImport::sameAsTheCommandLine() {
     const Run traced = run(QStringLiteral(VEXTIL_BINARY), arguments, env);
     QCOMPARE(traced.out, ours.out);
     QCOMPARE(!traced.err.contains("file=libQt6Core.so"), withoutQt);
+}
+
+void TestQuickImport::everyPngKind_data() {
+    QTest::addColumn<QString>("path");
+    for (const NamedPngKind& k : vextil::testing::everyPngKind()) {
+        const QString path = picture(QString::fromStdString(k.name) + ".png");
+        QVERIFY(writePng(path, k.kind, 61, 43));
+        QTest::newRow(k.name.c_str()) << path;
+    }
+}
+
+// The art of every kind of PNG, in 99 colours at a width that averages several pixels a
+// sub-cell, as the command line makes it.
+void TestQuickImport::everyPngKind() {
+    QFETCH(QString, path);
+    const QStringList arguments = {"import", path, "--width", "17", "--colours", "99", "-o", "-"};
+    QProcessEnvironment env = environment(config_.path());
+    const Run ours = run(QStringLiteral(VEXTIL_BINARY), arguments, env);
+    const Run theirs = run(QStringLiteral(VEXTIL_CLI), arguments, env);
+    QCOMPARE(ours.exitCode, 0);
+    QCOMPARE(ours.err, theirs.err);
+    QCOMPARE(ours.out, theirs.out);
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QVERIFY(!run(QStringLiteral(VEXTIL_BINARY), arguments, env).err.contains("libQt6Core.so"));
 }
 
 // A file to write goes through the command line's careful writer.
