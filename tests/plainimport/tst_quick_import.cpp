@@ -61,6 +61,7 @@ private slots:
     void everyPngKind_data();
     void everyPngKind();
     void fileOutputHandedOver();
+    void outputThatCannotBeWritten();
 
 private:
     QString picture(const QString& name) const { return dir_.filePath(name); }
@@ -201,6 +202,26 @@ void TestQuickImport::fileOutputHandedOver() {
     QCOMPARE(run(QStringLiteral(VEXTIL_CLI), arguments + QStringList{theirs}, env).exitCode, 0);
     QVERIFY(!fileBytes(ours).isEmpty());
     QCOMPARE(fileBytes(ours), fileBytes(theirs));
+}
+
+// Standard output on a full disk: told as the command line tells it.
+void TestQuickImport::outputThatCannotBeWritten() {
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    const QStringList arguments = {"import", picture("rgb.png"), "--width", "30", "-o", "-"};
+    Run runs[2];
+    const QString programs[2] = {QStringLiteral(VEXTIL_BINARY), QStringLiteral(VEXTIL_CLI)};
+    for (int i = 0; i < 2; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(environment(config_.path()));
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(programs[i], arguments);
+        QVERIFY(p.waitForFinished(60000));
+        runs[i] = {p.exitCode(), {}, p.readAllStandardError()};
+    }
+    QCOMPARE(runs[0].exitCode, 3);
+    QCOMPARE(runs[0].exitCode, runs[1].exitCode);
+    QCOMPARE(runs[0].err, runs[1].err);
 }
 
 QTEST_GUILESS_MAIN(TestQuickImport)
