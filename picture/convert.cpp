@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 namespace vextil::picture {
@@ -150,8 +151,8 @@ constexpr std::array<std::array<int, 4>, 4> kBayer = {
 // Ordered dithering for any palette: each sub-cell takes one of its two nearest colours, the
 // second where the Bayer threshold lies below how far the colour is along the way to it (in
 // linear light). A colour of the palette itself stays as it is.
-void orderedDither(SubPixelGrid& grid, PaletteMatcher& palette) {
-    for (int y = 0; y < grid.height; ++y)
+void orderedDither(SubPixelGrid& grid, PaletteMatcher& palette, int from, int to) {
+    for (int y = from; y < to; ++y)
         for (int x = 0; x < grid.width; ++x) {
             SubPixel& p = grid.at(x, y);
             if (p.alpha < 0.5f)
@@ -192,15 +193,20 @@ void waitFor(const std::atomic<int>& count, int needed) {
 
 class Converter {
 public:
-    Converter(SubPixelGrid& grid, const ConvertOptions& options)
+    Converter(SubPixelGrid& grid, const ConvertOptions& options,
+              const std::function<void(int)>* awaitRows = nullptr,
+              const std::function<void(int, const irc::Row&)>* rowDone = nullptr)
         : grid_(grid)
         , options_(options)
         , palette_(options.palette)
-        , sub_(subCellsOf(options.cells)) {}
+        , sub_(subCellsOf(options.cells))
+        , awaitRows_(awaitRows)
+        , rowDone_(rowDone) {}
 
     std::vector<irc::Row> run();
 
 private:
+    void prepareRows(int rows);
     CellTarget targetOf(int cx, int cy) const;
     void runRow(int cy, ErrorDiffusion& diffusion, const std::atomic<int>* above,
                 std::atomic<int>& done, irc::Row& row);
@@ -209,7 +215,30 @@ private:
     const ConvertOptions& options_;
     PaletteMatcher palette_;
     SubCells sub_;
+    const std::function<void(int)>* awaitRows_;
+    const std::function<void(int, const irc::Row&)>* rowDone_;
+    std::mutex preparing_;
+    std::atomic<int> prepared_{0}; // grid rows adjusted and dithered
 };
+
+// The first `rows` grid rows in, adjusted and (ordered) dithered: each pixel on its own, so the
+// same in any order. The waiting for rows is done outside the lock, so that a thread whose
+// rows are in is not held up by one that waits for later ones.
+void Converter::prepareRows(int rows) {
+    rows = std::min(rows, grid_.height);
+    if (prepared_.load(std::memory_order_acquire) >= rows)
+        return;
+    if (awaitRows_)
+        (*awaitRows_)(rows);
+    const std::lock_guard lock(preparing_);
+    const int from = prepared_.load(std::memory_order_relaxed);
+    if (from >= rows)
+        return;
+    adjust(grid_, options_.adjust, from, rows);
+    if (options_.dither == Dither::Ordered)
+        orderedDither(grid_, palette_, from, rows);
+    prepared_.store(rows, std::memory_order_release);
+}
 
 CellTarget Converter::targetOf(int cx, int cy) const {
     CellTarget t;
@@ -233,6 +262,8 @@ void Converter::runRow(int cy, ErrorDiffusion& diffusion, const std::atomic<int>
     const bool diffusing = options_.dither == Dither::ErrorDiffusion;
     row.reserve(static_cast<std::size_t>(cols));
     irc::Cell prev;
+    // This row's sub-cells and those of the row below, which its errors go into.
+    prepareRows((cy + 2) * sub_.down);
     for (int cx = 0; cx < cols; ++cx) {
         if (diffusing && above)
             waitFor(*above, std::min(cols, cx + 3));
@@ -250,17 +281,19 @@ void Converter::runRow(int cy, ErrorDiffusion& diffusion, const std::atomic<int>
 
 // Rows of cells on several threads, each taking every `count`-th row.
 std::vector<irc::Row> Converter::run() {
-    if (options_.dither == Dither::Ordered)
-        orderedDither(grid_, palette_);
     const int cols = grid_.width / sub_.across;
     const int rows = grid_.height / sub_.down;
     std::vector<irc::Row> out(static_cast<std::size_t>(rows));
     std::vector<std::atomic<int>> done(static_cast<std::size_t>(rows));
     onThreads(std::min(rows, threadsFor(rows * cols, 200)), [&](int k, int count) {
         ErrorDiffusion diffusion(grid_, sub_.across, sub_.down, palette_);
-        for (int cy = k; cy < rows; cy += count)
+        for (int cy = k; cy < rows; cy += count) {
+            irc::Row& row = out[static_cast<std::size_t>(cy)];
             runRow(cy, diffusion, cy > 0 ? &done[static_cast<std::size_t>(cy - 1)] : nullptr,
-                   done[static_cast<std::size_t>(cy)], out[static_cast<std::size_t>(cy)]);
+                   done[static_cast<std::size_t>(cy)], row);
+            if (rowDone_)
+                (*rowDone_)(cy, row);
+        }
     });
     return out;
 }
@@ -279,7 +312,7 @@ SubCells subCellsOf(CellKind kind) {
     return {2, 2};
 }
 
-void adjust(SubPixelGrid& grid, const Adjustments& a) {
+void adjust(SubPixelGrid& grid, const Adjustments& a, int from, int to) {
     if (a == Adjustments{})
         return;
     const float lift = static_cast<float>(a.brightness) / 200.0f;
@@ -288,16 +321,22 @@ void adjust(SubPixelGrid& grid, const Adjustments& a) {
     auto tone = [&](float v) {
         return linearFromSrgb(clamp01((srgbFromLinear(v) - 0.5f) * gain + 0.5f + lift));
     };
-    for (SubPixel& p : grid.pixels) {
-        Linear c = {tone(p.colour.r), tone(p.colour.g), tone(p.colour.b)};
+    for (auto p = grid.pixels.begin() + static_cast<std::ptrdiff_t>(from) * grid.width;
+         p != grid.pixels.begin() + static_cast<std::ptrdiff_t>(to) * grid.width; ++p) {
+        Linear c = {tone(p->colour.r), tone(p->colour.g), tone(p->colour.b)};
         const float y = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-        p.colour = clamped({y + (c.r - y) * sat, y + (c.g - y) * sat, y + (c.b - y) * sat});
+        p->colour = clamped({y + (c.r - y) * sat, y + (c.g - y) * sat, y + (c.b - y) * sat});
     }
 }
 
 std::vector<irc::Row> convert(SubPixelGrid grid, const ConvertOptions& options) {
-    adjust(grid, options.adjust);
     return Converter(grid, options).run();
+}
+
+std::vector<irc::Row> convert(SubPixelGrid& grid, const ConvertOptions& options,
+                              const std::function<void(int rows)>& awaitRows,
+                              const std::function<void(int cy, const irc::Row& row)>& rowDone) {
+    return Converter(grid, options, &awaitRows, &rowDone).run();
 }
 
 } // namespace vextil::picture

@@ -4,6 +4,7 @@
 #include "picture/palette_match.h"
 #include "picture/sub_pixels.h"
 
+#include <functional>
 #include <vector>
 
 // Turning a picture, averaged over the sub-cells of a grid of cells, into rows of IRC cells.
@@ -43,8 +44,9 @@ struct SubCells {
 };
 SubCells subCellsOf(CellKind kind);
 
-// Brightness and contrast on the sRGB values, saturation around the luminance in linear light.
-void adjust(SubPixelGrid& grid, const Adjustments& adjustments);
+// Brightness and contrast on the sRGB values, saturation around the luminance in linear light;
+// rows [from, to) of the grid.
+void adjust(SubPixelGrid& grid, const Adjustments& adjustments, int from, int to);
 
 // The rows of cells for a grid `subCellsOf(cells)` times the cell count in each direction.
 // A sub-cell the picture covers less than half shows the client's default background. Each
@@ -52,5 +54,13 @@ void adjust(SubPixelGrid& grid, const Adjustments& adjustments);
 // colour codes as possible are needed against the cell before. Trailing cells of the default
 // background are left out, but every row keeps one cell.
 std::vector<irc::Row> convert(SubPixelGrid grid, const ConvertOptions& options);
+
+// The same for a grid whose rows come in while it runs: awaitRows(n) returns once its first n
+// rows hold their final averages (they are then adjusted and dithered here). A row of cells
+// starts once its own rows and those of the row below are in; rowDone is told of each row of
+// cells once it is final, on the thread that made it, while others are still being made.
+std::vector<irc::Row> convert(SubPixelGrid& grid, const ConvertOptions& options,
+                              const std::function<void(int rows)>& awaitRows,
+                              const std::function<void(int cy, const irc::Row& row)>& rowDone);
 
 } // namespace vextil::picture

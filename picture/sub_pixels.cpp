@@ -3,7 +3,9 @@
 #include "picture/threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace vextil::picture {
@@ -97,8 +99,9 @@ void sumBand(const PixelRows& picture, const Shares& across, const Shares& down,
 }
 
 // Each target gathered weights adding up to its area in target units (one).
-void average(const std::vector<Sum>& sums, SubPixelGrid& grid) {
-    for (std::size_t i = 0; i < sums.size(); ++i) {
+void average(const std::vector<Sum>& sums, SubPixelGrid& grid, std::size_t from = 0,
+             std::size_t to = SIZE_MAX) {
+    for (std::size_t i = from; i < std::min(to, sums.size()); ++i) {
         const Sum& s = sums[i];
         SubPixel& p = grid.pixels[i];
         p.alpha = std::clamp(s.a, 0.0f, 1.0f);
@@ -141,6 +144,7 @@ struct RowSums::Data {
     int width;
     Shares across;
     std::vector<Sum> lines; // pictureHeight rows of width sums
+    std::atomic<int> added{0};
 };
 
 RowSums::RowSums(int pictureWidth, int pictureHeight, int width)
@@ -156,20 +160,44 @@ void RowSums::add(int y, const std::uint32_t* row) {
         sumAcross(row, d_->pictureWidth, d_->across,
                   &d_->lines[static_cast<std::size_t>(y) * static_cast<std::size_t>(d_->width)],
                   d_->width);
+    d_->added.store(y + 1, std::memory_order_release);
+    d_->added.notify_all();
 }
 
 SubPixelGrid RowSums::down(int height) const {
+    SubPixelGrid grid = emptyGrid(d_->width, height);
+    downInto(grid, [](int) {});
+    return grid;
+}
+
+void RowSums::downInto(SubPixelGrid& grid, const std::function<void(int rows)>& rowsDone) const {
     const int width = d_->width;
-    SubPixelGrid grid = emptyGrid(width, height);
+    const int height = grid.height;
     if (width <= 0 || height <= 0 || d_->pictureWidth <= 0 || d_->pictureHeight <= 0)
-        return grid;
+        return rowsDone(height);
     const Shares down = sharesAlong(d_->pictureHeight, height);
     std::vector<Sum> sums(grid.pixels.size());
-    for (int y = 0; y < d_->pictureHeight; ++y)
+    int whole = 0; // grid rows with their final averages
+    // Waiting for a few rows at a time: woken for every one, this would cost more than it sums.
+    constexpr int kAhead = 16;
+    for (int y = 0; y < d_->pictureHeight; ++y) {
+        if (int seen = d_->added.load(std::memory_order_acquire); seen <= y)
+            for (const int needed = std::min(d_->pictureHeight, y + kAhead); seen < needed;
+                 seen = d_->added.load(std::memory_order_acquire))
+                d_->added.wait(seen, std::memory_order_acquire);
         sumDown(&d_->lines[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)],
                 down[static_cast<std::size_t>(y)], width, 0, height, sums);
-    average(sums, grid);
-    return grid;
+        // Rows the later picture rows do not reach are whole.
+        const int done = y + 1 < d_->pictureHeight
+                             ? down[static_cast<std::size_t>(y) + 1].front().target
+                             : height;
+        if (done > whole) {
+            average(sums, grid, static_cast<std::size_t>(whole) * width,
+                    static_cast<std::size_t>(done) * width);
+            whole = done;
+            rowsDone(whole);
+        }
+    }
 }
 
 } // namespace vextil::picture

@@ -40,15 +40,18 @@ SubPixelGrid averageOver(const PixelRows& picture, int width, int height);
 
 // The same in two halves, for rows that come one at a time before the grid's height is known:
 // each picture row summed across into `width` columns as it comes, then all of them down into
-// `height` rows. The same sums in the same order as averageOver, so the same grid.
+// the grid's rows. The same sums in the same order as averageOver, so the same grid.
 class RowSums {
 public:
     RowSums(int pictureWidth, int pictureHeight, int width);
     RowSums(RowSums&&) noexcept;
     ~RowSums();
-    // Picture row y (0xAARRGGBB); rows may come from several threads, each row once.
+    // Picture row y (0xAARRGGBB), the rows in order from one thread.
     void add(int y, const std::uint32_t* row);
     SubPixelGrid down(int height) const;
+    // The rows down into `grid` (of `width` columns) as they are added, waiting for them;
+    // rowsDone(n) is called each time the grid's first n rows have their final averages.
+    void downInto(SubPixelGrid& grid, const std::function<void(int rows)>& rowsDone) const;
 
 private:
     struct Data;

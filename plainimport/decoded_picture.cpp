@@ -10,10 +10,26 @@
 
 namespace vextil::plainimport {
 
-void DecodedPicture::allocate() {
+void DecodedPicture::allocate(bool everyRow) {
+    kept_ = everyRow || keepRows <= kBand ? height : std::min(height, keepRows);
     pixels.reset(
-        new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]);
+        new std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(kept_)]);
     bandDone_ = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(height / kBand + 1));
+}
+
+std::uint32_t* DecodedPicture::rowToFill(int y) {
+    if (kept_ < height)
+        for (int free = released_.load(std::memory_order_acquire); free <= y - kept_;
+             free = released_.load(std::memory_order_acquire))
+            released_.wait(free, std::memory_order_acquire);
+    return row(y);
+}
+
+void DecodedPicture::release(int count) {
+    released_.store(count, std::memory_order_release);
+    // The decoder waits for a row's room a band or more ahead of the reader.
+    if (count % kBand == 0 || count == height)
+        released_.notify_all();
 }
 
 const std::uint32_t* DecodedPicture::waitForRow(int y) const {

@@ -43,6 +43,7 @@ public:
 
     Decoded start(DecodedPicture& picture) override;
     Decoded finish(DecodedPicture& picture) override;
+    bool needsEveryRow() const override { return false; }
 
 private:
     bool readHeader();
@@ -113,7 +114,6 @@ Decoded JpegDecoder::start(DecodedPicture& picture) {
         !(cmyk && info_.output_components == 4))
         return Decoded::Unsure;
     picture.opaque = true;
-    picture.allocate();
     return Decoded::Whole;
 }
 
@@ -122,10 +122,12 @@ Decoded JpegDecoder::finish(DecodedPicture& picture) {
     const int components = info_.output_components;
     const bool cmyk = info_.out_color_space == JCS_CMYK;
     std::vector<JSAMPLE> line(static_cast<std::size_t>(width) * components);
+    if (!picture.pixels)
+        picture.allocate(false);
     bool ok = startDecompress();
     for (int y = 0; ok && y < picture.height; ++y) {
         ok = readRow(line.data());
-        std::uint32_t* out = picture.row(y);
+        std::uint32_t* out = picture.rowToFill(y);
         const JSAMPLE* in = line.data();
         for (int x = 0; ok && x < width; ++x, in += components) {
             if (components == 1)

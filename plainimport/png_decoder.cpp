@@ -48,6 +48,7 @@ public:
 
     Decoded start(DecodedPicture& picture) override;
     Decoded finish(DecodedPicture& picture) override;
+    bool needsEveryRow() const override { return interlaced_; }
 
 private:
     bool readInfo();
@@ -231,7 +232,6 @@ Decoded PngDecoder::start(DecodedPicture& picture) {
     // Qt's reader allocates at most 256 MiB for its own format, eight bytes a pixel at 16 bits.
     if (layout_ == Layout::Deep && pixels * 8 > 256LL * 1024 * 1024)
         return Decoded::Unsure;
-    picture.allocate();
     return Decoded::Whole;
 }
 
@@ -265,6 +265,8 @@ Decoded PngDecoder::finish(DecodedPicture& picture) {
     if (direct && rowBytes != static_cast<std::size_t>(width) * 4)
         return Decoded::Unsure;
     bool ok = true;
+    if (!picture.pixels)
+        picture.allocate(interlaced_);
     if (interlaced_) {
         // Every pass fills in all rows: the rows are whole only at the end.
         std::vector<png_byte> bytes(direct ? 0 : rowBytes * static_cast<std::size_t>(height));
@@ -280,10 +282,11 @@ Decoded PngDecoder::finish(DecodedPicture& picture) {
     } else {
         std::vector<png_byte> line(direct ? 0 : rowBytes);
         for (int y = 0; ok && y < height; ++y) {
-            png_byte* into = direct ? reinterpret_cast<png_byte*>(picture.row(y)) : line.data();
+            std::uint32_t* out = picture.rowToFill(y);
+            png_byte* into = direct ? reinterpret_cast<png_byte*>(out) : line.data();
             ok = readRow(into);
             if (ok && !direct)
-                place(into, picture.row(y), width);
+                place(into, out, width);
             picture.rowsIn(y + 1);
         }
     }

@@ -6,6 +6,7 @@
 #include "plainimport/font_cell.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,6 +163,48 @@ picture::PixelRows rowsOf(int width, int height, const std::uint32_t* pixels) {
     return rows;
 }
 
+// The grid filled from the row sums on a thread of its own while the cells are chosen from the
+// rows already in: the same averages, the same transparency and the same order of choices as
+// importRows gives.
+std::vector<std::string> convertAsRowsCome(const picture::RowSums& sums,
+                                           const DecodedPicture& picture,
+                                           const picture::ImportChoices& chosen, int width,
+                                           int height) {
+    picture::SubPixelGrid grid;
+    grid.width = width;
+    grid.height = height;
+    grid.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::atomic<int> ready{0};
+    const std::jthread down([&] {
+        int before = 0;
+        sums.downInto(grid, [&](int rows) {
+            // A picture without transparency covers every sub-cell whole.
+            if (picture.opaque)
+                for (std::size_t i = static_cast<std::size_t>(before) * width;
+                     i < static_cast<std::size_t>(rows) * width; ++i)
+                    grid.pixels[i].alpha = 1;
+            before = rows;
+            ready.store(rows, std::memory_order_release);
+            ready.notify_all();
+        });
+    });
+    // Each row of cells written out (as writeArt writes it) as soon as it is made.
+    const int cellRows = height / picture::subCellsOf(chosen.convert.cells).down;
+    std::vector<std::string> lines(static_cast<std::size_t>(cellRows));
+    const irc::Target target = picture::targetFor(chosen.convert.cells);
+    picture::convert(
+        grid, chosen.convert,
+        [&](int rows) {
+            for (int seen = ready.load(std::memory_order_acquire); seen < rows;
+                 seen = ready.load(std::memory_order_acquire))
+                ready.wait(seen, std::memory_order_acquire);
+        },
+        [&](int cy, const irc::Row& row) {
+            lines[static_cast<std::size_t>(cy)] = irc::writeLine(row, target);
+        });
+    return lines;
+}
+
 std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return path.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -212,27 +255,46 @@ std::optional<int> runQuickImport(int argc, char* argv[]) {
     const QSize working = picture::workingSize(picture.width, picture.height);
     const bool whole = working == QSize(picture.width, picture.height);
     // While the rows are decoded here, the font's cell is found (fontconfig's start takes
-    // milliseconds) and each row is summed across the grid's columns as it comes, which needs
-    // no cell height. A larger picture is averaged down first, once all of it is in.
-    const int columns =
-        std::max(1, chosen.width) * picture::subCellsOf(chosen.convert.cells).across;
+    // milliseconds), each row is summed across the grid's columns as it comes (which needs no
+    // cell height), and once the cell is known the sums go down into the grid's rows and the
+    // rows of cells are chosen as their sub-cells come in. A larger picture is averaged down
+    // first, once all of it is in.
+    const picture::SubCells sub = picture::subCellsOf(chosen.convert.cells);
+    const int columns = std::max(1, chosen.width) * sub.across;
     picture::RowSums sums(picture.width, picture.height, whole ? columns : 0);
     std::optional<CellPixels> cell;
+    std::vector<std::string> lines;
     Decoded rows = Decoded::Unsure;
+    // Each row is summed across once; only a larger picture needs all of them. Allocated
+    // before the threads that wait for rows start.
+    picture.keepRows = whole ? 64 : 0;
+    picture.allocate(decoder->needsEveryRow());
     {
-        const std::jthread font([&] { cell = cellOf(kArtFamily, kArtPointSize); });
         const std::jthread across([&] {
-            for (int y = 0; whole && y < picture.height; ++y)
+            for (int y = 0; whole && y < picture.height; ++y) {
                 sums.add(y, picture.waitForRow(y));
+                picture.release(y + 1);
+            }
+        });
+        const std::jthread converting([&] {
+            cell = cellOf(kArtFamily, kArtPointSize);
+            if (cell && whole) {
+                chosen.cellSize = QSize(cell->width, cell->height);
+                lines = convertAsRowsCome(
+                    sums, picture, chosen, columns,
+                    picture::cellRowsOf(picture.width, picture.height, chosen) * sub.down);
+            }
         });
         rows = decoder->finish(picture);
     }
     if (rows != Decoded::Whole || !cell)
         return std::nullopt;
     chosen.cellSize = QSize(cell->width, cell->height);
-    if (whole)
-        return written(
-            picture::importSums(sums, picture.width, picture.height, picture.opaque, chosen));
+    if (whole) {
+        picture::ImportedArt art;
+        art.lines = std::move(lines);
+        return written(art);
+    }
     const std::vector<std::uint32_t> small =
         picture::averagedDown(rowsOf(picture.width, picture.height, picture.pixels.get()),
                               working.width(), working.height());

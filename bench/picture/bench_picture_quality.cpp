@@ -230,24 +230,28 @@ double medianMs(const std::function<void()>& run, int times) {
 //
 // Where `vextil32 import` spends its time (perf, strace -c, LD_DEBUG, stamps at each step, a
 // 1000 x 1000 PNG at 80 cells, a loaded machine), and what was done about it:
-// - Reaching main: 15 ms with Qt Widgets, Qt Network (and Kerberos, libproxy) loaded beside Qt
-//   Gui; now bin/vextil32 is a launcher that starts the command line alone, linked without
-//   them: 10.5 ms, and 1.3 ms for the launcher's own start (a program that links Qt Gui alone:
-//   11 ms, Qt Core alone 6 ms, img2txt's whole start 3 ms).
-// - The QGuiApplication with the offscreen platform, 2 ms; fontconfig and the art font for the
-//   cell's size, 7-15 ms, in the main thread while the picture decodes in a second one (only
-//   the font's metrics now, not the renderer's four fonts). Qt's search of its image plugins
-//   before its own PNG reader, 1.5-3 ms (4 ms more before the suffix's reader was asked first).
-// - Decoding the PNG, 14-16 ms: libpng and zlib, as img2txt's own (its decode takes as long).
-//   libspng 0.7 (Debian's) decoded this picture no faster; nothing of it is left to share out.
-// - Averaging over the sub-cells, 4.5 ms, and error diffusion, 11 ms: now in bands and in a
-//   wavefront of rows over up to eight threads, 2.5-3 ms and 5-7 ms in the command (1.4 and
-//   2.6 in a warm process), the art the same to the byte. libm's atan2, cbrt, sin and cos in
-//   CIEDE2000 and CIELAB are most of what is left of the diffusion.
-// - Writing 1 ms; ending the process 3 ms, now 1 (a command ends once its output is flushed).
-// The floor is a program that links Qt Gui and only decodes the PNG with Qt: 36 ms against
-// img2txt's whole run of 32-34 ms. What is left above that is the start of Qt (application,
-// plugins, 3-5 ms), the conversion (7-9 ms) and threads' start (about 1 ms).
+// - Through Qt (vextil32-cli, as every other format and option still goes): loading Qt Core
+//   and Gui 10.5 ms before main, the offscreen QGuiApplication 2 ms, Qt's search of its image
+//   plugins 1.5 ms. A program that links Qt Gui and only decodes the PNG with QImageReader
+//   takes 36 ms, more than img2txt's whole run (32-34); Qt Core alone costs 3.3 ms to load.
+// - So a PNG or JPEG to standard output goes to vextil32-import, which links no Qt: libpng
+//   and libjpeg decode as Qt's readers do (the same libraries, the same transforms, the
+//   conversion of each Qt format to ARGB32 done as Qt does it), fontconfig and FreeType measure
+//   the art font's cell as Qt's font engine does; everything else it hands to vextil32-cli.
+// - Reaching main: 2.5 ms (two execs, libpng, libjpeg, fontconfig, FreeType; libstdc++ is
+//   linked in, which saved 0.9 ms). The header and the file's first read: 1 ms.
+// - Decoding, 15 ms quiet, 19-24 ms loaded: libpng and zlib, the same work img2txt does (its
+//   decode takes as long); libspng 0.7 was no faster, nothing of it can be shared out, and
+//   doing libpng's byte swaps by hand saved nothing. It is now the whole of the critical path:
+//   - the rows go through a ring of 64 (in the cache) instead of 4 MB of fresh pages: 4-6 ms;
+//   - fontconfig's start and the cell (6-8 ms) run beside it on a thread of their own;
+//   - each row is summed across the grid's columns as it comes (no cell height needed), then,
+//     once the cell is known, down into the sub-cells' rows, and the rows of cells are chosen
+//     (error diffusion in its wavefront) and written as their sub-cells come in: the same
+//     sums in the same order, the art the same to the byte.
+// - Left after the last row: the last rows of cells and their lines, 1-2 ms; writing 0.1 ms;
+//   ending the process. img2txt's own start is about 3 ms and its conversion after the decode
+//   longer than ours.
 void wholeProcesses(const QString& big, int h) {
     const QString ours = QStringLiteral(VEXTIL32_BINARY);
     const QString theirs = QStandardPaths::findExecutable(QStringLiteral("img2txt"));
