@@ -59,11 +59,13 @@
 // instructions saved; packed one word a state in flat arrays they do not. Instructions a pass
 // (callgrind, 100 painted lines): 45.9 M before, 40.3 M on lines never met (19 times the plain
 // writing's 2.17 M), 33.1 M once the lines were written before (15 times); the scene art 15.4 M
-// before, 13.0 M and 12.2 M (the plain writing 1.94 M). In turn: 17 to 19 times the plain
-// writing on lines never met, 15 to 17 once met, against 19.5 to 20 before. What is left on the
-// painted lines never met: the steps not found, 45 % (their edges as above); the blocks' steps
-// 5 %; looking steps up and keeping them, 20 % (a key about 1,000 instructions, keeping a step
-// about 600); reading the cells' needs 13 %; passing over spaces 4 %; writing the codes out 3 %.
+// before, 13.0 M and 12.2 M (the plain writing 1.94 M). In turn: 18 to 18.6 times the plain
+// writing on lines never met, 16 once met, against 19.3 before (against the earlier writer of
+// the same runs, no clear gain on lines never met, 14 % on lines met; on the scene art 15 % and
+// 20 %). What is left on the painted lines never met: the steps not found, 45 % (their edges as
+// above); the blocks' steps 5 %; looking steps up and keeping them, 20 % (a key about 1,000
+// instructions, keeping a step about 600); reading the cells' needs 13 %; passing over spaces
+// 4 %; writing the codes out 3 %.
 #include "ansi/scene_import.h"
 #include "art/art_view.h"
 #include "art/art_window.h"
