@@ -99,7 +99,7 @@ void ArtView::applyZoom(qreal zoom) {
     updateScrollBars();
     verticalScrollBar()->setValue(top * renderer_.cellSize().height());
     ensureVisible(caretLine_, caretColumn_);
-    viewport()->update();
+    redraw(viewport()->rect());
     gutter_->update();
     Q_EMIT zoomChanged(zoom);
 }
@@ -120,12 +120,12 @@ void ArtView::zoomOut() {
 
 void ArtView::setScheme(cells::Scheme scheme) {
     renderer_.setScheme(scheme);
-    viewport()->update();
+    redraw(viewport()->rect());
 }
 
 void ArtView::setGrid(bool on) {
     renderer_.setGrid(on);
-    viewport()->update();
+    redraw(viewport()->rect());
 }
 
 void ArtView::setCheck(const irc::LineCheckContext& context) {
@@ -138,7 +138,7 @@ void ArtView::setCheck(const irc::LineCheckContext& context) {
                                                 context.hostLength));
     if (isVisible())
         reader_.start();
-    viewport()->update();
+    redraw(viewport()->rect());
     gutter_->update();
     Q_EMIT marksChanged();
 }
@@ -236,7 +236,7 @@ void ArtView::showHeld(int line, const irc::Row& row, int firstCol, int lastCol)
     if (line < 0 || line >= cache_.lineCount())
         return;
     const textbuf::TextDocument::AsHeld asHeld(buffer_.document().text());
-    cache_.hold(line, row);
+    cache_.hold(line, row, firstCol, lastCol);
     // The stroke knows its cells: no rows to weigh against each other. A glyph may reach a
     // little into its neighbours' cells.
     if (isVisible())
@@ -311,7 +311,7 @@ void ArtView::updateCells(int line, int firstCol, int lastCol) {
                         .adjusted(0, -margin, 0, margin);
     const QRect inView = r.intersected(viewport()->rect());
     if (!inView.isEmpty())
-        viewport()->update(inView);
+        redraw(inView);
 }
 
 void ArtView::onSelectionChanged() {
@@ -355,12 +355,14 @@ void ArtView::refreshOutline() {
 }
 
 void ArtView::updateOutline(const Outline& o) {
-    if (o.wholeLines) {
+    // The outline is drawn over the cells, which it leaves as they were drawn.
+    const QRegion before = changed_;
+    if (o.wholeLines)
         updateLines(o.first, o.last);
-        return;
-    }
-    // The outline is drawn inside its cells.
-    updateCells(o.first, o.c0, o.c1 - 1);
+    else
+        updateCells(o.first, o.c0, o.c1 - 1); // the outline is drawn inside its cells
+    overlayOnly_ += changed_.subtracted(before);
+    changed_ = before;
 }
 
 void ArtView::updateLines(int first, int last) {
@@ -369,7 +371,7 @@ void ArtView::updateLines(int first, int last) {
     const int bottom = std::min(viewport()->height(), cellRect(last, 0).top() + h);
     if (bottom <= top)
         return;
-    viewport()->update(0, top, viewport()->width(), bottom - top);
+    redraw(QRect(0, top, viewport()->width(), bottom - top));
     gutter_->update(0, top, gutter_->width(), bottom - top);
 }
 
@@ -466,19 +468,83 @@ void ArtView::layoutGutter() {
 
 void ArtView::setReference(std::optional<picture::ReferencePicture> reference) {
     reference_ = std::move(reference);
-    viewport()->update();
+    redraw(viewport()->rect());
+}
+
+void ArtView::redraw(const QRect& area) {
+    changed_ += area;
+    viewport()->update(area);
+}
+
+void ArtView::overlayMoved(const QRect& area) {
+    overlayOnly_ += area;
+}
+
+void ArtView::setDrawAfresh(bool on) {
+    drawAfresh_ = on;
+}
+
+void ArtView::updateDrawn(const QRegion& region) {
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QSize pixels = viewport()->size() * dpr;
+    if (drawn_.size() != pixels || drawn_.devicePixelRatioF() != dpr) {
+        drawn_ = QImage(pixels, QImage::Format_RGB32);
+        drawn_.setDevicePixelRatio(dpr);
+        drawnValid_ = QRegion();
+    }
+    // Under the brush outline, where only the outline moved, the cells are as they were drawn:
+    // they are taken from drawn_ rather than drawn again (at size 9 the outline's two squares
+    // were most of what a move drew).
+    const QRegion kept =
+        region.intersected(overlayOnly_).intersected(drawnValid_).subtracted(changed_);
+    overlayOnly_ = changed_ = QRegion();
+    const QRegion fresh = region.subtracted(kept);
+    if (fresh.isEmpty())
+        return;
+    // One rectangle: drawing under a clip of several takes far longer, and drawing more cells
+    // afresh than needed is never wrong.
+    const QRect all = fresh.boundingRect();
+    QPainter d(&drawn_);
+    d.setClipRect(all);
+    paintArt(d, all);
+    drawnValid_ += all;
 }
 
 void ArtView::paintEvent(QPaintEvent* event) {
     // Rows a stroke holds back are drawn as it holds them; nothing here may write them.
     const textbuf::TextDocument::AsHeld asHeld(buffer_.document().text());
+    const QSize c = renderer_.cellSize();
+    const QRect area = event->rect();
+    const int scrolled = verticalScrollBar()->value();
+    auto selection = [&](QPainter& p) {
+        paintSelection(p, std::max(firstVisibleLine(), (area.top() + scrolled) / c.height()),
+                       std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height()));
+    };
+    if (drawAfresh_) {
+        QPainter p(viewport());
+        paintArt(p, area);
+        selection(p);
+        return;
+    }
+    const QRegion region = event->region();
+    updateDrawn(region);
+    const qreal dpr = viewport()->devicePixelRatioF();
     QPainter p(viewport());
+    // Opaque cells over what the screen held: copied, not blended.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : region)
+        p.drawImage(QRectF(r), drawn_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    selection(p);
+}
+
+void ArtView::paintArt(QPainter& p, const QRect& area) {
     const QSize c = renderer_.cellSize();
     cache_.keepRows(firstVisibleLine() - 64, lastVisibleLine() + 64);
     const std::uint64_t readsBefore = cache_.reads();
     // Only the cells of the area asked for: a brush move asks for a few cells of a few lines.
     // One pass over the whole area, as a glyph may reach into the next cells.
-    paintCells(p, event->rect());
+    paintCells(p, area);
     // Below the last line, a canvas of default cells as tall as a terminal, so that a short or
     // new document offers room to paint (painting there grows the document); grey after it.
     const int artBottom = cellRect(shownLineCount(), 0).top();
@@ -491,10 +557,6 @@ void ArtView::paintEvent(QPaintEvent* event) {
                    QColor::fromRgb(kBeyondLines));
     if (reference_)
         picture::drawReference(p, *reference_, cellRect(0, 0).topLeft(), c);
-    const QRect area = event->rect();
-    const int scrolled = verticalScrollBar()->value();
-    paintSelection(p, std::max(firstVisibleLine(), (area.top() + scrolled) / c.height()),
-                   std::min(lastVisibleLine(), (area.bottom() + scrolled) / c.height()));
     // Lines read for the first time here may carry marks the status has not counted yet.
     if (cache_.reads() != readsBefore && !settle_.isActive())
         settle_.start();
@@ -561,6 +623,7 @@ void ArtView::paintSelection(QPainter& p, int first, int last) {
 
 void ArtView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    drawnValid_ = QRegion();
     layoutGutter();
     updateScrollBars();
 }
@@ -568,6 +631,8 @@ void ArtView::resizeEvent(QResizeEvent* event) {
 void ArtView::scrollContentsBy(int dx, int dy) {
     // What stays in view moves as it is; only the strip that comes into view is drawn.
     viewport()->scroll(dx, dy);
+    // What the cells were drawn as moved with them.
+    drawnValid_ = QRegion();
     if (dy)
         gutter_->scroll(0, dy);
 }
@@ -597,6 +662,8 @@ void ArtView::wheelEvent(QWheelEvent* event) {
 
 void ArtView::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
+    // Changes made while hidden were not drawn.
+    drawnValid_ = QRegion();
     if (filtered_ != window()) {
         if (filtered_)
             filtered_->removeEventFilter(this);

@@ -5,7 +5,9 @@
 #include "picture/reference_picture.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 
 #include <cstdint>
@@ -75,6 +77,11 @@ public:
     void showHeld(int line, const irc::Row& row, int firstCol, int lastCol);
     // Outlines the cell the caret goes to once a stroke's held rows are written, until then.
     void outlineHeld(int line, int column);
+    // The brush outline moved over this area of the viewport: the cells under it stay as drawn.
+    void overlayMoved(const QRect& area);
+    // While on, every drawing draws all its cells again and leaves what was drawn before as it
+    // was (to weigh the screen against a drawing afresh).
+    void setDrawAfresh(bool on);
 
     // A cell's place in the viewport (it may lie outside the visible part).
     QRect cellRect(int line, int column) const;
@@ -136,6 +143,12 @@ private:
     // whole line when that is not known).
     void updateChangedCells(int line, const cells::ShownLine* was);
     void paintCells(QPainter& p, const QRect& area);
+    // The cells, the canvas below them and the reference picture over this area.
+    void paintArt(QPainter& p, const QRect& area);
+    // Brings drawn_ up to date over the region about to be drawn.
+    void updateDrawn(const QRegion& region);
+    // Asks for the drawing of this area of the viewport, whose cells changed.
+    void redraw(const QRect& area);
     // The columns of a line that the selection from byte `start` to `end` covers.
     std::pair<int, int> selectedColumns(int line, std::int64_t start, std::int64_t end);
     // The last line the selection covers any cell of.
@@ -161,6 +174,14 @@ private:
     int caretLine_ = 0;
     int caretColumn_ = 0;
     std::optional<picture::ReferencePicture> reference_;
+    // The viewport's cells as last drawn (without the selection outline), where drawnValid_
+    // says they still are; the areas asked for since the last drawing because cells changed,
+    // and because only an outline over them moved.
+    QImage drawn_;
+    QRegion drawnValid_;
+    QRegion changed_;
+    QRegion overlayOnly_;
+    bool drawAfresh_ = false;
 };
 
 } // namespace art

@@ -124,9 +124,22 @@ const cells::ShownLine& LineCache::drawn(int line) {
     return e.held ? *e.held : shown(line);
 }
 
-void LineCache::hold(int line, const irc::Row& row) {
-    const cells::ShownLine& now = shown(line);
+void LineCache::hold(int line, const irc::Row& row, int firstCol, int lastCol) {
     Entry& e = lines_[static_cast<std::size_t>(line)];
+    if (e.held && e.held->row.size() <= row.size()) {
+        // A brush move changes a few cells of rows it holds already.
+        irc::Row& held = e.held->row;
+        const std::size_t was = held.size();
+        held.resize(row.size());
+        const auto from = static_cast<std::size_t>(std::max(0, firstCol));
+        const std::size_t to = std::min(row.size(), static_cast<std::size_t>(lastCol) + 1);
+        for (std::size_t i = from; i < to; ++i)
+            held[i] = row[i];
+        std::copy(row.begin() + std::ptrdiff_t(std::max(was, from)), row.end(),
+                  held.begin() + std::ptrdiff_t(std::max(was, from)));
+        return;
+    }
+    const cells::ShownLine& now = shown(line);
     if (!e.held)
         e.held = std::make_unique<cells::ShownLine>();
     e.held->row = row;

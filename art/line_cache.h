@@ -56,8 +56,10 @@ public:
     // What the view draws of the line: the row a stroke holds for it (see hold()) or shown().
     const cells::ShownLine& drawn(int line);
     // Draws the line as this row until the line next changes: a stroke's cells before they are
-    // written into the document. Its bytes, marks and width stay those the document has.
-    void hold(int line, const irc::Row& row);
+    // written into the document. Its bytes, marks and width stay those the document has. Only
+    // the columns firstCol to lastCol differ from the row held before, if any (and the row may
+    // have grown).
+    void hold(int line, const irc::Row& row, int firstCol, int lastCol);
     std::uint8_t marks(int line);
     int width(int line);
     bool isRead(int line) const { return lines_[static_cast<std::size_t>(line)].width >= 0; }

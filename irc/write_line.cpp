@@ -115,14 +115,14 @@ void Search::run(const std::vector<Key>* all) {
             continue;
         }
         stepped = i;
-        const bool remembers =
-            !all && end - begin <= StepMemo::kMaxBefore && !fixesAll(arena, begin, end, needs[i]);
+        const bool fixed = fixesAll(arena, begin, end, needs[i]);
+        const bool remembers = !all && !fixed && end - begin <= StepMemo::kMaxBefore;
         if (remembers && memo.replay(arena, begin, end, needs[i])) {
             layer.close(false);
             layers.emplace_back(end, arena.size());
             continue;
         }
-        stepCell(arena, begin, end, needs[i], all, layer, shared);
+        stepCell(arena, begin, end, needs[i], all, fixed, layer, shared);
         layer.close(!all);
         if (remembers)
             memo.remember(arena, begin, end);

@@ -18,17 +18,20 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
 } // namespace
 
 StepMemo::StepMemo()
-    : entries_(kEntries) {}
+    : hashes_(kEntries)
+    , entries_(kEntries * kEntryWords) {
+    named_[kKeptCheap] = kKeptCheap;
+}
 
 // The default and colour 1 keep their names; the others are named in the order met, one-digit
 // colours (2 to 10) among themselves, two-digit ones (11 to 99) and hex ones likewise.
-std::uint8_t StepMemo::rename(Key k) {
-    if (k == 0 || k == kKeptCheap)
-        return std::uint8_t(k);
+std::uint8_t StepMemo::nameNew(Key k) {
     if (!isRgb(k)) {
         std::uint32_t& entry = names_[k];
-        if (entry >> 8 == stamp_)
-            return std::uint8_t(entry);
+        if (k == 0 || k == kKeptCheap) {
+            entry = stamp_ << 8 | k;
+            return std::uint8_t(k);
+        }
         std::uint8_t& at = next_[k <= 10 ? 0 : 1];
         if (at == kKeptCheap)
             ++at;
@@ -49,10 +52,6 @@ std::uint8_t StepMemo::rename(Key k) {
     return std::uint8_t(kFirstRgb + rgbCount_++);
 }
 
-Key StepMemo::back(Key name) const {
-    return name == 0 || name == kKeptCheap ? name : named_[name];
-}
-
 // The costs before a step in the terms that decide it. Every cost the step compares is one
 // before it plus an edge: bytes, and at most one change of reverse. So only the bytes above the
 // cheapest count, and of the changes of reverse, how they are ordered and which differ by one:
@@ -61,7 +60,8 @@ Key StepMemo::back(Key name) const {
 bool StepMemo::addCosts(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
     constexpr Cost kTurnedMask = (Cost(1) << kByteShift) - 1;
     const std::size_t count = end - begin;
-    std::array<std::uint8_t, kMaxBefore> order{}; // by changes of reverse
+    std::array<Cost, kMaxBefore> turned;
+    std::array<std::uint8_t, kMaxBefore> order; // by changes of reverse
     Cost bytes = kNoCost;
     for (std::size_t i = 0; i < count; ++i) {
         const Cost cost = arena[begin + i].cost;
@@ -69,23 +69,24 @@ bool StepMemo::addCosts(const std::vector<Node>& arena, std::size_t begin, std::
         const Cost t = cost & kTurnedMask;
         if (t >= kTurnedMask / 2)
             return false; // far more than a line has; the bytes could carry
+        turned[i] = t;
         std::size_t at = i;
-        for (; at > 0 && (arena[begin + order[at - 1]].cost & kTurnedMask) > t; --at)
+        for (; at > 0 && turned[order[at - 1]] > t; --at)
             order[at] = order[at - 1];
         order[at] = std::uint8_t(i);
     }
     Cost rank = 0;
-    Cost last = arena[begin + order[0]].cost & kTurnedMask;
+    Cost last = turned[order[0]];
     for (std::size_t k = 0; k < count; ++k) {
-        const Node& n = arena[begin + order[k]];
-        const Cost t = n.cost & kTurnedMask;
-        rank += std::min<Cost>(t - last, 2);
-        last = t;
+        const std::size_t i = order[k];
+        const Node& n = arena[begin + i];
+        rank += std::min<Cost>(turned[i] - last, 2);
+        last = turned[i];
         const State s = n.state;
-        key_[3 + order[k]] = std::uint64_t(rename(s.fg())) | std::uint64_t(rename(s.bg())) << 8 |
-                             std::uint64_t(s.toggles()) << 16 | std::uint64_t(s.mustBreak()) << 21 |
-                             std::uint64_t(rank) << 24 |
-                             std::uint64_t((n.cost >> kByteShift) - bytes) << 32;
+        key_[3 + i] = std::uint64_t(rename(s.fg())) | std::uint64_t(rename(s.bg())) << 8 |
+                      std::uint64_t(s.toggles()) << 16 | std::uint64_t(s.mustBreak()) << 21 |
+                      std::uint64_t(rank) << 24 |
+                      std::uint64_t((n.cost >> kByteShift) - bytes) << 32;
     }
     return true;
 }
@@ -135,57 +136,87 @@ bool StepMemo::makeKey(const std::vector<Node>& arena, std::size_t begin, std::s
 }
 
 void StepMemo::forget() {
-    for (Entry& e : entries_)
-        e.hash = 0;
+    std::fill(hashes_.begin(), hashes_.end(), 0);
     keyed_ = false;
+}
+
+// A state after the step in one word: renamed colours, toggles and pending break, the state
+// before it counted from the layer's first, the bytes and change of reverse of the edge, and
+// the codes. False where it does not fit, which no real step reaches.
+[[gnu::always_inline]] inline bool StepMemo::packed(const Node& n, const Node& from,
+                                                    std::size_t begin, std::uint64_t& word) {
+    const Cost edge = n.cost - from.cost;
+    const Cost bytes = edge >> kByteShift;
+    const Cost turned = edge & ((Cost(1) << kByteShift) - 1);
+    const std::size_t prev = std::size_t(n.prev) - begin;
+    if (bytes < 0 || bytes > 255 || turned > 1 || prev >= 32)
+        return false;
+    const Step& s = n.step;
+    word = std::uint64_t(rename(n.state.fg())) | std::uint64_t(rename(n.state.bg())) << 8 |
+           std::uint64_t(n.state.toggles()) << 16 | std::uint64_t(n.state.mustBreak()) << 21 |
+           std::uint64_t(prev) << 22 | std::uint64_t(bytes) << 27 | std::uint64_t(turned) << 35 |
+           std::uint64_t(s.reset) << 36 | std::uint64_t(s.separator) << 37 |
+           std::uint64_t(s.kind) << 38 | std::uint64_t(s.follow) << 41 |
+           std::uint64_t(s.toggles) << 43;
+    return true;
+}
+
+[[gnu::always_inline]] inline Node
+StepMemo::unpacked(std::uint64_t word, const std::vector<Node>& arena, std::size_t begin) const {
+    Node n;
+    n.state = State(back(Key(word & 0xFF)), back(Key(word >> 8 & 0xFF)),
+                    std::uint8_t(word >> 16 & 31), (word >> 21 & 1) != 0);
+    n.prev = int(begin + (word >> 22 & 31));
+    n.cost = arena[std::size_t(n.prev)].cost + (Cost(word >> 27 & 0xFF) << kByteShift) +
+             Cost(word >> 35 & 1);
+    n.step.reset = (word >> 36 & 1) != 0;
+    n.step.separator = (word >> 37 & 1) != 0;
+    n.step.kind = Kind(word >> 38 & 7);
+    n.step.follow = Follow(word >> 41 & 3);
+    n.step.toggles = std::uint8_t(word >> 43 & 31);
+    return n;
 }
 
 bool StepMemo::replay(std::vector<Node>& arena, std::size_t begin, std::size_t end,
                       const CellNeeds& c) {
     keyed_ = makeKey(arena, begin, end, c);
-    if (!keyed_)
+    if (!keyed_ || hashes_[entryOf()] != hash_)
         return false;
-    const Entry& e = entryOf();
-    if (e.hash != hash_ || e.key.size() != words_ ||
-        std::memcmp(e.key.data(), key_.data(), words_ * sizeof(std::uint64_t)) != 0)
+    const std::uint64_t* e = &entries_[entryOf() * kEntryWords];
+    if ((e[0] & 0xFF) != words_ ||
+        std::memcmp(e + 1, key_.data(), words_ * sizeof(std::uint64_t)) != 0)
         return false;
     keyed_ = false;
+    const std::size_t count = std::size_t(e[0] >> 8);
+    const std::uint64_t* layer = e + 1 + words_;
     const std::size_t at = arena.size();
-    arena.resize(at + e.layer.size());
-    for (std::size_t i = 0; i < e.layer.size(); ++i) {
-        Node m = e.layer[i];
-        m.state =
-            State(back(m.state.fg()), back(m.state.bg()), m.state.toggles(), m.state.mustBreak());
-        m.prev += int(begin);
-        m.cost += arena[std::size_t(m.prev)].cost;
-        arena[at + i] = m;
-    }
+    arena.resize(at + count);
+    for (std::size_t i = 0; i < count; ++i)
+        arena[at + i] = unpacked(layer[i], arena, begin);
     return true;
 }
 
 void StepMemo::remember(const std::vector<Node>& arena, std::size_t begin, std::size_t end) {
-    if (!keyed_ || arena.size() == end || arena.size() - end > kMaxAfter)
+    const std::size_t count = arena.size() - end;
+    if (!keyed_ || count == 0 || count > kMaxAfter)
         return;
     keyed_ = false;
     const std::uint8_t named[2] = {next_[0], next_[1]};
     const std::size_t rgbNamed = rgbCount_;
-    Entry& e = entryOf();
-    e.layer.clear();
-    for (std::size_t i = end; i < arena.size(); ++i) {
-        Node n = arena[i];
-        n.state = State(rename(n.state.fg()), rename(n.state.bg()), n.state.toggles(),
-                        n.state.mustBreak());
-        n.cost -= arena[std::size_t(n.prev)].cost;
-        n.prev -= int(begin);
-        e.layer.push_back(n);
+    std::uint64_t* e = &entries_[entryOf() * kEntryWords];
+    hashes_[entryOf()] = 0;
+    std::uint64_t* layer = e + 1 + words_;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Node& n = arena[end + i];
+        if (!packed(n, arena[std::size_t(n.prev)], begin, layer[i]))
+            return;
     }
     // A colour the step itself had not met could not be named back.
-    if (next_[0] != named[0] || next_[1] != named[1] || rgbCount_ != rgbNamed || full_) {
-        e.hash = 0;
+    if (next_[0] != named[0] || next_[1] != named[1] || rgbCount_ != rgbNamed || full_)
         return;
-    }
-    e.hash = hash_;
-    e.key.assign(key_.begin(), key_.begin() + std::ptrdiff_t(words_));
+    e[0] = std::uint64_t(words_) | std::uint64_t(count) << 8;
+    std::copy(key_.begin(), key_.begin() + std::ptrdiff_t(words_), e + 1);
+    hashes_[entryOf()] = hash_;
 }
 
 } // namespace vextil::irc::writing

@@ -19,7 +19,7 @@ namespace vextil::irc::writing {
 
 class StepMemo {
 public:
-    static constexpr std::size_t kMaxBefore = 24; // states before a step that is remembered
+    static constexpr std::size_t kMaxBefore = 16; // states before a step that is remembered
 
     StepMemo();
 
@@ -34,25 +34,35 @@ public:
 
 private:
     static constexpr std::size_t kEntries = 2048;
-    static constexpr std::size_t kMaxAfter = 48; // states after a step that is remembered
+    static constexpr std::size_t kMaxAfter = 32; // states after a step that is remembered
     static constexpr std::size_t kMaxWords = 3 + kMaxBefore;
+    // An entry: its key's length and its layer's, the key, the layer one word a state.
+    static constexpr std::size_t kEntryWords = 1 + kMaxWords + kMaxAfter;
     static constexpr std::size_t kRgbNames = 8;
     static constexpr std::uint8_t kFirstRgb = 100; // names 100 on are hex colours
 
-    struct Entry {
-        std::uint64_t hash = 0; // 0: empty
-        std::vector<std::uint64_t> key;
-        std::vector<Node> layer; // renamed colours, costs above prev's, prev counted from 0
-    };
-
-    std::uint8_t rename(Key k);
-    Key back(Key name) const;
+    // The name of colour k in this step's terms, naming it if it was not met yet.
+    std::uint8_t rename(Key k) {
+        if (k < names_.size()) {
+            const std::uint32_t entry = names_[k];
+            if (entry >> 8 == stamp_)
+                return std::uint8_t(entry);
+        }
+        return nameNew(k);
+    }
+    std::uint8_t nameNew(Key k);
+    Key back(Key name) const { return named_[name]; }
     bool makeKey(const std::vector<Node>& arena, std::size_t begin, std::size_t end,
                  const CellNeeds& c);
     bool addCosts(const std::vector<Node>& arena, std::size_t begin, std::size_t end);
-    Entry& entryOf() { return entries_[(hash_ >> 32) & (kEntries - 1)]; }
+    std::size_t entryOf() const { return (hash_ >> 32) & (kEntries - 1); }
+    bool packed(const Node& n, const Node& from, std::size_t begin, std::uint64_t& word);
+    Node unpacked(std::uint64_t word, const std::vector<Node>& arena, std::size_t begin) const;
 
-    std::vector<Entry> entries_;
+    // Kept in two flat arrays, so that a step looked up touches few cache lines: the hashes
+    // (0 where empty) and the entries.
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint64_t> entries_;
     std::array<std::uint64_t, kMaxWords> key_{};
     std::size_t words_ = 0;
     std::uint64_t hash_ = 0;
@@ -60,7 +70,7 @@ private:
     // The renaming of the last step: stamp << 8 | name for colours 1 to 99, names back.
     std::uint32_t stamp_ = 0;
     std::array<std::uint32_t, 100> names_{};
-    std::array<Key, kFirstRgb + kRgbNames> named_{};
+    std::array<Key, kFirstRgb + kRgbNames> named_{}; // the default and colour 1 as themselves
     std::uint8_t next_[2] = {1, 11};
     std::size_t rgbCount_ = 0;
     bool full_ = false;

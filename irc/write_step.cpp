@@ -207,6 +207,7 @@ struct CellStep {
     SharedEdges& shared;
     int topMatch[2] = {-1, -1}; // the cheapest state's match of each way where no comma follows
     std::optional<FreeChoices> frees[2]; // of a free foreground, of a free background
+    Node top{};                          // the cheapest state, copied: the arena grows meanwhile
 
     void fromState(std::size_t i);
     void way(const Node& n, int fromIndex, int w);
@@ -225,7 +226,6 @@ void CellStep::way(const Node& n, int fromIndex, int w) {
     const bool isBest = std::size_t(fromIndex) == best;
     const State s = n.state;
     const int match = matchOf(way, s);
-    const Node& top = arena[best];
     const bool likeTop = match == topMatch[w] && s.mustBreak() == top.state.mustBreak() &&
                          (c.follow == Follow::Other || (s.toggles() == top.state.toggles()));
     // Each free toggle stays as it is or takes the value the next cells need; from the state
@@ -375,16 +375,17 @@ std::size_t cheapest(const std::vector<Node>& arena, std::size_t begin, std::siz
 }
 
 void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
-              const std::vector<Key>* all, Layer& next, SharedEdges& shared) {
+              const std::vector<Key>* all, bool fixed, Layer& next, SharedEdges& shared) {
     const std::size_t best = cheapest(arena, begin, end);
-    if (!all && fixesAll(arena, begin, end, c)) {
+    if (!all && fixed) {
         stepFixed(arena, begin, end, best, c, next);
         return;
     }
     shared.restart();
-    CellStep step{arena,  c,        all,
-                  next,   best,     cheapestVaries(arena, begin, end, best, c, all != nullptr),
-                  shared, {-1, -1}, {}};
+    CellStep step{arena,      c,        all,
+                  next,       best,     cheapestVaries(arena, begin, end, best, c, all != nullptr),
+                  shared,     {-1, -1}, {},
+                  arena[best]};
     for (int w = 0; w < c.wayCount && c.follow != Follow::Comma; ++w)
         step.topMatch[w] = matchOf(c.ways[w], arena[best].state);
     for (std::size_t i = begin; i < end; ++i)

@@ -62,7 +62,8 @@ bool fixesAll(const std::vector<Node>& arena, std::size_t begin, std::size_t end
 
 // The states after cell c from those after the one before, arena[begin, end), into `next`.
 // all: every colour of the row as a free colour's choice, nothing skipped (for the tests).
+// fixed: what fixesAll() gives for the step.
 void stepCell(std::vector<Node>& arena, std::size_t begin, std::size_t end, const CellNeeds& c,
-              const std::vector<Key>* all, Layer& next, SharedEdges& shared);
+              const std::vector<Key>* all, bool fixed, Layer& next, SharedEdges& shared);
 
 } // namespace vextil::irc::writing

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace vextil::picture {
@@ -143,15 +144,21 @@ struct RowSums::Data {
     int pictureHeight;
     int width;
     Shares across;
-    std::vector<Sum> lines; // pictureHeight rows of width sums
+    // pictureHeight rows of width sums, each written whole when its row is added. Left
+    // unset until then: zeroing megabytes up front would hold up the caller for a millisecond.
+    struct Free {
+        void operator()(Sum* p) const { std::free(p); }
+    };
+    std::unique_ptr<Sum[], Free> lines;
     std::atomic<int> added{0};
 };
 
 RowSums::RowSums(int pictureWidth, int pictureHeight, int width)
     : d_(new Data{pictureWidth, pictureHeight, width,
                   sharesAlong(std::max(1, pictureWidth), std::max(0, width)),
-                  std::vector<Sum>(static_cast<std::size_t>(std::max(0, pictureHeight)) *
-                                   static_cast<std::size_t>(std::max(0, width)))}) {}
+                  std::unique_ptr<Sum[], Data::Free>(static_cast<Sum*>(std::malloc(
+                      sizeof(Sum) * static_cast<std::size_t>(std::max(0, pictureHeight)) *
+                      static_cast<std::size_t>(std::max(1, width)))))}) {}
 RowSums::RowSums(RowSums&&) noexcept = default;
 RowSums::~RowSums() = default;
 

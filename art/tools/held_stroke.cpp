@@ -20,6 +20,9 @@ HeldStroke::HeldStroke(QWidget& window, ArtView& view, editor::EditorBuffer& buf
     frame_.setSingleShot(true);
     frame_.setInterval(kFrameMs);
     connect(&frame_, &QTimer::timeout, this, &HeldStroke::write);
+    // Watches only while rows are held (eventFilter), but stays: putting it in and taking it
+    // out at every frame cost more than the watching.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 HeldStroke::~HeldStroke() {
@@ -42,7 +45,6 @@ bool HeldStroke::hold(Stroke& stroke, std::function<void()> written) {
     if (!stroke_) {
         stroke_ = &stroke;
         buffer_.document().text().holdBack([this] { write(); });
-        QCoreApplication::instance()->installEventFilter(this);
         frame_.start();
     }
     return true;
@@ -51,7 +53,6 @@ bool HeldStroke::hold(Stroke& stroke, std::function<void()> written) {
 void HeldStroke::release() {
     stroke_ = nullptr;
     frame_.stop();
-    QCoreApplication::instance()->removeEventFilter(this);
     buffer_.document().text().holdBack({});
 }
 

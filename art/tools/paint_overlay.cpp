@@ -43,14 +43,24 @@ void PaintOverlay::paintMirror(QPainter& p) {
 void PaintOverlay::setBrush(std::optional<paint::CellRect> cells) {
     if (cells == brush)
         return;
-    auto area = [this](const paint::CellRect& r) {
-        return cellsRect(r.topLeft, r.width, r.height).adjusted(-1, -1, 1, 1);
+    // Both squares as one rectangle, with the reach of the glyphs the view draws again around
+    // the cells a brush changed in them: a region of several rectangles clips every drawing
+    // under it, which took longer than drawing the cells themselves. The view keeps the cells
+    // under it as they were drawn.
+    const QSize c = view_.renderer().cellSize();
+    auto area = [&](const paint::CellRect& r) {
+        return cellsRect(r.topLeft, r.width, r.height)
+            .adjusted(-c.width() - 1, -c.height() / 4 - 1, c.width() + 1, c.height() / 4 + 1);
     };
+    QRect dirty;
     if (brush)
-        update(area(*brush));
+        dirty = area(*brush);
     brush = cells;
     if (brush)
-        update(area(*brush));
+        dirty = dirty.united(area(*brush));
+    if (isVisible())
+        view_.overlayMoved(dirty);
+    update(dirty);
 }
 
 void PaintOverlay::paintEvent(QPaintEvent*) {

@@ -52,11 +52,20 @@
 // block's two states at 19 edges each, 1,700 from a space's 7 to 26 states at 46 each; 2,456 are
 // blocks' steps. Steps repeat in art once colours are renamed by kind (the default, colour 1,
 // one-digit, two-digit, hex) and the changes of reverse of the costs are kept only as far as
-// they decide a comparison: such steps are now replayed (irc/write_memo.h). Of the 4,000 fanning
-// steps of a first pass over the painted lines about 2,000 are found, most of those from a
-// block's two states; building the keys costs about 1,000 instructions a step. Instructions a
-// pass: 41.8 M on lines never met (19 times the plain writing), 34.4 M once the lines were
-// written before (16 times); the scene art 13.3 M and 12.5 M, against 15.4 M before.
+// they decide a comparison: such steps are now replayed (irc/write_memo.h). On a first pass over
+// the painted lines about half of the fanning steps are found, most of those from a block's two
+// states; a table 32 times larger finds hardly more, as the rest are steps met once. Kept as
+// separate small blocks on the heap, the remembered steps cost more in cache misses than their
+// instructions saved; packed one word a state in flat arrays they do not. Instructions a pass
+// (callgrind, 100 painted lines): 45.9 M before, 40.3 M on lines never met (19 times the plain
+// writing's 2.17 M), 33.1 M once the lines were written before (15 times); the scene art 15.4 M
+// before, 13.0 M and 12.2 M (the plain writing 1.94 M). In turn: 18 to 18.6 times the plain
+// writing on lines never met, 16 once met, against 19.3 before (against the earlier writer of
+// the same runs, no clear gain on lines never met, 14 % on lines met; on the scene art 15 % and
+// 20 %). What is left on the painted lines never met: the steps not found, 45 % (their edges as
+// above); the blocks' steps 5 %; looking steps up and keeping them, 20 % (a key about 1,000
+// instructions, keeping a step about 600); reading the cells' needs 13 %; passing over spaces
+// 4 %; writing the codes out 3 %.
 #include "ansi/scene_import.h"
 #include "art/art_view.h"
 #include "art/art_window.h"

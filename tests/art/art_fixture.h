@@ -60,8 +60,13 @@ struct ArtFixture {
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("vextil-art.ini")); }
     art::ArtView& view() { return window->view(); }
-    // The viewport drawn afresh.
-    QImage shot() { return view().viewport()->grab().toImage(); }
+    // The viewport drawn afresh: every cell drawn again, none taken from the last drawing.
+    QImage shot() {
+        view().setDrawAfresh(true);
+        const QImage image = view().viewport()->grab().toImage();
+        view().setDrawAfresh(false);
+        return image;
+    }
     // The viewport as the window's screen holds it: what the partial repaints left there.
     QImage onScreen() {
         QWidget* vp = view().viewport();

@@ -223,13 +223,20 @@ private Q_SLOTS:
     void brushMovesLeaveTheScreenAsDrawnAfresh_data() {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("button");
-        QTest::newRow("size 1") << 1 << int(Qt::LeftButton);
-        QTest::newRow("size 9") << 9 << int(Qt::LeftButton);
-        QTest::newRow("size 4, erasing") << 4 << int(Qt::RightButton);
+        // With the brush outline shown, away from the view's left edge (where a dotted line cut
+        // by it is drawn a pixel apart): the cells under it are kept from the last drawing.
+        QTest::addColumn<bool>("outline");
+        QTest::newRow("size 1") << 1 << int(Qt::LeftButton) << false;
+        QTest::newRow("size 9") << 9 << int(Qt::LeftButton) << false;
+        QTest::newRow("size 4, erasing") << 4 << int(Qt::RightButton) << false;
+        QTest::newRow("size 9, outline shown") << 9 << int(Qt::LeftButton) << true;
+        QTest::newRow("size 2, outline shown") << 2 << int(Qt::LeftButton) << true;
+        QTest::newRow("size 5 erasing, outline shown") << 5 << int(Qt::RightButton) << true;
     }
     void brushMovesLeaveTheScreenAsDrawnAfresh() {
         QFETCH(int, size);
         QFETCH(int, button);
+        QFETCH(bool, outline);
         // Glyphs, block characters and runs of colours that the write-back rewrites.
         std::string doc;
         for (int l = 0; l < 16; ++l)
@@ -238,16 +245,19 @@ private Q_SLOTS:
                          "  \xDB\xB1gj") +
                    std::string(std::size_t(8 + l), 'M') + codes("^9,12 xy");
         Paint f(doc);
-        // The brush outline's own drawing would cover the cells the view has to ask for.
-        f.tools().overlay().hide();
+        // Without the outline, its own drawing cannot cover cells the view failed to ask for.
+        if (!outline)
+            f.tools().overlay().hide();
         f.tools().setTool(Tool::Brush);
         f.tools().setBrushSize(size);
         f.tools().colours().setBackground(idx(11));
         const auto b = Qt::MouseButton(button);
         // From the view's left edge, which cuts the larger squares.
-        f.press(7, 1, b);
-        const std::vector<Pos> path{{7, 2}, {7, 3},  {8, 5},  {8, 4},
-                                    {6, 8}, {7, 11}, {7, 10}, {7, 15}};
+        const int from = outline ? 8 : 0;
+        f.press(7, from + 1, b);
+        std::vector<Pos> path{{7, 2}, {7, 3}, {8, 5}, {8, 4}, {6, 8}, {7, 11}, {7, 10}, {7, 15}};
+        for (Pos& p : path)
+            p.column += from;
         for (const Pos& p : path) {
             f.moveTo(p.line, p.column);
             QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
@@ -257,9 +267,45 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
             QCOMPARE(f.onScreen(), held);
         }
-        f.release(7, 15, b);
+        f.release(7, from + 15, b);
         QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
         QVERIFY(f.buffer->text() != doc);
+    }
+
+    // The cells under the brush outline are kept from the last drawing only where nothing moved
+    // or changed them: after scrolling, zooming and an edit, the outline moves over the cells now
+    // there. (Scrolling down moves the outline itself with the cells, as it always did: not
+    // held against here.)
+    void outlineMovesOverTheCellsNowThere_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("scrolled right") << QStringLiteral("across");
+        QTest::newRow("zoomed in") << QStringLiteral("zoom");
+        QTest::newRow("lines changed in the editor") << QStringLiteral("edit");
+    }
+    void outlineMovesOverTheCellsNowThere() {
+        QFETCH(QString, change);
+        std::string doc;
+        for (int l = 0; l < 120; ++l)
+            doc += (l ? "\r\n" : "") +
+                   codes("^" + std::to_string(l % 16) + "," + std::to_string((l * 7) % 16) + "ab" +
+                         std::string(std::size_t(l % 9), 'Q') + "^4,9") +
+                   std::string(std::size_t(90 + l % 30), ' ') + codes("^1,8") + "zz";
+        Paint f(doc);
+        f.tools().setTool(Tool::Brush);
+        f.tools().setBrushSize(9);
+        f.moveTo(8, 10);
+        QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
+        if (change == QLatin1String("across"))
+            f.view().horizontalScrollBar()->setValue(2 * f.view().renderer().cellSize().width());
+        else if (change == QLatin1String("zoom"))
+            f.view().zoomIn();
+        else
+            f.buffer->replaceLines(std::vector<std::pair<int, std::string>>{
+                {9, codes("^2,3 ") + std::string(40, 'W')}, {10, codes("^5,6") + "xyz"}});
+        // The outline moves over the same place of the viewport, before anything else is drawn.
+        f.moveTo(8, 11);
+        f.moveTo(8, 12);
+        QTRY_COMPARE_WITH_TIMEOUT(f.onScreen(), f.shot(), 3000);
     }
 
     // A brush stroke held until the frame leaves the document with the bytes of the same stroke

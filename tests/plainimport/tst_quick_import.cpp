@@ -58,6 +58,8 @@ private slots:
     void initTestCase();
     void sameAsTheCommandLine_data();
     void sameAsTheCommandLine();
+    void everyPngKind_data();
+    void everyPngKind();
     void fileOutputHandedOver();
 
 private:
@@ -86,6 +88,15 @@ void TestQuickImport::initTestCase() {
     huge.write(pngHeaderOnly(30000, 30000));
     huge.close();
     const QByteArray whole = fileBytes(picture("rgb.png"));
+    QFile conf(picture("hintfull.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+               "<fontconfig>\n"
+               "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+               "  <match target=\"pattern\"><edit name=\"hintstyle\" mode=\"assign\">"
+               "<const>hintfull</const></edit></match>\n"
+               "</fontconfig>\n");
+    conf.close();
     QFile cut(picture("cut.png"));
     QVERIFY(cut.open(QIODevice::WriteOnly));
     cut.write(whole.left(whole.size() / 2));
@@ -94,6 +105,7 @@ void TestQuickImport::initTestCase() {
 void TestQuickImport::sameAsTheCommandLine_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("withoutQt");
+    QTest::addColumn<QString>("fontConfig");
     const QStringList kinds[] = {
         {"--width", "40"},
         {"--width", "23", "--cells", "quadrants", "--colours", "99", "--dither", "ordered"},
@@ -106,7 +118,7 @@ void TestQuickImport::sameAsTheCommandLine_data() {
         for (std::size_t k = 0; k < std::size(kinds); ++k)
             QTest::addRow("%s %zu", name, k)
                 << (QStringList{"import", picture(name)} + kinds[k] + QStringList{"-o", "-"})
-                << true;
+                << true << QString();
     // What the command line does itself: other formats, the width that fits a message, help,
     // wrong values, files it refuses in its own words.
     const QStringList handedOver[] = {
@@ -123,16 +135,25 @@ void TestQuickImport::sameAsTheCommandLine_data() {
     };
     for (const QStringList& arguments : handedOver)
         QTest::addRow("%s", qPrintable(arguments.mid(1).join(' ').remove(dir_.path() + '/')))
-            << arguments << false;
+            << arguments << false << QString();
     // Refused from the header with its size, before any of it is decoded.
     QTest::newRow("30000 x 30000")
-        << QStringList{"import", picture("huge.png"), "--width", "80", "-o", "-"} << true;
+        << QStringList{"import", picture("huge.png"), "--width", "80", "-o", "-"} << true
+        << QString();
+    // Full hinting may move the advance Qt measures: the font's cell is left to Qt.
+    QTest::newRow("full hinting") << QStringList{"import",  picture("rgb.png"),
+                                                 "--width", "40",
+                                                 "-o",      "-"}
+                                  << false << picture("hintfull.conf");
 }
 
 void TestQuickImport::sameAsTheCommandLine() {
     QFETCH(QStringList, arguments);
     QFETCH(bool, withoutQt);
+    QFETCH(QString, fontConfig);
     QProcessEnvironment env = environment(config_.path());
+    if (!fontConfig.isEmpty())
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfig);
     const Run ours = run(QStringLiteral(VEXTIL_BINARY), arguments, env);
     const Run theirs = run(QStringLiteral(VEXTIL_CLI), arguments, env);
     QCOMPARE(ours.exitCode, theirs.exitCode);
@@ -144,6 +165,30 @@ void TestQuickImport::sameAsTheCommandLine() {
     const Run traced = run(QStringLiteral(VEXTIL_BINARY), arguments, env);
     QCOMPARE(traced.out, ours.out);
     QCOMPARE(!traced.err.contains("file=libQt6Core.so"), withoutQt);
+}
+
+void TestQuickImport::everyPngKind_data() {
+    QTest::addColumn<QString>("path");
+    for (const NamedPngKind& k : vextil::testing::everyPngKind()) {
+        const QString path = picture(QString::fromStdString(k.name) + ".png");
+        QVERIFY(writePng(path, k.kind, 61, 43));
+        QTest::newRow(k.name.c_str()) << path;
+    }
+}
+
+// The art of every kind of PNG, in 99 colours at a width that averages several pixels a
+// sub-cell, as the command line makes it.
+void TestQuickImport::everyPngKind() {
+    QFETCH(QString, path);
+    const QStringList arguments = {"import", path, "--width", "17", "--colours", "99", "-o", "-"};
+    QProcessEnvironment env = environment(config_.path());
+    const Run ours = run(QStringLiteral(VEXTIL_BINARY), arguments, env);
+    const Run theirs = run(QStringLiteral(VEXTIL_CLI), arguments, env);
+    QCOMPARE(ours.exitCode, 0);
+    QCOMPARE(ours.err, theirs.err);
+    QCOMPARE(ours.out, theirs.out);
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QVERIFY(!run(QStringLiteral(VEXTIL_BINARY), arguments, env).err.contains("libQt6Core.so"));
 }
 
 // A file to write goes through the command line's careful writer.
