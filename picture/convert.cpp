@@ -195,13 +195,15 @@ class Converter {
 public:
     Converter(SubPixelGrid& grid, const ConvertOptions& options,
               const std::function<void(int)>* awaitRows = nullptr,
-              const std::function<void(int, const irc::Row&)>* rowDone = nullptr)
+              const std::function<void(int, const irc::Row&)>* rowDone = nullptr,
+              int mostThreads = 0)
         : grid_(grid)
         , options_(options)
         , palette_(options.palette)
         , sub_(subCellsOf(options.cells))
         , awaitRows_(awaitRows)
-        , rowDone_(rowDone) {}
+        , rowDone_(rowDone)
+        , mostThreads_(mostThreads) {}
 
     std::vector<irc::Row> run();
 
@@ -217,6 +219,7 @@ private:
     SubCells sub_;
     const std::function<void(int)>* awaitRows_;
     const std::function<void(int, const irc::Row&)>* rowDone_;
+    int mostThreads_; // 0: as many as threadsFor gives
     std::mutex preparing_;
     std::atomic<int> prepared_{0}; // grid rows adjusted and dithered
 };
@@ -285,7 +288,10 @@ std::vector<irc::Row> Converter::run() {
     const int rows = grid_.height / sub_.down;
     std::vector<irc::Row> out(static_cast<std::size_t>(rows));
     std::vector<std::atomic<int>> done(static_cast<std::size_t>(rows));
-    onThreads(std::min(rows, threadsFor(rows * cols, 200)), [&](int k, int count) {
+    int threads = std::min(rows, threadsFor(rows * cols, 200));
+    if (mostThreads_ > 0)
+        threads = std::min(threads, mostThreads_);
+    onThreads(threads, [&](int k, int count) {
         ErrorDiffusion diffusion(grid_, sub_.across, sub_.down, palette_);
         for (int cy = k; cy < rows; cy += count) {
             irc::Row& row = out[static_cast<std::size_t>(cy)];
@@ -336,7 +342,11 @@ std::vector<irc::Row> convert(SubPixelGrid grid, const ConvertOptions& options) 
 std::vector<irc::Row> convert(SubPixelGrid& grid, const ConvertOptions& options,
                               const std::function<void(int rows)>& awaitRows,
                               const std::function<void(int cy, const irc::Row& row)>& rowDone) {
-    return Converter(grid, options, &awaitRows, &rowDone).run();
+    // The rows come at the decoder's pace, and a row of cells takes a fraction of a row's
+    // coming: three threads keep the wavefront up with it; more only wait, and take processor
+    // time a loaded machine lacks (a fifth of the command's, measured).
+    constexpr int kStreaming = 3;
+    return Converter(grid, options, &awaitRows, &rowDone, kStreaming).run();
 }
 
 } // namespace vextil::picture

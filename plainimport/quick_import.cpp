@@ -228,11 +228,20 @@ int tooLarge(const std::string& path, const DecodedPicture& picture) {
 int written(const picture::ImportedArt& art) {
     // A document's own line ends, and one after the last line as a saved document has.
     const std::string bytes = picture::joinLines(art.lines, "\r\n") + "\r\n";
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-        std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return kDone;
-    std::fputs("vextil32: standard output could not be written\n", stderr);
-    return kFileError;
+    int status = kDone;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("vextil32: standard output could not be written\n", stderr);
+        status = kFileError;
+    }
+#ifndef __SANITIZE_ADDRESS__
+    // The output is out: giving back megabytes of rows and sums, and the libraries' teardown,
+    // would only delay the end the caller waits for. A sanitized build still does, for its
+    // check of leaks.
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+    return status;
 }
 
 } // namespace

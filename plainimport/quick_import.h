@@ -8,7 +8,8 @@
 // command line does it: any other file, option, output or doubt, it leaves to that.
 namespace vextil::plainimport {
 
-// The command's exit status once it ran; nothing (having written nothing) when the command
+// Ends the process once the art is written (returning its status only in a sanitized build),
+// or returns the exit status of a refusal; nothing (having written nothing) when the command
 // line must run it.
 std::optional<int> runQuickImport(int argc, char* argv[]);
 

@@ -44,8 +44,9 @@ vextil_install_missing() {
 vextil_configure() {
   local dir=$1
   shift
-  # Ninja for a new build folder: it starts building at once and keeps every core busy; a
-  # folder configured before keeps its generator.
+  # Ninja for a new build folder: it checks the hundred-odd targets much faster than Make when
+  # little changed, as cpack does before packaging; a folder configured before keeps its
+  # generator.
   local generator=()
   [ -e "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
   cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="${VEXTIL_BUILD_TYPE:-RelWithDebInfo}" \

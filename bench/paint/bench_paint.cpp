@@ -55,13 +55,18 @@
 // one-digit, two-digit, hex) and the changes of reverse of the costs are kept only as far as
 // they decide a comparison: such steps are now replayed (irc/write_memo.h). On a first pass over
 // the painted lines about half of the fanning steps are found, most of those from a block's two
-// states; a larger table finds hardly more, as the rest are steps met once. Instructions a pass
-// (callgrind, 100 painted lines): 45.9 M before, 39.6 M on lines never met (18 times the plain
-// writing's 2.17 M), 32.2 M once the lines were written before (15 times); the scene art 15.4 M
-// before, 12.8 M and 11.9 M (the plain writing 1.94 M). What is left on the painted lines: the
-// steps not found, 50 % (their edges as above); remembering and looking up steps, 19 % (building
-// a key about 1,000 instructions, keeping a step about as much); reading the cells' needs 11 %;
-// passing over spaces 4 %; writing the codes out 3 %.
+// states; a table 32 times larger finds hardly more, as the rest are steps met once. Kept as
+// separate small blocks on the heap, the remembered steps cost more in cache misses than their
+// instructions saved; packed one word a state in flat arrays they do not. Instructions a pass
+// (callgrind, 100 painted lines): 45.9 M before, 40.3 M on lines never met (19 times the plain
+// writing's 2.17 M), 33.1 M once the lines were written before (15 times); the scene art 15.4 M
+// before, 13.0 M and 12.2 M (the plain writing 1.94 M). In turn: 18 to 18.6 times the plain
+// writing on lines never met, 16 once met, against 19.3 before (against the earlier writer of
+// the same runs, no clear gain on lines never met, 14 % on lines met; on the scene art 15 % and
+// 20 %). What is left on the painted lines never met: the steps not found, 45 % (their edges as
+// above); the blocks' steps 5 %; looking steps up and keeping them, 20 % (a key about 1,000
+// instructions, keeping a step about 600); reading the cells' needs 13 %; passing over spaces
+// 4 %; writing the codes out 3 %.
 #include "ansi/scene_import.h"
 #include "art/art_view.h"
 #include "art/art_window.h"

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <string>
 #include <vector>
 
 namespace vextil::testing {
@@ -24,6 +25,42 @@ struct PngKind {
     bool interlaced = false;
     int paletteSize = 0; // for palette pictures; indices past it may occur
 };
+
+struct NamedPngKind {
+    std::string name;
+    PngKind kind;
+};
+
+// Every colour type and depth, with and without tRNS, plain and interlaced: Qt's reader takes
+// each into a format of its own (Mono, Indexed8, Grayscale8/16, RGB(A)64, ARGB32) before the
+// conversion to ARGB32. And indices past the palette's end, which read as its first entry.
+inline std::vector<NamedPngKind> everyPngKind() {
+    std::vector<NamedPngKind> all;
+    for (bool interlaced : {false, true}) {
+        const std::string il = interlaced ? " interlaced" : "";
+        auto add = [&](const std::string& name, const PngKind& kind) {
+            all.push_back({name + il, kind});
+        };
+        for (int depth : {1, 2, 4, 8, 16})
+            for (bool trns : {false, true})
+                add("grey " + std::to_string(depth) + (trns ? " tRNS" : ""),
+                    {PNG_COLOR_TYPE_GRAY, depth, trns, interlaced});
+        for (int depth : {1, 2, 4, 8})
+            for (bool trns : {false, true})
+                add("palette " + std::to_string(depth) + (trns ? " tRNS" : ""),
+                    {PNG_COLOR_TYPE_PALETTE, depth, trns, interlaced, 1 << depth});
+        for (int depth : {8, 16}) {
+            const std::string d = " " + std::to_string(depth);
+            add("rgb" + d, {PNG_COLOR_TYPE_RGB, depth, false, interlaced});
+            add("grey alpha" + d, {PNG_COLOR_TYPE_GRAY_ALPHA, depth, false, interlaced});
+            add("rgba" + d, {PNG_COLOR_TYPE_RGB_ALPHA, depth, false, interlaced});
+        }
+        add("rgb 8 tRNS", {PNG_COLOR_TYPE_RGB, 8, true, interlaced});
+    }
+    all.push_back({"palette 8, 200 colours", {PNG_COLOR_TYPE_PALETTE, 8, true, false, 200}});
+    all.push_back({"palette 4, 3 colours", {PNG_COLOR_TYPE_PALETTE, 4, false, false, 3}});
+    return all;
+}
 
 // Samples from a fixed sequence, so every run makes the same picture.
 class Samples {

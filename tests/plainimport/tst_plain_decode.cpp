@@ -87,31 +87,8 @@ private:
 
 void TestPlainDecode::pngSameAsQt_data() {
     QTest::addColumn<PngKind>("kind");
-    // Qt's reader takes each colour type and depth into a format of its own (Mono, Indexed8,
-    // Grayscale8/16, RGB(A)64, ARGB32) before the conversion to ARGB32.
-    for (bool interlaced : {false, true}) {
-        const char* il = interlaced ? " interlaced" : "";
-        for (int depth : {1, 2, 4, 8, 16})
-            for (bool trns : {false, true})
-                QTest::addRow("grey %d%s%s", depth, trns ? " tRNS" : "", il)
-                    << PngKind{PNG_COLOR_TYPE_GRAY, depth, trns, interlaced};
-        for (int depth : {1, 2, 4, 8})
-            for (bool trns : {false, true})
-                QTest::addRow("palette %d%s%s", depth, trns ? " tRNS" : "", il)
-                    << PngKind{PNG_COLOR_TYPE_PALETTE, depth, trns, interlaced, 1 << depth};
-        for (int depth : {8, 16}) {
-            QTest::addRow("rgb %d%s", depth, il)
-                << PngKind{PNG_COLOR_TYPE_RGB, depth, false, interlaced};
-            QTest::addRow("grey alpha %d%s", depth, il)
-                << PngKind{PNG_COLOR_TYPE_GRAY_ALPHA, depth, false, interlaced};
-            QTest::addRow("rgba %d%s", depth, il)
-                << PngKind{PNG_COLOR_TYPE_RGB_ALPHA, depth, false, interlaced};
-        }
-        QTest::addRow("rgb 8 tRNS%s", il) << PngKind{PNG_COLOR_TYPE_RGB, 8, true, interlaced};
-    }
-    // Indices past the palette's end read as its first entry in Qt.
-    QTest::newRow("palette 8, 200 colours") << PngKind{PNG_COLOR_TYPE_PALETTE, 8, true, false, 200};
-    QTest::newRow("palette 4, 3 colours") << PngKind{PNG_COLOR_TYPE_PALETTE, 4, false, false, 3};
+    for (const NamedPngKind& k : everyPngKind())
+        QTest::newRow(k.name.c_str()) << k.kind;
 }
 
 void TestPlainDecode::pngSameAsQt() {

@@ -58,7 +58,10 @@ private slots:
     void initTestCase();
     void sameAsTheCommandLine_data();
     void sameAsTheCommandLine();
+    void everyPngKind_data();
+    void everyPngKind();
     void fileOutputHandedOver();
+    void outputThatCannotBeWritten();
 
 private:
     QString picture(const QString& name) const { return dir_.filePath(name); }
@@ -165,6 +168,30 @@ void TestQuickImport::sameAsTheCommandLine() {
     QCOMPARE(!traced.err.contains("file=libQt6Core.so"), withoutQt);
 }
 
+void TestQuickImport::everyPngKind_data() {
+    QTest::addColumn<QString>("path");
+    for (const NamedPngKind& k : vextil::testing::everyPngKind()) {
+        const QString path = picture(QString::fromStdString(k.name) + ".png");
+        QVERIFY(writePng(path, k.kind, 61, 43));
+        QTest::newRow(k.name.c_str()) << path;
+    }
+}
+
+// The art of every kind of PNG, in 99 colours at a width that averages several pixels a
+// sub-cell, as the command line makes it.
+void TestQuickImport::everyPngKind() {
+    QFETCH(QString, path);
+    const QStringList arguments = {"import", path, "--width", "17", "--colours", "99", "-o", "-"};
+    QProcessEnvironment env = environment(config_.path());
+    const Run ours = run(QStringLiteral(VEXTIL_BINARY), arguments, env);
+    const Run theirs = run(QStringLiteral(VEXTIL_CLI), arguments, env);
+    QCOMPARE(ours.exitCode, 0);
+    QCOMPARE(ours.err, theirs.err);
+    QCOMPARE(ours.out, theirs.out);
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QVERIFY(!run(QStringLiteral(VEXTIL_BINARY), arguments, env).err.contains("libQt6Core.so"));
+}
+
 // A file to write goes through the command line's careful writer.
 void TestQuickImport::fileOutputHandedOver() {
     const QString ours = dir_.filePath(QStringLiteral("ours.txt"));
@@ -175,6 +202,26 @@ void TestQuickImport::fileOutputHandedOver() {
     QCOMPARE(run(QStringLiteral(VEXTIL_CLI), arguments + QStringList{theirs}, env).exitCode, 0);
     QVERIFY(!fileBytes(ours).isEmpty());
     QCOMPARE(fileBytes(ours), fileBytes(theirs));
+}
+
+// Standard output on a full disk: told as the command line tells it.
+void TestQuickImport::outputThatCannotBeWritten() {
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    const QStringList arguments = {"import", picture("rgb.png"), "--width", "30", "-o", "-"};
+    Run runs[2];
+    const QString programs[2] = {QStringLiteral(VEXTIL_BINARY), QStringLiteral(VEXTIL_CLI)};
+    for (int i = 0; i < 2; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(environment(config_.path()));
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(programs[i], arguments);
+        QVERIFY(p.waitForFinished(60000));
+        runs[i] = {p.exitCode(), {}, p.readAllStandardError()};
+    }
+    QCOMPARE(runs[0].exitCode, 3);
+    QCOMPARE(runs[0].exitCode, runs[1].exitCode);
+    QCOMPARE(runs[0].err, runs[1].err);
 }
 
 QTEST_GUILESS_MAIN(TestQuickImport)
