@@ -237,9 +237,14 @@ void BM_BrushMoveToRepaint(benchmark::State& state) {
 // rectangles took 56 us against 2.3). The outline's two squares are now asked for as one
 // rectangle (31 us against 7.7), and the cells under an outline that only moved are taken from
 // the view's last drawing rather than drawn again; a row the view holds already takes only the
-// changed cells. What is left between the sizes is the frame's write-back, nine rows' shortest
-// writing against one (its share of a move shrinks with more moves a frame, not otherwise), and
-// for the repaint the size-9 move's own work and the nine changed cells' drawing.
+// changed cells. In one run against the build before (compare_builds, 5 rounds, medians): with 4
+// moves a frame a whole move took 0.036 and 0.116 ms for sizes 1 and 9 (0.46 and 0.36 times the
+// earlier 0.078 and 0.321 ms), 3.2 times between the sizes, and a move until the repaint 0.018
+// and 0.042 ms, 2.3 times; with 1 move a frame a whole move costs what it did (0.083 and 0.323
+// ms, 3.9 times) and the repaint 0.020 and 0.054 ms, 2.7 times. What is left between the sizes
+// is the frame's write-back, nine rows' shortest writing against one (its share of a move
+// shrinks with more moves a frame, not otherwise), and for the repaint the size-9 move's own
+// work and the nine changed cells' drawing.
 //
 // Sizes 1 and 9 in turn in one window, so that a change in the machine's load falls on both:
 // each iteration is one round of a stroke of kMoves moves with each size along the same cells
