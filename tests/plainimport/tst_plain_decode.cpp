@@ -55,6 +55,15 @@ void compareWithQt(const QString& path, const plainimport::DecodedPicture& mine)
     }
 }
 
+// The file decoded whole without Qt, pixel for pixel as Qt decodes it.
+void decodesAsQt(const QString& path) {
+    Read r;
+    readPlain(path, r);
+    QCOMPARE(r.header, Decoded::Whole);
+    QCOMPARE(r.rows, Decoded::Whole);
+    compareWithQt(path, r.picture);
+}
+
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -95,11 +104,7 @@ void TestPlainDecode::pngSameAsQt() {
     QFETCH(PngKind, kind);
     const QString path = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
     QVERIFY(writePng(path, kind));
-    Read r;
-    readPlain(path, r);
-    QCOMPARE(r.header, Decoded::Whole);
-    QCOMPARE(r.rows, Decoded::Whole);
-    compareWithQt(path, r.picture);
+    decodesAsQt(path);
 }
 
 void TestPlainDecode::jpegSameAsQt_data() {
@@ -113,11 +118,7 @@ void TestPlainDecode::jpegSameAsQt() {
     QFETCH(int, kind);
     const QString path = dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".jpg");
     QVERIFY(writeJpeg(path, JpegKind(kind)));
-    Read r;
-    readPlain(path, r);
-    QCOMPARE(r.header, Decoded::Whole);
-    QCOMPARE(r.rows, Decoded::Whole);
-    compareWithQt(path, r.picture);
+    decodesAsQt(path);
 }
 
 // Files the plain reading leaves to Qt (which reads them its own way or refuses them in its
